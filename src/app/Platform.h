@@ -1,0 +1,45 @@
+#pragma once
+// Everything that waits for a person or touches the world outside the program's own
+// files goes through this one replaceable service, so tests drive the real windows.
+
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+enum class MessageIcon { None, Information, Exclamation, Critical };
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // A message box with an OK button; waits.
+    virtual void messageBox(MessageIcon icon, const QString& title, const QString& text) = 0;
+    // MSG_YES_NO: Yes and No, no icon, Yes preselected; true for Yes.
+    virtual bool askYesNo(const QString& message, const QString& title) = 0;
+    // BROWSE_FOR_FOLDER: the chosen folder's path, or an empty text on cancel.
+    virtual QString browseForFolder(const QString& title) = 0;
+    // GET_SYSTEM_DIR: the system folder (on Linux empty: there is none of that kind).
+    virtual QString systemDirectory() = 0;
+    // SHELL_OPEN: opens a web address with its associated program, no waiting.
+    virtual void openUrl(const QString& url) = 0;
+    // The clock: the current absolute time, in whole seconds since 1970-01-01 UTC.
+    virtual std::int64_t nowSeconds() = 0;
+    // SLEEP_SECONDS: blocks the thread.
+    virtual void sleepMilliseconds(int ms) = 0;
+    // Ends the program at once, without running close handlers.
+    [[noreturn]] virtual void endProgram(int status) = 0;
+    // Single instance per program folder: true when another copy runs there; that copy
+    // has then been asked to bring its window to the front.
+    virtual bool anotherCopyRunning(const QString& appPath) = 0;
+};
+
+// The service in use. Never null: the real one unless a test set another.
+Platform& platform();
+// Installs a service (tests). Passing null restores nothing: the caller keeps ownership.
+void setPlatform(Platform* service);
+
+// Thrown by a test double's endProgram, so the code after "end now" never runs in a test.
+struct ProgramEnded {
+    int status;
+};
