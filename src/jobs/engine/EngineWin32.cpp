@@ -1,0 +1,1 @@
+// Win32 back end: written next.
