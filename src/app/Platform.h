@@ -10,7 +10,7 @@
 enum class MessageIcon { None, Information, Exclamation, Critical };
 
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
 
     // A message box with an OK button; waits.

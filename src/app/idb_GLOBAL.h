@@ -9,7 +9,9 @@
 // Version text shown in every caption.
 inline const QString kVersionText = QStringLiteral(SCYTHORN_VERSION_TEXT);
 // "Scythorn 2010 - Version 1.0.0": the caption of every window with a title bar.
-inline QString versionCaption() { return QStringLiteral("Scythorn 2010 - Version ") + kVersionText; }
+inline QString versionCaption() {
+    return QStringLiteral("Scythorn 2010 - Version ") + kVersionText;
+}
 
 // No-password sentinels, compared as exact texts.
 inline const QString kNoMasterPassword = QStringLiteral("FRESH");
@@ -17,7 +19,7 @@ inline const QString kNoJobPassword = QStringLiteral("ZeroPw");
 
 // Purpose codes of l_Fenstermodus.
 enum FensterModus : int {
-    kModusNone = 0,   // the password prompt checks the master password
+    kModusNone = 0, // the password prompt checks the master password
     kModusNewJob = 1,
     kModusEditJob = 2, // edit or run the selected job
     kModusDeleteJob = 3,

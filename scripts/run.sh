@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the program (Release), lays out a portable program folder build/portable/ and
+# starts the program from there. Its data (Ops/, Jobs/) lives beside it in that folder.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/deps.sh
+
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DSCYTHORN_TESTS=OFF -DSCYTHORN_BENCH=OFF >/dev/null
+cmake --build build/release -j"$(nproc)" --target scythorn
+mkdir -p build/portable
+cp -f build/release/scythorn build/portable/scythorn
+exec build/portable/scythorn "$@"

@@ -1,0 +1,31 @@
+#pragma once
+// One running copy per program folder: a lock file (a crashed copy's stale lock is taken
+// over) and a local socket over which a second copy asks the first to come to the front.
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QLocalServer;
+class QLockFile;
+
+class SingleInstance : public QObject {
+    Q_OBJECT
+  public:
+    explicit SingleInstance(QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // True when another copy holds the folder; it has then been asked to come forward.
+    // Otherwise this copy now holds the folder until it ends.
+    bool anotherCopyRunning(const QString& appPath);
+
+    // The names used for a folder (tests use them to play a running copy).
+    static QString lockFilePath(const QString& appPath);
+    static QString serverName(const QString& appPath);
+
+  private:
+    void bringWindowToFront();
+
+    std::unique_ptr<QLockFile> lock_;
+    QLocalServer* server_ = nullptr;
+};

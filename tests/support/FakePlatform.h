@@ -1,0 +1,68 @@
+#pragma once
+// Test double of the platform services: records every message and question exactly and
+// answers from queues that the test fills. An unexpected question fails the test at once;
+// an answer left unused fails it in verifyAllUsed() (call it in cleanup()).
+
+#include "app/Platform.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+
+struct RecordedMessage {
+    MessageIcon icon;
+    QString title;
+    QString text;
+    bool operator==(const RecordedMessage&) const = default;
+};
+
+class FakePlatform : public Platform {
+  public:
+    FakePlatform();           // installs itself
+    ~FakePlatform() override; // uninstalls itself
+
+    // Queues
+    void answerYesNo(bool yes) { yesNoAnswers.push_back(yes); }
+    void answerFolder(const QString& folder) { folderAnswers.push_back(folder); }
+    // Checks that every queued answer was used; reports the rest as a test failure.
+    bool verifyAllUsed(const char* file, int line);
+
+    // Records
+    QList<RecordedMessage> messages;  // message boxes in order
+    QList<RecordedMessage> questions; // yes/no questions (icon None) in order
+    QStringList folderDialogTitles;
+    QStringList openedUrls;
+    QList<int> sleeps;
+    int endCalls = 0;
+
+    // Settings
+    std::int64_t now = 1'700'000'000; // the clock
+    QString systemDir;
+    bool otherCopy = false;
+    QStringList instanceChecks;
+    // Called for each message box before it returns (a test can act while it "shows").
+    std::function<void(const RecordedMessage&)> onMessage;
+
+    void messageBox(MessageIcon icon, const QString& title, const QString& text) override;
+    bool askYesNo(const QString& message, const QString& title) override;
+    QString browseForFolder(const QString& title) override;
+    QString systemDirectory() override { return systemDir; }
+    void openUrl(const QString& url) override { openedUrls.append(url); }
+    std::int64_t nowSeconds() override { return now; }
+    void sleepMilliseconds(int ms) override { sleeps.append(ms); }
+    [[noreturn]] void endProgram(int status) override;
+    bool anotherCopyRunning(const QString& appPath) override;
+
+  private:
+    std::deque<bool> yesNoAnswers;
+    std::deque<QString> folderAnswers;
+    Platform* previous_ = nullptr;
+};
+
+#define VERIFY_ALL_ANSWERS_USED(fake)                                                                        \
+    do {                                                                                                     \
+        if (!(fake).verifyAllUsed(__FILE__, __LINE__))                                                       \
+            return;                                                                                          \
+    } while (false)

@@ -1,0 +1,342 @@
+// The data files byte for byte: scrambling, reading, writing and damaged files.
+#include "FakePlatform.h"
+#include "app/idb_GLOBAL.h"
+#include "jobs/CodePage1252.h"
+#include "jobs/sml_ALL_FILE_OPS.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+QByteArray readBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+QByteArray scrambled(const QString& plain, int key) {
+    return CodePage1252::encode(TEXT_SCRAMBLE(plain, kEncode, key));
+}
+} // namespace
+
+class TestDataFiles : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    FakePlatform* fake = nullptr;
+
+  private slots:
+    void init() {
+        resetGlobalState();
+        fake = new FakePlatform;
+    }
+    void cleanup() {
+        VERIFY_ALL_ANSWERS_USED(*fake);
+        delete fake;
+    }
+
+    void codePage_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("ascii") << QStringLiteral("C:\\Temp") << QByteArray("C:\\Temp");
+        QTest::newRow("umlauts") << QStringLiteral("Grüße")
+                                 << QByteArray("Gr\xfc\xdf"
+                                               "e");
+        QTest::newRow("euro and quotes") << QStringLiteral("€„“") << QByteArray("\x80\x84\x93");
+        QTest::newRow("undefined byte kept") << QString(QChar(0x81)) << QByteArray("\x81");
+        QTest::newRow("outside") << QStringLiteral("a\u4e2db") << QByteArray("a?b");
+        QTest::newRow("surrogate pair is one character")
+            << QStringLiteral("x\U0001F600y") << QByteArray("x?y");
+    }
+    void codePage() {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(CodePage1252::encode(text), bytes);
+        if (!bytes.contains('?')) {
+            QCOMPARE(CodePage1252::decode(bytes), text);
+        }
+    }
+
+    void everyByteSurvives() {
+        QByteArray all;
+        for (int i = 0; i < 256; ++i) {
+            all.append(static_cast<char>(i));
+        }
+        QCOMPARE(CodePage1252::encode(CodePage1252::decode(all)), all);
+    }
+
+    // A value written and read back is the same value, whatever its last character.
+    void roundTrip_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("expected");
+        const int keys[] = {ScrambleKey::kJobName, ScrambleKey::kJobFolder, ScrambleKey::kJobPassword,
+                            ScrambleKey::kMasterPassword};
+        for (int key : keys) {
+            const QString k = QString::number(key);
+            // The character that this key turns into a blank.
+            const QString dangerous(QChar(32 ^ key));
+            QTest::newRow(qPrintable("plain " + k))
+                << QStringLiteral("Backup Ordner") << key << QStringLiteral("Backup Ordner");
+            QTest::newRow(qPrintable("ends in blank-maker " + k))
+                << (QStringLiteral("abc") + dangerous) << key << (QStringLiteral("abc") + dangerous);
+            QTest::newRow(qPrintable("only blank-makers " + k))
+                << dangerous.repeated(3) << key << dangerous.repeated(3);
+            QTest::newRow(qPrintable("trailing blanks dropped " + k))
+                << QStringLiteral("name   ") << key << QStringLiteral("name");
+            QTest::newRow(qPrintable("8-bit " + k))
+                << QStringLiteral("Größe€ÿ") << key << QStringLiteral("Größe€ÿ");
+            QTest::newRow(qPrintable("outside code page " + k))
+                << QStringLiteral("a\u4e2d") << key << QStringLiteral("a?");
+        }
+        QTest::newRow("folder ending in 9")
+            << QStringLiteral("/home/anna/2019") << int(ScrambleKey::kJobFolder)
+            << QStringLiteral("/home/anna/2019");
+        QTest::newRow("master ending in =")
+            << QStringLiteral("geheim=") << int(ScrambleKey::kMasterPassword) << QStringLiteral("geheim=");
+        QTest::newRow("job password ending in ;")
+            << QStringLiteral("pw;") << int(ScrambleKey::kJobPassword) << QStringLiteral("pw;");
+        QTest::newRow("name ending in 6")
+            << QStringLiteral("Job 6") << int(ScrambleKey::kJobName) << QStringLiteral("Job 6");
+    }
+    void roundTrip() {
+        QFETCH(QString, value);
+        QFETCH(int, key);
+        QFETCH(QString, expected);
+        // Through a real job file, so the line handling is part of the trip.
+        const QString path = dir.filePath(QStringLiteral("trip.svd"));
+        GlobalState& g = idb_GLOBAL;
+        g.st_JOB_Name = QStringLiteral("n");
+        g.st_JOB_Ordner = TEXT_SCRAMBLE(value, kEncode, key);
+        g.st_JOB_Zeit = QStringLiteral("5");
+        g.st_JOB_Passwort = QStringLiteral("p");
+        QVERIFY(FILE_WRITE_LINES(path, kJobFile));
+        resetGlobalState();
+        QStringList lines;
+        QVERIFY(FILE_READ_LINES(path, lines, kJobFile));
+        QCOMPARE(TEXT_SCRAMBLE(idb_GLOBAL.st_JOB_Ordner, kDecode, key), expected);
+        QCOMPARE(idb_GLOBAL.st_JOB_Zeit, QStringLiteral("5"));
+    }
+
+    void scrambleIsXorPerCharacter() {
+        QCOMPARE(TEXT_SCRAMBLE(QStringLiteral("FRESH"), kEncode, 29), QStringLiteral("[OXNU"));
+        QCOMPARE(TEXT_SCRAMBLE(QStringLiteral("[OXNU"), kDecode, 29), QStringLiteral("FRESH"));
+        // Encoding drops trailing blanks only; leading ones stay.
+        QCOMPARE(TEXT_SCRAMBLE(QStringLiteral(" a  "), kEncode, 22), QStringLiteral("6w"));
+        QCOMPARE(TEXT_SCRAMBLE(QStringLiteral("   "), kEncode, 22), QString());
+    }
+
+    void fiveHundredRule_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("empty");
+        QTest::newRow("499") << 499 << false;
+        QTest::newRow("500") << 500 << true;
+        QTest::newRow("501") << 501 << false;
+    }
+    void fiveHundredRule() {
+        QFETCH(int, count);
+        QFETCH(bool, empty);
+        const int key = 25;
+        // Characters that decode to code 250.
+        const QString line = QString(QChar(250 ^ key)).repeated(count) + QStringLiteral("x");
+        const QString decoded = TEXT_SCRAMBLE(line, kDecode, key);
+        QCOMPARE(decoded.isEmpty(), empty);
+        if (!empty) {
+            QCOMPARE(decoded.size(), count + 1);
+            QCOMPARE(decoded.count(QChar(250)), count);
+        }
+    }
+
+    void firstStartOptionsBytes_data() {
+        QTest::addColumn<int>("language");
+        QTest::newRow("German") << 1;
+        QTest::newRow("English") << 2;
+    }
+    void firstStartOptionsBytes() {
+        QFETCH(int, language);
+        GlobalState& g = idb_GLOBAL;
+        g.l_Sprache = language;
+        g.l_JobZaehler = 1;
+        g.l_Autotimer = 10;
+        g.b_Reserve = false;
+        g.st_MasterPasswort = QStringLiteral("FRESH");
+        const QString path = dir.filePath(QStringLiteral("Option.fda"));
+        QVERIFY(FILE_WRITE_LINES(path, kOptionsFile));
+        QCOMPARE(readBytes(path), QByteArray::number(language) + "\r\n1\r\n10\r\nFalse\r\n[OXNU\r\n");
+        QVERIFY(fake->messages.isEmpty());
+    }
+
+    void jobFileBytes() {
+        GlobalState& g = idb_GLOBAL;
+        g.st_JOB_Name = TEXT_SCRAMBLE(QStringLiteral("Temp"), kEncode, ScrambleKey::kJobName);
+        g.st_JOB_Ordner = TEXT_SCRAMBLE(QStringLiteral("C:\\Temp"), kEncode, ScrambleKey::kJobFolder);
+        g.st_JOB_Zeit = QStringLiteral("24");
+        g.st_JOB_Passwort = TEXT_SCRAMBLE(QStringLiteral("ZeroPw"), kEncode, ScrambleKey::kJobPassword);
+        const QString path = dir.filePath(QStringLiteral("Job3.svd"));
+        QVERIFY(FILE_WRITE_LINES(path, kJobFile));
+        const QByteArray expected = scrambled(QStringLiteral("Temp"), 22) + "\r\n" +
+                                    scrambled(QStringLiteral("C:\\Temp"), 25) + "\r\n24\r\n" +
+                                    scrambled(QStringLiteral("ZeroPw"), 27) + "\r\n";
+        QCOMPARE(readBytes(path), expected);
+        // Each byte is the XOR of the plain byte and the key.
+        QCOMPARE(readBytes(path).left(4), QByteArray("Bs{f"));
+    }
+
+    void recordEndsAtFirstEmptyField_data() {
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("all four") << QStringList{"a", "b", "1", "d"} << QByteArray("a\r\nb\r\n1\r\nd\r\n");
+        QTest::newRow("third empty") << QStringList{"a", "b", "", "d"} << QByteArray("a\r\nb\r\n");
+        QTest::newRow("first empty") << QStringList{"", "b", "1", "d"} << QByteArray();
+    }
+    void recordEndsAtFirstEmptyField() {
+        QFETCH(QStringList, fields);
+        QFETCH(QByteArray, bytes);
+        GlobalState& g = idb_GLOBAL;
+        g.st_JOB_Name = fields[0];
+        g.st_JOB_Ordner = fields[1];
+        g.st_JOB_Zeit = fields[2];
+        g.st_JOB_Passwort = fields[3];
+        const QString path = dir.filePath(QStringLiteral("cut.svd"));
+        QVERIFY(FILE_WRITE_LINES(path, kJobFile));
+        QCOMPARE(readBytes(path), bytes);
+    }
+
+    void readOptions_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("sprache");
+        QTest::addColumn<int>("zaehler");
+        QTest::addColumn<int>("autotimer");
+        QTest::addColumn<bool>("reserve");
+        QTest::addColumn<QString>("master");
+        QTest::newRow("complete") << QByteArray("2\r\n7\r\n30\r\nTrue\r\n[OXNU\r\n") << 2 << 7 << 30 << true
+                                  << "FRESH";
+        QTest::newRow("password") << (QByteArray("1\r\n3\r\n5\r\nFalse\r\n") + scrambled("geheim=", 29) +
+                                      "\r\n")
+                                  << 1 << 3 << 5 << false << "geheim=";
+        QTest::newRow("LF only") << QByteArray("2\n4\n12\nFalse\n[OXNU\n") << 2 << 4 << 12 << false
+                                 << "FRESH";
+        QTest::newRow("CR only") << QByteArray("2\r4\r12\rFalse\r[OXNU") << 2 << 4 << 12 << false << "FRESH";
+        QTest::newRow("extra lines ignored")
+            << QByteArray("1\r\n2\r\n3\r\nFalse\r\n[OXNU\r\nx\r\ny\r\n") << 1 << 2 << 3 << false << "FRESH";
+        QTest::newRow("flag as number")
+            << QByteArray("1\r\n2\r\n3\r\n-1\r\n[OXNU\r\n") << 1 << 2 << 3 << true << "FRESH";
+        QTest::newRow("empty file") << QByteArray() << 0 << 1 << 10 << false << "FRESH";
+        QTest::newRow("language only") << QByteArray("2\r\n") << 2 << 1 << 10 << false << "FRESH";
+        QTest::newRow("not numbers") << QByteArray("x\r\ny\r\nz\r\nmaybe\r\n") << 0 << 1 << 10 << false
+                                     << "FRESH";
+        QTest::newRow("negative countdown")
+            << QByteArray("1\r\n2\r\n-5\r\nFalse\r\n[OXNU\r\n") << 1 << 2 << 10 << false << "FRESH";
+        QTest::newRow("overflow") << QByteArray("1\r\n99999999999\r\n3\r\nFalse\r\n[OXNU\r\n") << 1 << 1 << 3
+                                  << false << "FRESH";
+        QTest::newRow("binary junk") << QByteArray("\x00\xff\x01\r\n\x80\r\n", 8) << 0 << 1 << 10 << false
+                                     << "FRESH";
+        QTest::newRow("empty password line")
+            << QByteArray("1\r\n2\r\n3\r\nFalse\r\n\r\n") << 1 << 2 << 3 << false << "FRESH";
+    }
+    void readOptions() {
+        QFETCH(QByteArray, bytes);
+        const QString path = dir.filePath(QStringLiteral("read.fda"));
+        writeBytes(path, bytes);
+        QStringList lines;
+        QVERIFY(FILE_READ_LINES(path, lines, kOptionsFile));
+        const GlobalState& g = idb_GLOBAL;
+        QTEST(g.l_Sprache, "sprache");
+        QTEST(g.l_JobZaehler, "zaehler");
+        QTEST(g.l_Autotimer, "autotimer");
+        QTEST(g.b_Reserve, "reserve");
+        QTEST(g.st_MasterPasswort, "master");
+    }
+
+    void readAppendsToList() {
+        const QString path = dir.filePath(QStringLiteral("append.svd"));
+        writeBytes(path, "a\r\nb\r\n");
+        QStringList lines{QStringLiteral("old")};
+        QVERIFY(FILE_READ_LINES(path, lines, 0));
+        QCOMPARE(lines, (QStringList{"old", "a", "b"}));
+    }
+
+    void shortJobFileLeavesFieldsEmpty() {
+        const QString path = dir.filePath(QStringLiteral("short.svd"));
+        writeBytes(path, "n\r\nf\r\n");
+        idb_GLOBAL.st_JOB_Zeit = QStringLiteral("stale");
+        QStringList lines;
+        QVERIFY(FILE_READ_LINES(path, lines, kJobFile));
+        QCOMPARE(idb_GLOBAL.st_JOB_Name, QStringLiteral("n"));
+        QCOMPARE(idb_GLOBAL.st_JOB_Zeit, QString());
+        QCOMPARE(idb_GLOBAL.st_JOB_Passwort, QString());
+    }
+
+    void missingOrHiddenFileReadsNothing_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("missing") << QStringLiteral("nothing.svd");
+        QTest::newRow("hidden") << QStringLiteral(".hidden.svd");
+        QTest::newRow("folder") << QStringLiteral("afolder");
+        QTest::newRow("empty path") << QString();
+    }
+    void missingOrHiddenFileReadsNothing() {
+        QFETCH(QString, name);
+        writeBytes(dir.filePath(QStringLiteral(".hidden.svd")), "a\r\nb\r\n3\r\nd\r\n");
+        QDir(dir.path()).mkpath(QStringLiteral("afolder"));
+        idb_GLOBAL.st_JOB_Name = QStringLiteral("before");
+        QStringList lines;
+        QVERIFY(!FILE_READ_LINES(name.isEmpty() ? QString() : dir.filePath(name), lines, kJobFile));
+        QVERIFY(lines.isEmpty());
+        QCOMPARE(idb_GLOBAL.st_JOB_Name, QStringLiteral("before"));
+    }
+
+    void failedWriteKeepsOldFileAndSaysSo_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("missing folder") << "missing";
+        QTest::newRow("read-only folder") << "readonly";
+        QTest::newRow("write cut short") << "short";
+    }
+    void failedWriteKeepsOldFileAndSaysSo() {
+        QFETCH(QString, how);
+        if (how == "readonly" && ::geteuid() == 0) {
+            QSKIP("root writes into read-only folders");
+        }
+        const bool oldFile = how != "missing";
+        QTemporaryDir local;
+        QString path = local.filePath(QStringLiteral("Option.fda"));
+        if (oldFile) {
+            writeBytes(path, "old\r\n");
+        } else {
+            path = local.filePath(QStringLiteral("missing/Option.fda"));
+        }
+        idb_GLOBAL.l_Sprache = 1;
+        idb_GLOBAL.st_MasterPasswort = QStringLiteral("a long master password");
+        rlimit saved{};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        if (how == "readonly") {
+            QFile::setPermissions(local.path(), QFile::ReadOwner | QFile::ExeOwner);
+        } else if (how == "short") {
+            // The disk "fills up" after 8 bytes: the write fails half-way.
+            ::signal(SIGXFSZ, SIG_IGN);
+            rlimit small = saved;
+            small.rlim_cur = 8;
+            ::setrlimit(RLIMIT_FSIZE, &small);
+        }
+        const bool written = FILE_WRITE_LINES(path, kOptionsFile);
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        QFile::setPermissions(local.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(!written);
+        QCOMPARE(fake->messages.size(), 1);
+        QCOMPARE(fake->messages[0].icon, MessageIcon::Critical);
+        QCOMPARE(fake->messages[0].title, QStringLiteral("Fehler beim Speichern."));
+        QVERIFY(!fake->messages[0].text.isEmpty());
+        QCOMPARE(readBytes(path), oldFile ? QByteArray("old\r\n") : QByteArray("<missing>"));
+        // No temporary file is left beside it.
+        QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden).size(), oldFile ? 1 : 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataFiles)
+#include "tst_datafiles.moc"
