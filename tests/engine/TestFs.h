@@ -1,0 +1,59 @@
+#pragma once
+// File-system helpers for the engine tests, one implementation per platform, so the case
+// table stays the same everywhere. Paths are UTF-8 (Windows) or bytes (POSIX).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace testfs {
+
+// A fresh folder for this run of the tests.
+std::string makeTempRoot();
+std::string join(const std::string& folder, const std::string& name);
+
+bool makeFolder(const std::string& path);
+bool writeFile(const std::string& path, std::size_t size);
+// Sets the last change of the entry itself (a link, not its target).
+bool setMtime(const std::string& path, std::int64_t seconds);
+// The entry itself exists (a link counts, whatever it points to).
+bool exists(const std::string& path);
+bool removeFile(const std::string& path);
+void removeTree(const std::string& path);
+
+bool setReadOnly(const std::string& path);
+// Windows attributes; elsewhere they return false.
+bool setHidden(const std::string& path);
+bool setSystem(const std::string& path);
+
+// Each returns an empty text on success, else why this platform cannot make it.
+std::string makeSymlink(const std::string& target, const std::string& link);
+std::string makeFolderSymlink(const std::string& target, const std::string& link);
+std::string makeFifo(const std::string& path);
+
+// Holds a file open without letting others delete it (Windows); elsewhere it cannot.
+class HeldOpen {
+  public:
+    virtual ~HeldOpen() = default;
+};
+std::unique_ptr<HeldOpen> holdOpen(const std::string& path, std::string& whyNot);
+
+// Makes a folder's entries undeletable by its owner; empty on success, else why not.
+std::string lockFolder(const std::string& path);
+void unlockFolder(const std::string& path);
+
+// Runs body in a child process in which folder/name is a file of another file system
+// (mounted there privately). Returns an empty text and body's result in ok, else why not.
+std::string onOtherFileSystem(const std::string& scratch, const std::string& folder, const std::string& name,
+                              std::int64_t mtime, const std::function<bool()>& body, bool& ok);
+
+// Runs f and returns what it wrote to the standard error stream.
+std::string captureStderr(const std::function<void()>& f);
+
+// Sets the time zone of the process (for the daylight-saving cases); false if it cannot.
+bool useTimeZone(const char* name);
+// The local wall-clock difference between two absolute times, in seconds, in that zone.
+bool wallClockDifference(std::int64_t from, std::int64_t to, std::int64_t& difference);
+
+} // namespace testfs

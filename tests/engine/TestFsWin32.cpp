@@ -1,0 +1,1 @@
+// Windows helpers: written with the Win32 back end.

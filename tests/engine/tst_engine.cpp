@@ -1,0 +1,955 @@
+// Tests of the deletion engine. One table of cases (an entry, its age against a threshold,
+// and what must become of it) runs on every back end: natively on Linux and, built with the
+// Windows cross compiler, under Wine. Rows a platform cannot express are skipped aloud.
+
+#include "Check.h"
+#include "TestFs.h"
+#include "engine/Engine.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+constexpr std::int64_t kHour = 3600;
+constexpr std::int64_t kNow = 1750000000; // the injected clock of most cases
+constexpr std::size_t kSize = 17;         // bytes in every test file
+
+// A few seconds of an age given in hundredths of an hour (36 s each).
+constexpr std::int64_t hundredths(std::int64_t n) {
+    return n * 36;
+}
+
+// Berlin: clocks go forward at 2024-03-31 02:00 and back at 2024-10-27 03:00.
+constexpr std::int64_t kSpringNow = 1711852200; // 2024-03-31 04:30 CEST
+constexpr std::int64_t kAutumnNow = 1729996200; // 2024-10-27 03:30 CET
+
+enum class Entry {
+    File,
+    Hidden,
+    ReadOnly,
+    System,
+    SubFolderWithOldFiles,
+    LinkToOldFileOutside,
+    Fifo,
+    NonUtf8Name,
+    NonAsciiName,
+    HeldOpen,
+    Vanishing,
+    ReplacedByLink,
+    ReplacedByFolder,
+    RenewedAfterListing,
+};
+
+enum class Outcome {
+    Deleted,
+    KeptNewer,
+    KeptHidden,
+    KeptReadOnly,
+    KeptSystem,
+    KeptLink,
+    KeptFolder,
+    KeptOther,
+    Vanished,
+    Failed,
+};
+
+struct Case {
+    const char* label;
+    Entry entry;
+    int threshold;
+    std::int64_t age; // seconds before the clock's now
+    Outcome outcome;
+    std::int64_t now = kNow;
+};
+
+const Case cases[] = {
+    {"24.49 h at threshold 24 stays", Entry::File, 24, hundredths(2449), Outcome::KeptNewer},
+    {"24.50 h at threshold 24 stays", Entry::File, 24, hundredths(2450), Outcome::KeptNewer},
+    {"24.51 h at threshold 24 goes", Entry::File, 24, hundredths(2451), Outcome::Deleted},
+    {"24.5047 h is 24.50 h and stays", Entry::File, 24, 88217, Outcome::KeptNewer},
+    {"24.5050 h is 24.51 h and goes", Entry::File, 24, 88218, Outcome::Deleted},
+    {"1.49 h at threshold 1 stays", Entry::File, 1, hundredths(149), Outcome::KeptNewer},
+    {"1.50 h at threshold 1 goes", Entry::File, 1, hundredths(150), Outcome::Deleted},
+    {"2.50 h at threshold 2 stays (halves to even)", Entry::File, 2, hundredths(250), Outcome::KeptNewer},
+    {"3.50 h at threshold 3 goes (halves to even)", Entry::File, 3, hundredths(350), Outcome::Deleted},
+    {"48 h at threshold 48 stays", Entry::File, 48, 48 * kHour, Outcome::KeptNewer},
+    {"100 h at threshold 48 goes", Entry::File, 48, 100 * kHour, Outcome::Deleted},
+    {"changed just now stays at threshold 0", Entry::File, 0, 0, Outcome::KeptNewer},
+    {"an hour in the future stays at threshold 0", Entry::File, 0, -kHour, Outcome::KeptNewer},
+    {"ten years in the future stays", Entry::File, 1, -10 * 365 * 24 * kHour, Outcome::KeptNewer},
+    {"old hidden file stays", Entry::Hidden, 24, 100 * kHour, Outcome::KeptHidden},
+    {"old read-only file stays", Entry::ReadOnly, 24, 100 * kHour, Outcome::KeptReadOnly},
+    {"old system file stays", Entry::System, 24, 100 * kHour, Outcome::KeptSystem},
+    {"old sub-folder with old files stays whole", Entry::SubFolderWithOldFiles, 24, 100 * kHour,
+     Outcome::KeptFolder},
+    {"link to an old file outside: link and target stay", Entry::LinkToOldFileOutside, 24, 100 * kHour,
+     Outcome::KeptLink},
+    {"old FIFO stays and nothing blocks", Entry::Fifo, 24, 100 * kHour, Outcome::KeptOther},
+    {"old file whose name is not UTF-8 goes", Entry::NonUtf8Name, 24, 100 * kHour, Outcome::Deleted},
+    {"old file with a non-ASCII name goes", Entry::NonAsciiName, 24, 100 * kHour, Outcome::Deleted},
+    {"new file with a non-ASCII name stays", Entry::NonAsciiName, 24, kHour, Outcome::KeptNewer},
+    {"old file held open without delete sharing is reported", Entry::HeldOpen, 24, 100 * kHour,
+     Outcome::Failed},
+    {"file gone between listing and deleting is no failure", Entry::Vanishing, 24, 100 * kHour,
+     Outcome::Vanished},
+    {"old file swapped for a link after listing: link and target stay", Entry::ReplacedByLink, 24,
+     100 * kHour, Outcome::KeptLink},
+    {"old file swapped for a folder after listing stays", Entry::ReplacedByFolder, 24, 100 * kHour,
+     Outcome::KeptFolder},
+    {"old file changed after listing stays", Entry::RenewedAfterListing, 24, 100 * kHour, Outcome::KeptNewer},
+    {"spring DST: 2 h real, 3 h on the wall clock, stays at 2", Entry::File, 2, 2 * kHour, Outcome::KeptNewer,
+     kSpringNow},
+    {"autumn DST: 3 h real, 2 h on the wall clock, goes at 2", Entry::File, 2, 3 * kHour, Outcome::Deleted,
+     kAutumnNow},
+};
+
+// ---- Building one case's entry --------------------------------------------------------
+
+struct Built {
+    std::string name;                    // the entry in the target folder
+    std::vector<std::string> mustRemain; // further paths that must survive whatever happens
+    std::unique_ptr<testfs::HeldOpen> held;
+    std::string vanishPath;             // removed between listing and judging
+    std::function<void()> afterListing; // changes the entry between listing and judging
+    std::string whyNot;                 // non-empty: this platform cannot build the case
+};
+
+Built build(const Case& c, int index, const std::string& target, const std::string& outside) {
+    Built b;
+    const std::int64_t mtime = c.now - c.age;
+    std::string base = "case" + std::to_string(index);
+    auto plainFile = [&](const std::string& name) {
+        const std::string path = testfs::join(target, name);
+        if (!testfs::writeFile(path, kSize) || !testfs::setMtime(path, mtime))
+            b.whyNot = "cannot create " + path;
+        return path;
+    };
+    switch (c.entry) {
+    case Entry::File:
+        b.name = base + ".log";
+        plainFile(b.name);
+        break;
+    case Entry::Hidden: {
+#ifdef _WIN32
+        b.name = base + "-hidden.log";
+        const std::string path = plainFile(b.name);
+        if (!testfs::setHidden(path))
+            b.whyNot = "cannot set the hidden attribute";
+#else
+        b.name = "." + base + "-hidden.log";
+        plainFile(b.name);
+#endif
+        break;
+    }
+    case Entry::ReadOnly: {
+        b.name = base + "-readonly.log";
+        const std::string path = plainFile(b.name);
+        if (!testfs::setReadOnly(path))
+            b.whyNot = "cannot make a file read-only";
+        break;
+    }
+    case Entry::System: {
+#ifdef _WIN32
+        b.name = base + "-system.log";
+        const std::string path = plainFile(b.name);
+        if (!testfs::setSystem(path))
+            b.whyNot = "cannot set the system attribute";
+#else
+        b.whyNot = "no system attribute on this platform";
+#endif
+        break;
+    }
+    case Entry::SubFolderWithOldFiles: {
+        b.name = base + "-sub";
+        const std::string sub = testfs::join(target, b.name);
+        const std::string inner = testfs::join(sub, "old-inside.log");
+        if (!testfs::makeFolder(sub) || !testfs::writeFile(inner, kSize) || !testfs::setMtime(inner, mtime) ||
+            !testfs::setMtime(sub, mtime))
+            b.whyNot = "cannot create a sub-folder";
+        b.mustRemain.push_back(inner);
+        break;
+    }
+    case Entry::LinkToOldFileOutside: {
+        b.name = base + "-link.log";
+        const std::string outer = testfs::join(outside, base + "-target.log");
+        if (!testfs::writeFile(outer, kSize) || !testfs::setMtime(outer, mtime)) {
+            b.whyNot = "cannot create the link's target";
+            break;
+        }
+        const std::string link = testfs::join(target, b.name);
+        const std::string why = testfs::makeSymlink(outer, link);
+        if (!why.empty()) {
+            b.whyNot = "cannot create a symbolic link: " + why;
+            break;
+        }
+        testfs::setMtime(link, mtime); // the link's own time, where it has one
+        b.mustRemain.push_back(outer);
+        break;
+    }
+    case Entry::Fifo: {
+        b.name = base + "-fifo";
+        const std::string path = testfs::join(target, b.name);
+        const std::string why = testfs::makeFifo(path);
+        if (!why.empty()) {
+            b.whyNot = "cannot create a FIFO: " + why;
+            break;
+        }
+        testfs::setMtime(path, mtime);
+        break;
+    }
+    case Entry::NonUtf8Name:
+#ifdef _WIN32
+        b.whyNot = "Windows names are UTF-16; a UTF-8 interface has no invalid name to give";
+#else
+        b.name = base + "-\xff\xfe-latin1-\xe9t\xe9.log";
+        plainFile(b.name);
+#endif
+        break;
+    case Entry::NonAsciiName:
+        b.name = base + "-Gr\xc3\xbc\xc3\x9f"
+                        "e-\xe6\x97\xa5\xe6\x9c\xac-\xf0\x9f\x93\x84.log";
+        plainFile(b.name);
+        break;
+    case Entry::HeldOpen: {
+        b.name = base + "-held.log";
+        const std::string path = plainFile(b.name);
+        std::string why;
+        b.held = testfs::holdOpen(path, why);
+        if (!b.held)
+            b.whyNot = why;
+        break;
+    }
+    case Entry::Vanishing:
+        b.name = base + "-vanishing.log";
+        b.vanishPath = plainFile(b.name);
+        b.afterListing = [path = b.vanishPath] { testfs::removeFile(path); };
+        break;
+    case Entry::ReplacedByLink: {
+        b.name = base + "-swapped-for-link.log";
+        const std::string path = plainFile(b.name);
+        const std::string outer = testfs::join(outside, base + "-swap-target.log");
+        const std::string probe = testfs::join(outside, base + "-probe");
+        testfs::writeFile(outer, kSize);
+        testfs::setMtime(outer, mtime);
+        const std::string why = testfs::makeSymlink(outer, probe);
+        if (!why.empty()) {
+            b.whyNot = "cannot create a symbolic link: " + why;
+            break;
+        }
+        testfs::removeFile(probe);
+        b.mustRemain.push_back(outer);
+        b.afterListing = [path, outer, mtime] {
+            testfs::removeFile(path);
+            testfs::makeSymlink(outer, path);
+            testfs::setMtime(path, mtime);
+        };
+        break;
+    }
+    case Entry::ReplacedByFolder: {
+        b.name = base + "-swapped-for-folder";
+        const std::string path = plainFile(b.name);
+        b.afterListing = [path, mtime] {
+            testfs::removeFile(path);
+            testfs::makeFolder(path);
+            testfs::setMtime(path, mtime);
+        };
+        break;
+    }
+    case Entry::RenewedAfterListing: {
+        b.name = base + "-renewed.log";
+        const std::string path = plainFile(b.name);
+        b.afterListing = [path, now = c.now] { testfs::setMtime(path, now); };
+        break;
+    }
+    }
+    return b;
+}
+
+std::uint64_t keptFor(const KeptCounts& k, Outcome o) {
+    switch (o) {
+    case Outcome::KeptNewer:
+        return k.newer;
+    case Outcome::KeptHidden:
+        return k.hidden;
+    case Outcome::KeptReadOnly:
+        return k.readOnly;
+    case Outcome::KeptSystem:
+        return k.system;
+    case Outcome::KeptLink:
+        return k.symlink;
+    case Outcome::KeptFolder:
+        return k.subFolder;
+    case Outcome::KeptOther:
+        return k.otherKind;
+    default:
+        return 0;
+    }
+}
+
+bool isKept(Outcome o) {
+    return o != Outcome::Deleted && o != Outcome::Vanished && o != Outcome::Failed;
+}
+
+std::string gRoot;
+int gFolderCount = 0;
+bool gTimeZoneSet = false;
+
+// A fresh target folder with a sibling for things outside it.
+std::string freshFolder(std::string& outside) {
+    const std::string dir = testfs::join(gRoot, "run" + std::to_string(++gFolderCount));
+    testfs::makeFolder(dir);
+    outside = testfs::join(dir, "outside");
+    testfs::makeFolder(outside);
+    const std::string target = testfs::join(dir, "target");
+    testfs::makeFolder(target);
+    return target;
+}
+
+GuardContext testContext() {
+    return GuardContext{testfs::join(gRoot, "app"), systemDirectory()};
+}
+
+std::uint64_t accounted(const JobReport& r) {
+    return r.deleted + r.wouldDelete.size() + r.kept.total() + r.vanished + r.failed;
+}
+
+// ---- The case table, one entry per folder, dry and real -------------------------------
+
+void runCase(const Case& c, int index, bool dryRun) {
+    std::string outside;
+    const std::string target = freshFolder(outside);
+    Built b = build(c, index, target, outside);
+    if (!b.whyNot.empty()) {
+        if (dryRun)
+            check::skip(c.label, b.whyNot);
+        return;
+    }
+    check::context = std::string(c.label) + (dryRun ? " (dry run)" : "");
+    RunOptions options;
+    options.dryRun = dryRun;
+    options.collectNames = true;
+    options.now = [&c] { return c.now; };
+    options.afterListing = b.afterListing;
+
+    const JobReport r = runJob(target, std::to_string(c.threshold), testContext(), options);
+    const std::string path = testfs::join(target, b.name);
+
+    CHECK(!r.skipped);
+    CHECK_EQ(r.threshold, c.threshold);
+    CHECK_EQ(r.examined, 1u);
+    CHECK_EQ(accounted(r), r.examined);
+    for (const std::string& p : b.mustRemain)
+        CHECK(testfs::exists(p));
+
+    switch (c.outcome) {
+    case Outcome::Deleted:
+        CHECK_EQ(r.kept.total(), 0u);
+        CHECK_EQ(r.failed, 0u);
+        if (dryRun) {
+            CHECK(testfs::exists(path));
+            CHECK_EQ(r.deleted, 0u);
+            CHECK_EQ(r.wouldDelete.size(), 1u);
+            if (r.wouldDelete.size() == 1) {
+                CHECK_EQ(r.wouldDelete[0].name, b.name);
+                CHECK_EQ(r.wouldDelete[0].mtime, c.now - c.age);
+                CHECK_EQ(r.wouldDelete[0].size, std::int64_t(kSize));
+            }
+        } else {
+            CHECK(!testfs::exists(path));
+            CHECK_EQ(r.deleted, 1u);
+            CHECK(r.deletedNames == std::vector<std::string>{b.name});
+        }
+        break;
+    case Outcome::Vanished:
+        CHECK_EQ(r.vanished, 1u);
+        CHECK_EQ(r.failed, 0u);
+        CHECK(r.failures.empty());
+        CHECK_EQ(r.deleted, 0u);
+        CHECK(r.wouldDelete.empty());
+        break;
+    case Outcome::Failed:
+        CHECK(testfs::exists(path));
+        CHECK_EQ(r.failed, 1u);
+        CHECK_EQ(r.deleted, 0u);
+        CHECK(r.wouldDelete.empty());
+        CHECK_EQ(r.failures.size(), 1u);
+        if (!r.failures.empty()) {
+            CHECK_EQ(r.failures[0].name, b.name);
+            CHECK(!r.failures[0].reason.empty());
+        }
+        break;
+    default:
+        CHECK(isKept(c.outcome));
+        CHECK(testfs::exists(path));
+        CHECK_EQ(r.deleted, 0u);
+        CHECK(r.wouldDelete.empty());
+        CHECK_EQ(r.failed, 0u);
+        CHECK_EQ(keptFor(r.kept, c.outcome), 1u);
+        CHECK_EQ(r.kept.total(), 1u);
+        break;
+    }
+    check::context.clear();
+}
+
+// All rows of one threshold in one folder: the dry run lists exactly what the real run
+// with the same clock then deletes, and deletes nothing itself.
+void runTogether(int threshold) {
+    std::string outside;
+    const std::string target = freshFolder(outside);
+    std::vector<Built> built;
+    std::set<std::string> expected;
+    std::vector<std::function<void()>> changes;
+    int index = 0;
+    for (const Case& c : cases) {
+        ++index;
+        if (c.threshold != threshold || c.now != kNow)
+            continue;
+        Built b = build(c, index, target, outside);
+        if (!b.whyNot.empty()) {
+            if (!b.name.empty())
+                testfs::removeFile(testfs::join(target, b.name));
+            continue; // skipped aloud by the single runs
+        }
+        if (c.outcome == Outcome::Deleted)
+            expected.insert(b.name);
+        if (b.afterListing)
+            changes.push_back(b.afterListing);
+        built.push_back(std::move(b));
+    }
+    check::context = "all rows of threshold " + std::to_string(threshold) + " in one folder";
+    RunOptions options;
+    options.now = [] { return kNow; };
+    options.collectNames = true;
+    options.afterListing = [&] {
+        for (const auto& change : changes)
+            change();
+    };
+
+    options.dryRun = true;
+    const JobReport dry = runJob(target, std::to_string(threshold), testContext(), options);
+    std::set<std::string> planned;
+    for (const PlannedFile& f : dry.wouldDelete)
+        planned.insert(f.name);
+    CHECK(planned == expected);
+    for (const std::string& n : planned)
+        if (!expected.count(n))
+            std::printf("     unexpected: %s\n", n.c_str());
+    for (const std::string& n : expected)
+        if (!planned.count(n))
+            std::printf("     missing: %s\n", n.c_str());
+    CHECK_EQ(dry.deleted, 0u);
+    CHECK_EQ(accounted(dry), dry.examined);
+    CHECK_EQ(dry.examined, std::uint64_t(built.size()));
+    for (const Built& b : built)
+        if (b.vanishPath.empty())
+            CHECK(testfs::exists(testfs::join(target, b.name)));
+
+    // Each entry changed after the dry run's listing as it will after the real run's.
+    for (const Built& b : built) {
+        if (!b.afterListing)
+            continue;
+        const std::string path = testfs::join(target, b.name);
+        testfs::removeFile(path);
+        testfs::removeTree(path);
+        testfs::writeFile(path, kSize);
+        testfs::setMtime(path, kNow - 100 * kHour);
+    }
+    options.dryRun = false;
+    const JobReport real = runJob(target, std::to_string(threshold), testContext(), options);
+    const std::set<std::string> deleted(real.deletedNames.begin(), real.deletedNames.end());
+    CHECK(deleted == planned);
+    CHECK_EQ(real.deleted, std::uint64_t(planned.size()));
+    CHECK_EQ(real.failed, dry.failed);
+    CHECK_EQ(real.kept.total(), dry.kept.total());
+    CHECK_EQ(accounted(real), real.examined);
+    for (const Built& b : built) {
+        CHECK_EQ(testfs::exists(testfs::join(target, b.name)),
+                 expected.count(b.name) == 0 && b.vanishPath.empty());
+        for (const std::string& p : b.mustRemain)
+            CHECK(testfs::exists(p));
+    }
+    check::context.clear();
+}
+
+// The DST rows only prove something when the wall clock really disagrees with real time.
+void checkDstRowsSpanAChange() {
+    for (const Case& c : cases) {
+        if (c.now == kNow)
+            continue;
+        check::context = c.label;
+        std::int64_t wall = 0;
+        if (!gTimeZoneSet || !testfs::wallClockDifference(c.now - c.age, c.now, wall)) {
+            check::skip(c.label, "no local time zone data here; the row still checks real elapsed time");
+            continue;
+        }
+        CHECK(wall != c.age);
+        CHECK(wall == c.age + kHour || wall == c.age - kHour);
+    }
+    check::context.clear();
+}
+
+// ---- The age rule ---------------------------------------------------------------------
+
+void testAgeRule() {
+    struct Row {
+        std::int64_t seconds;
+        std::int64_t hours;
+    };
+    const Row rows[] = {
+        {0, 0},
+        {17, 0},
+        {1799, 0},              // 0.4997 h is 0.50 h: halves to even, 0
+        {1800, 0},              // 0.50 h
+        {hundredths(51), 1},    // 0.51 h
+        {hundredths(150), 2},   // 1.50 h
+        {hundredths(250), 2},   // 2.50 h
+        {hundredths(350), 4},   // 3.50 h
+        {hundredths(2449), 24}, // 24.49 h
+        {hundredths(2450), 24}, // 24.50 h
+        {hundredths(2451), 25}, // 24.51 h
+        {88217, 24},            // 24.5047 h
+        {88218, 25},            // 24.5050 h, rounded up to 24.51 h first
+        {-1, 0},
+        {-hundredths(150), -2}, // symmetric around zero
+        {-hundredths(250), -2},
+        {-hundredths(2451), -25},
+        {INT64_MAX, INT64_MAX / 3600 + 0}, // no overflow at the ends
+        {INT64_MIN, -(INT64_MAX / 3600)},
+    };
+    for (const Row& row : rows) {
+        check::context = "roundedAgeHours(" + std::to_string(row.seconds) + ")";
+        if (row.seconds == INT64_MAX || row.seconds == INT64_MIN) {
+            const std::int64_t h = roundedAgeHours(row.seconds);
+            CHECK(h == row.hours || h == row.hours + (row.hours > 0 ? 1 : -1));
+        } else {
+            CHECK_EQ(roundedAgeHours(row.seconds), row.hours);
+        }
+    }
+
+    struct Text {
+        const char* text;
+        int threshold;
+    };
+    const Text texts[] = {
+        {"", 0},
+        {"24", 24},
+        {"1", 1},
+        {"48", 48},
+        {"007", 7},
+        {" 7", 7},
+        {"12 Stunden", 12},
+        {"24.9", 24},
+        {"abc", 0},
+        {"-3", 0},
+        {"+3", 0},
+        {"x24", 0},
+        {"99999999999999999999999", INT_MAX},
+    };
+    for (const Text& t : texts) {
+        check::context = std::string("thresholdFromText(\"") + t.text + "\")";
+        CHECK_EQ(thresholdFromText(t.text), t.threshold);
+    }
+
+    check::context = "oldEnough at the ends of time";
+    CHECK(oldEnough(INT64_MIN, INT64_MAX, 48));
+    CHECK(!oldEnough(INT64_MAX, INT64_MIN, 0));
+    CHECK(!oldEnough(kNow, kNow, 0));
+    CHECK(!oldEnough(kNow - 100 * kHour, kNow, INT_MAX));
+    check::context.clear();
+}
+
+void testJudge() {
+    EntryState old;
+    old.mtime = kNow - 100 * kHour;
+    struct Row {
+        const char* label;
+        void (*change)(EntryState&);
+        Verdict verdict;
+    };
+    const Row rows[] = {
+        {"old regular file", [](EntryState&) {}, Verdict::Delete},
+        {"young regular file", [](EntryState& e) { e.mtime = kNow; }, Verdict::KeepNewer},
+        {"folder", [](EntryState& e) { e.kind = EntryKind::Folder; }, Verdict::KeepFolder},
+        {"link", [](EntryState& e) { e.kind = EntryKind::Symlink; }, Verdict::KeepSymlink},
+        {"FIFO", [](EntryState& e) { e.kind = EntryKind::Other; }, Verdict::KeepOtherKind},
+        {"hidden", [](EntryState& e) { e.hidden = true; }, Verdict::KeepHidden},
+        {"read-only", [](EntryState& e) { e.readOnly = true; }, Verdict::KeepReadOnly},
+        {"system", [](EntryState& e) { e.system = true; }, Verdict::KeepSystem},
+        {"other file system", [](EntryState& e) { e.otherFileSystem = true; }, Verdict::KeepOtherFileSystem},
+    };
+    for (const Row& row : rows) {
+        check::context = std::string("judge: ") + row.label;
+        EntryState e = old;
+        row.change(e);
+        CHECK(judge(e, kNow, 24) == row.verdict);
+    }
+    check::context.clear();
+}
+
+// ---- The guard ------------------------------------------------------------------------
+
+void testGuard() {
+    struct Row {
+        GuardStyle style;
+        const char* folder;
+        GuardReason reason;
+    };
+    const GuardContext posix{"/opt/scythorn", ""};
+    const GuardContext windows{"C:\\Program Files\\Scythorn", "C:\\WINDOWS\\system32"};
+    const Row rows[] = {
+        {GuardStyle::Posix, "/", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "//", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/etc", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/etc/", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/usr/local/bin/", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/var", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/lib64", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/usr/local", GuardReason::None},
+        {GuardStyle::Posix, "/etc/ssl", GuardReason::None},
+        {GuardStyle::Posix, "/var/tmp", GuardReason::None},
+        {GuardStyle::Posix, "/tmp", GuardReason::None},
+        {GuardStyle::Posix, "/home", GuardReason::None},
+        {GuardStyle::Posix, "/ETC", GuardReason::None},
+        {GuardStyle::Posix, "/opt/scythorn", GuardReason::ProgramFolder},
+        {GuardStyle::Posix, "/opt/scythorn/", GuardReason::ProgramFolder},
+        {GuardStyle::Posix, "/opt/scythorn/Jobs", GuardReason::ProgramFolder},
+        {GuardStyle::Posix, "/opt/scythorn/Ops/", GuardReason::ProgramFolder},
+        {GuardStyle::Posix, "/opt/scythorn/Jobs/old", GuardReason::None},
+        {GuardStyle::Posix, "/opt/scythorn/jobs", GuardReason::None},
+        {GuardStyle::Posix, "/opt", GuardReason::None},
+        {GuardStyle::Windows, "C:\\WINDOWS\\system32", GuardReason::SystemFolder},
+        {GuardStyle::Windows, "C:\\WINDOWS", GuardReason::SystemFolder},
+        {GuardStyle::Windows, "C:\\", GuardReason::SystemFolder},
+        {GuardStyle::Windows, "C:\\WINDOWS\\Temp", GuardReason::None},
+        {GuardStyle::Windows, "C:\\WINDOWS\\system32\\drivers", GuardReason::None},
+        {GuardStyle::Windows, "D:\\", GuardReason::None},
+        {GuardStyle::Windows, "c:\\windows\\system32", GuardReason::None}, // exact, case and all
+        {GuardStyle::Windows, "C:\\Windows", GuardReason::None},
+        {GuardStyle::Windows, "C:", GuardReason::None},
+        {GuardStyle::Windows, "C:\\Program Files\\Scythorn", GuardReason::ProgramFolder},
+        {GuardStyle::Windows, "c:\\program files\\scythorn\\jobs\\", GuardReason::ProgramFolder},
+        {GuardStyle::Windows, "C:/Program Files/Scythorn/Ops", GuardReason::ProgramFolder},
+        {GuardStyle::Windows, "C:\\Program Files\\Scythorn\\Jobs\\Old", GuardReason::None},
+        {GuardStyle::Windows, "C:\\Program Files", GuardReason::None},
+        {GuardStyle::Windows, "/etc", GuardReason::None},
+        {GuardStyle::Posix, "C:\\", GuardReason::None},
+    };
+    for (const Row& row : rows) {
+        check::context = std::string(row.style == GuardStyle::Posix ? "POSIX" : "Windows") + " guard on \"" +
+                         row.folder + "\"";
+        const GuardContext& ctx = row.style == GuardStyle::Posix ? posix : windows;
+        CHECK(guardReason(row.folder, ctx, row.style) == row.reason);
+    }
+    check::context = "Windows guard with a system folder shorter than 10 characters";
+    const GuardContext shortDir{"", "D:\\OS"};
+    CHECK(guardReason("D:\\OS", shortDir, GuardStyle::Windows) == GuardReason::SystemFolder);
+    CHECK(guardReason("D:\\", shortDir, GuardStyle::Windows) == GuardReason::SystemFolder);
+    CHECK(guardReason("D:\\OS\\x", shortDir, GuardStyle::Windows) == GuardReason::None);
+    check::context = "Windows guard without a system folder";
+    CHECK(guardReason("", GuardContext{}, GuardStyle::Windows) == GuardReason::None);
+    CHECK(guardReason("C:\\", GuardContext{}, GuardStyle::Windows) == GuardReason::None);
+    check::context = "native guard";
+    CHECK(folderRefused(testfs::join(gRoot, "app"), testContext()));
+    CHECK(!folderRefused(gRoot, testContext()));
+#ifdef _WIN32
+    CHECK(!systemDirectory().empty());
+    CHECK(folderRefused(systemDirectory(), guardContextFor("")));
+#else
+    CHECK(systemDirectory().empty());
+    CHECK(folderRefused("/usr/bin", guardContextFor("")));
+#endif
+    check::context.clear();
+}
+
+// ---- Jobs that are skipped ------------------------------------------------------------
+
+void testSkippedJobs() {
+    const std::string base = testfs::join(gRoot, "skips");
+    testfs::makeFolder(base);
+    const std::string app = testfs::join(gRoot, "app");
+    testfs::makeFolder(app);
+    testfs::makeFolder(testfs::join(app, "Jobs"));
+    testfs::makeFolder(testfs::join(app, "Ops"));
+    const std::string oldJob = testfs::join(testfs::join(app, "Jobs"), "Job1.svd");
+    testfs::writeFile(oldJob, kSize);
+    testfs::setMtime(oldJob, kNow - 100 * kHour);
+    const std::string oldOption = testfs::join(testfs::join(app, "Ops"), "Option.fda");
+    testfs::writeFile(oldOption, kSize);
+    testfs::setMtime(oldOption, kNow - 100 * kHour);
+    const std::string plainFile = testfs::join(base, "a-file");
+    testfs::writeFile(plainFile, kSize);
+
+    // A link to a folder full of old files: the job is not run through it.
+    const std::string real = testfs::join(base, "real");
+    testfs::makeFolder(real);
+    const std::string realOld = testfs::join(real, "old.log");
+    testfs::writeFile(realOld, kSize);
+    testfs::setMtime(realOld, kNow - 100 * kHour);
+    const std::string linked = testfs::join(base, "linked");
+    const std::string whyNoLink = testfs::makeFolderSymlink(real, linked);
+
+#ifdef _WIN32
+    const std::string sep = "\\";
+    const std::string systemFolder = systemDirectory();
+#else
+    const std::string sep = "/";
+    const std::string systemFolder = "/usr/bin";
+#endif
+    struct Row {
+        std::string label;
+        std::string folder;
+        SkipReason reason;
+        GuardReason guard = GuardReason::None;
+    };
+    std::vector<Row> rows = {
+        {"empty folder", "", SkipReason::NoFolder},
+        {"relative folder", "relative" + sep + "folder", SkipReason::NotAbsolute},
+        {"missing folder", testfs::join(base, "missing"), SkipReason::Missing},
+        {"a file, not a folder", plainFile, SkipReason::Missing},
+        {"the program folder", app, SkipReason::Refused, GuardReason::ProgramFolder},
+        {"the Jobs folder", testfs::join(app, "Jobs"), SkipReason::Refused, GuardReason::ProgramFolder},
+        {"the Ops folder with a separator", testfs::join(app, "Ops") + sep, SkipReason::Refused,
+         GuardReason::ProgramFolder},
+        {"the Jobs folder in other words", app + sep + "." + sep + "Jobs", SkipReason::Refused,
+         GuardReason::ProgramFolder},
+        {"the Jobs folder through ..", testfs::join(app, "Ops") + sep + ".." + sep + "Jobs",
+         SkipReason::Refused, GuardReason::ProgramFolder},
+        {"the system folder", systemFolder, SkipReason::Refused, GuardReason::SystemFolder},
+    };
+#ifdef _WIN32
+    rows.push_back({"a drive-relative folder", "\\Windows", SkipReason::NotAbsolute});
+    rows.push_back({"a drive-relative path", "C:Temp", SkipReason::NotAbsolute});
+#else
+    rows.push_back(
+        {"the system folder in other words", "/usr/./bin", SkipReason::Refused, GuardReason::SystemFolder});
+    rows.push_back({"the root in other words", "/tmp/..", SkipReason::Refused, GuardReason::SystemFolder});
+#endif
+    if (whyNoLink.empty()) {
+        rows.push_back({"a link to a folder", linked, SkipReason::Missing});
+        rows.push_back({"a link to a folder, with a separator", linked + sep, SkipReason::Missing});
+    } else {
+        check::skip("job on a link to a folder", "cannot create a folder link: " + whyNoLink);
+    }
+
+    for (const Row& row : rows) {
+        check::context = "skipped job: " + row.label;
+        RunOptions options;
+        options.now = [] { return kNow; };
+        options.dryRun = row.reason == SkipReason::Refused && row.guard == GuardReason::SystemFolder;
+        JobReport r;
+        const std::string trace =
+            testfs::captureStderr([&] { r = runJob(row.folder, "1", testContext(), options); });
+        CHECK(r.skipped);
+        CHECK(r.skipReason == row.reason);
+        CHECK(r.guard == row.guard);
+        CHECK_EQ(r.examined, 0u);
+        CHECK_EQ(r.deleted, 0u);
+        CHECK(r.wouldDelete.empty());
+        // One line of trace naming the folder.
+        CHECK_EQ(std::count(trace.begin(), trace.end(), '\n'), 1);
+        CHECK(trace.find("\"" + row.folder + "\"") != std::string::npos);
+    }
+    check::context = "skipped jobs left everything in place";
+    CHECK(testfs::exists(oldJob));
+    CHECK(testfs::exists(oldOption));
+    CHECK(testfs::exists(realOld));
+    CHECK(testfs::exists(plainFile));
+    check::context.clear();
+}
+
+// ---- Failures, listing, long paths ----------------------------------------------------
+
+void testUndeletableFolder() {
+    std::string outside;
+    const std::string target = freshFolder(outside);
+    for (int i = 0; i < 3; ++i) {
+        const std::string p = testfs::join(target, "old" + std::to_string(i) + ".log");
+        testfs::writeFile(p, kSize);
+        testfs::setMtime(p, kNow - 100 * kHour);
+    }
+    const std::string why = testfs::lockFolder(target);
+    if (!why.empty()) {
+        check::skip("files that cannot be deleted", why);
+        return;
+    }
+    check::context = "files that cannot be deleted";
+    RunOptions options;
+    options.now = [] { return kNow; };
+    JobReport r;
+    const std::string trace =
+        testfs::captureStderr([&] { r = runJob(target, "24", testContext(), options); });
+    testfs::unlockFolder(target);
+    CHECK(!r.skipped);
+    CHECK_EQ(r.failed, 3u);
+    CHECK_EQ(r.failures.size(), 3u);
+    CHECK_EQ(r.deleted, 0u);
+    CHECK_EQ(std::count(trace.begin(), trace.end(), '\n'), 3);
+    for (const Failure& f : r.failures)
+        CHECK(!f.reason.empty() && trace.find(f.name) != std::string::npos);
+
+    check::context = "failures kept in the report are capped, all are counted";
+    testfs::lockFolder(target);
+    options.maxFailures = 2;
+    testfs::captureStderr([&] { r = runJob(target, "24", testContext(), options); });
+    testfs::unlockFolder(target);
+    CHECK_EQ(r.failed, 3u);
+    CHECK_EQ(r.failures.size(), 2u);
+    check::context.clear();
+}
+
+void testListOrdinaryFiles() {
+    std::string outside;
+    const std::string target = freshFolder(outside);
+    std::set<std::string> expected;
+    auto file = [&](const std::string& name) {
+        testfs::writeFile(testfs::join(target, name), kSize);
+        return testfs::join(target, name);
+    };
+    expected.insert("Job1.svd");
+    file("Job1.svd");
+    expected.insert("Job2.svd");
+    file("Job2.svd");
+    expected.insert("notes.txt");
+    file("notes.txt");
+#ifdef _WIN32
+    testfs::setHidden(file("hidden.svd"));
+    testfs::setSystem(file("system.svd"));
+#else
+    file(".hidden.svd");
+    expected.insert("Job\xff.svd");
+    file("Job\xff.svd");
+    testfs::makeFifo(testfs::join(target, "fifo"));
+#endif
+    testfs::setReadOnly(file("readonly.svd"));
+    testfs::makeFolder(testfs::join(target, "folder.svd"));
+    testfs::makeSymlink(testfs::join(target, "Job1.svd"), testfs::join(target, "link.svd"));
+
+    check::context = "listOrdinaryFiles";
+    const std::vector<std::string> names = listOrdinaryFiles(target);
+    CHECK(std::set<std::string>(names.begin(), names.end()) == expected);
+    CHECK_EQ(names.size(), expected.size());
+    CHECK(listOrdinaryFiles(testfs::join(target, "missing")).empty());
+    CHECK(listOrdinaryFiles("").empty());
+    check::context.clear();
+}
+
+void testLongPath() {
+    std::string outside;
+    std::string target = freshFolder(outside);
+    const std::string part(60, 'd');
+    for (int i = 0; i < 6; ++i) {
+        target = testfs::join(target, part + std::to_string(i));
+        if (!testfs::makeFolder(target)) {
+            check::skip("a folder with a path over 260 characters", "cannot create it here");
+            return;
+        }
+    }
+    const std::string oldFile = testfs::join(target, "old.log");
+    const std::string newFile = testfs::join(target, "new.log");
+    testfs::writeFile(oldFile, kSize);
+    testfs::setMtime(oldFile, kNow - 100 * kHour);
+    testfs::writeFile(newFile, kSize);
+    testfs::setMtime(newFile, kNow);
+    check::context = "a folder with a path over 260 characters";
+    CHECK(target.size() > 360);
+    RunOptions options;
+    options.now = [] { return kNow; };
+    const JobReport r = runJob(target, "24", testContext(), options);
+    CHECK(!r.skipped);
+    CHECK_EQ(r.deleted, 1u);
+    CHECK_EQ(r.kept.newer, 1u);
+    CHECK(!testfs::exists(oldFile));
+    CHECK(testfs::exists(newFile));
+    CHECK_EQ(listOrdinaryFiles(target).size(), 1u);
+    check::context.clear();
+}
+
+// A file of another file system mounted into the folder is not touched.
+void testOtherFileSystem() {
+    std::string outside;
+    const std::string target = freshFolder(outside);
+    bool ok = false;
+    const std::string why = testfs::onOtherFileSystem(
+        outside, target, "mounted.log", kNow - 100 * kHour,
+        [&] {
+            RunOptions options;
+            options.now = [] { return kNow; };
+            const JobReport r = runJob(target, "24", testContext(), options);
+            return !r.skipped && r.kept.otherFileSystem == 1 && r.deleted == 0 && r.examined == 1 &&
+                   testfs::exists(testfs::join(target, "mounted.log"));
+        },
+        ok);
+    if (!why.empty()) {
+        check::skip("a file of another file system in the folder", why);
+        return;
+    }
+    check::context = "a file of another file system in the folder";
+    CHECK(ok);
+    check::context.clear();
+}
+
+// The clock is asked per file, so a run that spans the moment a file comes of age sees it.
+void testClockReadPerFile() {
+    std::string outside;
+    const std::string target = freshFolder(outside);
+    for (int i = 0; i < 4; ++i) {
+        const std::string p = testfs::join(target, "f" + std::to_string(i) + ".log");
+        testfs::writeFile(p, kSize);
+        testfs::setMtime(p, kNow - 24 * kHour);
+    }
+    check::context = "the clock is read for each file";
+    int calls = 0;
+    RunOptions options;
+    options.dryRun = true;
+    options.now = [&calls] {
+        ++calls;
+        return kNow;
+    };
+    const JobReport r = runJob(target, "24", testContext(), options);
+    CHECK_EQ(calls, 4);
+    CHECK_EQ(r.kept.newer, 4u);
+    check::context.clear();
+}
+
+} // namespace
+
+int main() {
+#ifndef _WIN32
+    // A zone with daylight saving, so any use of local time in the engine would show.
+    gTimeZoneSet = testfs::useTimeZone("Europe/Berlin");
+    if (!gTimeZoneSet)
+        check::skip("local time set to Europe/Berlin", "no time zone data on this machine");
+#endif
+    gRoot = testfs::makeTempRoot();
+    if (gRoot.empty()) {
+        std::printf("cannot create a temporary folder\n");
+        return 2;
+    }
+    testAgeRule();
+    testJudge();
+    testGuard();
+    int index = 0;
+    for (const Case& c : cases) {
+        ++index;
+        runCase(c, index, true);
+        runCase(c, index, false);
+    }
+    runTogether(24);
+    checkDstRowsSpanAChange();
+    testSkippedJobs();
+    testUndeletableFolder();
+    testListOrdinaryFiles();
+    testLongPath();
+    testClockReadPerFile();
+    testOtherFileSystem();
+    testfs::removeTree(gRoot);
+    return check::finish();
+}
