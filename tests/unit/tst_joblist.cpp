@@ -1,0 +1,254 @@
+// The job list: reading job files and composing the padded lines, with widths of our choosing.
+#include "FakePlatform.h"
+#include "app/idb_GLOBAL.h"
+#include "jobs/JobList.h"
+#include "jobs/sml_ALL_FILE_OPS.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+// Blank 40 twips, "i" 10, "." 20, every other character 100.
+int knownWidth(const QString& text) {
+    int w = 0;
+    for (QChar c : text) {
+        w += c == QLatin1Char(' ') ? 40 : c == QLatin1Char('i') ? 10 : c == QLatin1Char('.') ? 20 : 100;
+    }
+    return w;
+}
+const JobList::TextMeasure kKnown = knownWidth;
+const JobList::TextMeasure kZero = [](const QString&) { return 0; };
+
+QString blanks(int n) {
+    return QString(n, QLatin1Char(' '));
+}
+
+void writeJob(const QString& path, const QString& name, const QString& folder, const QString& hours,
+              const QString& password) {
+    GlobalState& g = idb_GLOBAL;
+    g.st_JOB_Name = TEXT_SCRAMBLE(name, kEncode, ScrambleKey::kJobName);
+    g.st_JOB_Ordner = TEXT_SCRAMBLE(folder, kEncode, ScrambleKey::kJobFolder);
+    g.st_JOB_Zeit = hours;
+    g.st_JOB_Passwort = TEXT_SCRAMBLE(password, kEncode, ScrambleKey::kJobPassword);
+    QVERIFY(FILE_WRITE_LINES(path, kJobFile));
+}
+} // namespace
+
+class TestJobList : public QObject {
+    Q_OBJECT
+    FakePlatform* fake = nullptr;
+    QTemporaryDir* dir = nullptr;
+
+  private slots:
+    void init() {
+        resetGlobalState();
+        fake = new FakePlatform;
+        dir = new QTemporaryDir;
+        QDir(dir->path()).mkpath(QStringLiteral("Jobs"));
+        QDir(dir->path()).mkpath(QStringLiteral("Ops"));
+        idb_GLOBAL.st_AppPath = dir->path();
+    }
+    void cleanup() {
+        VERIFY_ALL_ANSWERS_USED(*fake);
+        delete dir;
+        delete fake;
+    }
+
+    void nameColumn_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        // 300 + 40 k >= 3600 -> k = 83
+        QTest::newRow("short") << "abc" << ("abc" + blanks(83));
+        QTest::newRow("exactly wide enough") << QString(36, 'x') << QString(36, 'x');
+        QTest::newRow("wider stays whole") << QString(50, 'x') << QString(50, 'x');
+        QTest::newRow("empty") << QString() << blanks(90);
+        QTest::newRow("one blank short") << (QString(35, 'x') + "i") << (QString(35, 'x') + "i" + blanks(3));
+    }
+    void nameColumn() {
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        QString inPlace = name;
+        QCOMPARE(JobList::Listboxlaenge_einstellen(inPlace, 1, QString(), kKnown), expected);
+        QCOMPARE(inPlace, expected);
+    }
+
+    void folderColumn_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("expected");
+        // 1000 + 40 n >= 3140 -> n = 54
+        QTest::newRow("10 wide characters") << QString(10, 'a') << (QString(10, 'a') + blanks(54));
+        QTest::newRow("39 characters: whole, two blanks")
+            << QString(39, 'a') << (QString(39, 'a') + blanks(2));
+        QTest::newRow("40 characters: cut at 2990") << QString(40, 'a') << (QString(30, 'a') + "...");
+        QTest::newRow("40 narrow characters: whole") << QString(40, 'i') << (QString(40, 'i') + "...");
+        QTest::newRow("narrow then wide")
+            << (QString(40, 'i') + QString(30, 'a')) << (QString(40, 'i') + QString(26, 'a') + "...");
+        QTest::newRow("empty") << QString() << blanks(79);
+    }
+    void folderColumn() {
+        QFETCH(QString, folder);
+        QFETCH(QString, expected);
+        QCOMPARE(JobList::folderColumn(folder, kKnown), expected);
+    }
+
+    // Widths that never grow must not keep the padding running.
+    void zeroWidthsEnd() {
+        QString name = QStringLiteral("abc");
+        QCOMPARE(JobList::Listboxlaenge_einstellen(name, 1, QString(), kZero), QStringLiteral("abc"));
+        QCOMPARE(JobList::folderColumn(QString(45, 'a'), kZero), QString(45, 'a') + "...");
+        QCOMPARE(JobList::folderColumn(QStringLiteral("/tmp"), kZero), QStringLiteral("/tmp  "));
+        QString line = QStringLiteral("x");
+        QCOMPARE(JobList::Listboxlaenge_einstellen(line, 3, QStringLiteral("5 hours"), kZero),
+                 QStringLiteral("x 5 hours"));
+    }
+
+    void lineMode3MeasuresSemicolon() {
+        // Measured: "ab" ";" k blanks "1 hour" = 200 + 100 + 40k + 100 + 40 + 400 >= 7900
+        // -> 840 + 40 k >= 7900 -> k = 177 (";" counts 100, the returned blank 40).
+        QString head = QStringLiteral("ab");
+        QCOMPARE(JobList::Listboxlaenge_einstellen(head, 3, QStringLiteral("1 hour"), kKnown),
+                 "ab " + blanks(177) + "1 hour");
+        QCOMPARE(head, QStringLiteral("ab"));
+    }
+
+    void composeLine_data() {
+        QTest::addColumn<int>("sprache");
+        QTest::addColumn<QString>("hours");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("tail");
+        QTest::newRow("de 1 unprotected") << 1 << "1"
+                                          << "ZeroPw"
+                                          << "1 Stunde; ungeschützt";
+        QTest::newRow("de 24 protected") << 1 << "24"
+                                         << "geheim"
+                                         << "24 Stunden; Geschützt";
+        QTest::newRow("en 1 protected") << 2 << "1"
+                                        << "x"
+                                        << "1 hour; Safety";
+        QTest::newRow("en 48 unprotected") << 2 << "48"
+                                           << "ZeroPw"
+                                           << "48 hours; unsafety";
+        QTest::newRow("en 2") << 2 << "2"
+                              << "ZeroPw"
+                              << "2 hours; unsafety";
+        QTest::newRow("sentinel is case-sensitive") << 1 << "3"
+                                                    << "zeropw"
+                                                    << "3 Stunden; Geschützt";
+        QTest::newRow("other language: no tail") << 0 << "5"
+                                                 << "ZeroPw"
+                                                 << "";
+    }
+    void composeLine() {
+        QFETCH(int, sprache);
+        QFETCH(QString, hours);
+        QFETCH(QString, password);
+        QFETCH(QString, tail);
+        GlobalState& g = idb_GLOBAL;
+        g.l_Sprache = sprache;
+        g.st_JOB_Name = QStringLiteral("Temp");
+        g.st_JOB_Ordner = QStringLiteral("/tmp");
+        g.st_JOB_Zeit = hours;
+        g.st_JOB_Passwort = password;
+        const QString line = JobList::composeLine(kKnown);
+        QString name = QStringLiteral("Temp");
+        const QString head = JobList::Listboxlaenge_einstellen(name, 1, QString(), kKnown) + "...." +
+                             JobList::folderColumn(QStringLiteral("/tmp"), kKnown);
+        QVERIFY2(line.startsWith(head), qPrintable(line));
+        QVERIFY2(line.endsWith(tail), qPrintable(line));
+        if (sprache == 0) {
+            QCOMPARE(line, head);
+        } else {
+            // The threshold column ends where the line measures 7900 twips (";" for the blank).
+            const QString hoursText = tail.left(tail.indexOf(';'));
+            QString h = head;
+            QCOMPARE(line, JobList::Listboxlaenge_einstellen(h, 3, hoursText, kKnown) +
+                               tail.mid(tail.indexOf(';')));
+            QVERIFY(knownWidth(line.left(line.indexOf(hoursText)) + hoursText) >= 7900 - 60);
+        }
+    }
+
+    void readJobDecodesFields() {
+        const QString path = dir->filePath(QStringLiteral("Jobs/Job1.svd"));
+        writeJob(path, QStringLiteral("Downloads 6"), QStringLiteral("/home/anna/2019"), QStringLiteral("12"),
+                 QStringLiteral("pw;"));
+        resetGlobalState();
+        idb_GLOBAL.st_AppPath = dir->path();
+        QVERIFY(JobList::Einlesen_JOBDATEN(QStringLiteral("Job1.svd")));
+        const GlobalState& g = idb_GLOBAL;
+        QCOMPARE(g.st_JOB_Name, QStringLiteral("Downloads 6"));
+        QCOMPARE(g.st_JOB_Ordner, QStringLiteral("/home/anna/2019"));
+        QCOMPARE(g.st_JOB_Zeit, QStringLiteral("12"));
+        QCOMPARE(g.st_JOB_Passwort, QStringLiteral("pw;"));
+        QCOMPARE(g.col_JOBDATEN.size(), 4);
+    }
+
+    void readMissingJobEmptiesRecord() {
+        idb_GLOBAL.st_JOB_Name = QStringLiteral("old");
+        idb_GLOBAL.st_JOB_Ordner = QStringLiteral("/old");
+        QVERIFY(!JobList::Einlesen_JOBDATEN(QStringLiteral("Job9.svd")));
+        QCOMPARE(idb_GLOBAL.st_JOB_Name, QString());
+        QCOMPARE(idb_GLOBAL.st_JOB_Ordner, QString());
+    }
+
+    void collectionLeeren() {
+        idb_GLOBAL.col_Optionen = QStringList{"a"};
+        idb_GLOBAL.col_JOBDATEN = QStringList{"b", "c"};
+        JobList::Collection_leeren(7);
+        QCOMPARE(idb_GLOBAL.col_JOBDATEN.size(), 2);
+        JobList::Collection_leeren(2);
+        QVERIFY(idb_GLOBAL.col_JOBDATEN.isEmpty());
+        QCOMPARE(idb_GLOBAL.col_Optionen.size(), 1);
+        JobList::Collection_leeren(1);
+        QVERIFY(idb_GLOBAL.col_Optionen.isEmpty());
+    }
+
+    // Every listed file gets its line, whatever it holds; hidden files and folders are no jobs.
+    void reloadKeepsListsAligned() {
+        idb_GLOBAL.l_Sprache = 2;
+        const QString jobs = dir->filePath(QStringLiteral("Jobs"));
+        writeJob(jobs + "/Job1.svd", "First", "/tmp/a", "1", "ZeroPw");
+        writeJob(jobs + "/Job2.svd", "Second", "/tmp/b", "5", "secret");
+        QFile shortFile(jobs + "/notes.txt");
+        QVERIFY(shortFile.open(QIODevice::WriteOnly));
+        shortFile.write(TEXT_SCRAMBLE("Short", kEncode, 22).toLatin1() + "\r\n");
+        shortFile.close();
+        QFile hidden(jobs + "/.Job3.svd");
+        QVERIFY(hidden.open(QIODevice::WriteOnly));
+        hidden.write("x\r\n");
+        hidden.close();
+        QDir(jobs).mkpath(QStringLiteral("sub"));
+
+        const JobList::Reload r = JobList::reload(kKnown);
+        QCOMPARE(r.files.size(), 3);
+        QCOMPARE(r.lines.size(), 3);
+        QStringList sorted = r.files;
+        sorted.sort();
+        QCOMPARE(sorted, (QStringList{"Job1.svd", "Job2.svd", "notes.txt"}));
+        for (int i = 0; i < r.files.size(); ++i) {
+            resetGlobalState();
+            idb_GLOBAL.st_AppPath = dir->path();
+            idb_GLOBAL.l_Sprache = 2;
+            JobList::Einlesen_JOBDATEN(r.files[i]);
+            QCOMPARE(r.lines[i], JobList::composeLine(kKnown));
+        }
+        const int shortIndex = r.files.indexOf("notes.txt");
+        QVERIFY(r.lines[shortIndex].startsWith("Short"));
+    }
+
+    void reloadEmptyFolder() {
+        const JobList::Reload r = JobList::reload(kKnown);
+        QVERIFY(r.files.isEmpty());
+        QVERIFY(r.lines.isEmpty());
+    }
+
+    void realFontMeasureGrows() {
+        const JobList::TextMeasure m = JobList::measureIn(QFont());
+        QVERIFY(m(QStringLiteral("WWWW")) > m(QStringLiteral("WW")));
+        QCOMPARE(m(QString()), 0);
+    }
+};
+
+QTEST_MAIN(TestJobList)
+#include "tst_joblist.moc"
