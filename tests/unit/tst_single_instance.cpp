@@ -1,0 +1,77 @@
+// One running copy per program folder; a crashed copy's lock does not block the next start.
+#include "app/SingleInstance.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+class TestSingleInstance : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void secondCopyInSameFolderSeesFirst() {
+        QTemporaryDir dir;
+        SingleInstance first;
+        QVERIFY(!first.anotherCopyRunning(dir.path()));
+        SingleInstance second;
+        QVERIFY(second.anotherCopyRunning(dir.path()));
+    }
+
+    void copiesInOtherFoldersDoNotSeeEachOther() {
+        QTemporaryDir a;
+        QTemporaryDir b;
+        SingleInstance first;
+        QVERIFY(!first.anotherCopyRunning(a.path()));
+        SingleInstance other;
+        QVERIFY(!other.anotherCopyRunning(b.path()));
+    }
+
+    void folderIsFreeAgainWhenFirstEnds() {
+        QTemporaryDir dir;
+        {
+            SingleInstance first;
+            QVERIFY(!first.anotherCopyRunning(dir.path()));
+        }
+        SingleInstance next;
+        QVERIFY(!next.anotherCopyRunning(dir.path()));
+    }
+
+    void staleLockOfCrashedCopyIsTakenOver() {
+        QTemporaryDir dir;
+        // A process that has ended: its pid is no longer running.
+        QProcess gone;
+        gone.start(QStringLiteral("true"), {});
+        QVERIFY(gone.waitForFinished());
+        const qint64 deadPid = gone.processId() > 0 ? gone.processId() : 999999;
+        QFile lock(SingleInstance::lockFilePath(dir.path()));
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write(QByteArray::number(deadPid == 0 ? 999999 : deadPid) + "\nscythorn\n" +
+                   QSysInfo::machineHostName().toUtf8() + "\n");
+        lock.close();
+        SingleInstance next;
+        QVERIFY(!next.anotherCopyRunning(dir.path()));
+    }
+
+    void secondCopyBringsFirstWindowForward() {
+        QTemporaryDir dir;
+        SingleInstance first;
+        QVERIFY(!first.anotherCopyRunning(dir.path()));
+        QWidget window;
+        window.setObjectName(QStringLiteral("frm_MAIN"));
+        window.show();
+        QWidget other;
+        other.show();
+        QApplication::setActiveWindow(&other);
+        SingleInstance second;
+        QVERIFY(second.anotherCopyRunning(dir.path()));
+        QTRY_COMPARE(QApplication::activeWindow(), &window);
+    }
+};
+
+QTEST_MAIN(TestSingleInstance)
+#include "tst_single_instance.moc"
