@@ -1,10 +1,12 @@
 #include "app/QtPlatform.h"
+#include "app/Unattended.h"
 #include "app/pim_MAIN.h"
 
 #include <QApplication>
 #include <QIcon>
 
 int main(int argc, char* argv[]) {
+    Unattended::preparePlatform();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Scythorn"));
     app.setWindowIcon(QIcon(QStringLiteral(":/resources/scythorn.png")));
@@ -13,6 +15,7 @@ int main(int argc, char* argv[]) {
     setPlatform(&services);
 
     StartupWindows windows;
+    windows.noDisplay = Unattended::noDisplay();
     pim_MAIN::Main(QCoreApplication::applicationDirPath(), windows);
     if (QApplication::topLevelWidgets().isEmpty()) {
         return 0;

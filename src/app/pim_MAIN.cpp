@@ -3,7 +3,10 @@
 #include "app/Platform.h"
 #include "app/idb_GLOBAL.h"
 #include "app/sml_OS_MINITOOLS.h"
+#include "jobs/JobList.h"
 #include "jobs/sml_ALL_FILE_OPS.h"
+
+#include <cstdio>
 
 #include <QDir>
 
@@ -35,6 +38,13 @@ void Main(const QString& programDir, const StartupWindows& windows) {
 
     const QString options = optionsFilePath();
     const bool optionsExist = PATH_EXISTS(options);
+    if (!optionsExist && windows.noDisplay) {
+        std::fprintf(stderr,
+                     "Scythorn: not set up yet in %s. Start it once on a desktop to choose the language "
+                     "and create jobs; scheduled runs work from then on.\n",
+                     qPrintable(QDir::toNativeSeparators(programDir)));
+        platform().endProgram(kExitNotSetUp);
+    }
     if (!optionsExist) {
         g.l_Rueckgabe = MAKE_PATH(appDataPath(QStringLiteral("Ops"))) ? 1 : 0;
     }
@@ -53,7 +63,12 @@ void Main(const QString& programDir, const StartupWindows& windows) {
         g.l_Rueckgabe = MAKE_PATH(jobs) ? 1 : 0;
     }
 
-    if (windows.splash) {
+    if (windows.noDisplay && JobList::LIST_FILES(jobs).isEmpty()) {
+        std::fprintf(stderr, "Scythorn: no job stored in %s; nothing to do.\n", qPrintable(jobs));
+        platform().endProgram(0);
+    }
+    // Nobody sees the splash without a display: no pause for it.
+    if (windows.splash && !windows.noDisplay) {
         windows.splash();
     }
     if (windows.mainWindow) {

@@ -9,7 +9,12 @@ struct StartupWindows {
     std::function<void()> firstRun;   // shows frm_STARTUP modally; may end the program
     std::function<void()> splash;     // writes, shows, pauses on and removes the splash
     std::function<void()> mainWindow; // creates and shows frm_MAIN
+    // No display: nobody can see or answer a window (scheduled runs under cron).
+    bool noDisplay = false;
 };
+
+// Exit statuses besides 0 (done) and 1 (a job skipped or a file not deleted).
+constexpr int kExitNotSetUp = 2; // no display and no options yet: nobody can choose them
 
 namespace pim_MAIN {
 

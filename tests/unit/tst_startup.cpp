@@ -130,6 +130,43 @@ class TestStartup : public QObject {
         QVERIFY(events.isEmpty());
     }
 
+    // Without a display nobody can answer a window.
+    void noDisplay_data() {
+        QTest::addColumn<bool>("options");
+        QTest::addColumn<bool>("job");
+        QTest::addColumn<int>("status"); // -1: runs on
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("first start") << false << false << 2 << QStringList();
+        QTest::newRow("no job") << true << false << 0 << QStringList();
+        QTest::newRow("jobs: no splash, main window") << true << true << -1 << QStringList{"main"};
+    }
+    void noDisplay() {
+        QFETCH(bool, options);
+        QFETCH(bool, job);
+        QFETCH(int, status);
+        QFETCH(QStringList, expected);
+        if (options) {
+            writeOptions("1\r\n1\r\n10\r\nFalse\r\n[OXNU\r\n");
+        }
+        if (job) {
+            QDir(dir->path()).mkpath("Jobs");
+            QFile f(dir->filePath("Jobs/Job1.svd"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("x\r\n");
+        }
+        StartupWindows w = recordingWindows();
+        w.noDisplay = true;
+        int ended = -1;
+        try {
+            pim_MAIN::Main(dir->path(), w);
+        } catch (const ProgramEnded& e) {
+            ended = e.status;
+        }
+        QCOMPARE(ended, status);
+        QCOMPARE(events, expected);
+        QCOMPARE(exists("Ops"), options); // a first start writes nothing
+    }
+
     void programFolder_data() {
         QTest::addColumn<QString>("dir");
         QTest::addColumn<QString>("expected");
