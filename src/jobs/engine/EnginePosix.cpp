@@ -5,6 +5,7 @@
 
 #include "engine/Backend.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -36,23 +37,33 @@ class Fd {
     int fd_;
 };
 
-// The names of one folder, packed one after the other, each ended by a NUL: one allocation
-// that grows, instead of one per name (a million names take a few tens of megabytes).
+// The names of one folder, packed one after the other, each ended by a NUL, in blocks of a
+// megabyte: no allocation per name and no copying as the list grows (a million names of 20
+// bytes take about 21 MB).
 class NameList {
   public:
-    void add(const char* name, std::size_t length) { bytes_.append(name, length + 1); }
+    void add(const char* name, std::size_t length) {
+        if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < length + 1) {
+            blocks_.emplace_back();
+            blocks_.back().reserve(std::max<std::size_t>(kBlock, length + 1));
+        }
+        blocks_.back().append(name, length + 1);
+    }
     template <typename F> void forEach(F&& f) const {
-        const char* p = bytes_.data();
-        const char* end = p + bytes_.size();
-        while (p < end) {
-            const std::size_t length = std::strlen(p);
-            f(p, length);
-            p += length + 1;
+        for (const std::string& block : blocks_) {
+            const char* p = block.data();
+            const char* end = p + block.size();
+            while (p < end) {
+                const std::size_t length = std::strlen(p);
+                f(p, length);
+                p += length + 1;
+            }
         }
     }
 
   private:
-    std::string bytes_;
+    static constexpr std::size_t kBlock = 1 << 20;
+    std::vector<std::string> blocks_;
 };
 
 bool isDotOrDotDot(const char* name) {
