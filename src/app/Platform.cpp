@@ -16,3 +16,7 @@ Platform& platform() {
 void setPlatform(Platform* service) {
     g_platform = service;
 }
+
+Platform* installedPlatform() {
+    return g_platform;
+}

@@ -36,8 +36,10 @@ class Platform {
 
 // The service in use. Never null: the real one unless a test set another.
 Platform& platform();
-// Installs a service (tests). Passing null restores nothing: the caller keeps ownership.
+// Installs a service (tests); the caller keeps ownership.
 void setPlatform(Platform* service);
+// The service installed, or null.
+Platform* installedPlatform();
 
 // Thrown by a test double's endProgram, so the code after "end now" never runs in a test.
 struct ProgramEnded {

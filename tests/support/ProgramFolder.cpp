@@ -1,0 +1,123 @@
+#include "ProgramFolder.h"
+
+#include "app/Platform.h"
+#include "app/idb_GLOBAL.h"
+#include "jobs/sml_ALL_FILE_OPS.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <sys/time.h>
+
+namespace {
+// The writer reports failures through the platform service; the files here are written by
+// the test itself, so a quiet stand-in serves when no test double is installed.
+class QuietPlatform : public Platform {
+  public:
+    void messageBox(MessageIcon, const QString& title, const QString& text) override {
+        qWarning("%s: %s", qPrintable(title), qPrintable(text));
+    }
+    bool askYesNo(const QString&, const QString&) override { return false; }
+    QString browseForFolder(const QString&) override { return QString(); }
+    QString systemDirectory() override { return QString(); }
+    void openUrl(const QString&) override {}
+    std::int64_t nowSeconds() override { return QDateTime::currentSecsSinceEpoch(); }
+    void sleepMilliseconds(int) override {}
+    [[noreturn]] void endProgram(int status) override { throw ProgramEnded{status}; }
+    bool anotherCopyRunning(const QString&) override { return false; }
+};
+
+// Runs fn on a scratch copy of the program state, so a test's own state stays as it was.
+template <typename F> void withState(const QString& appPath, F fn) {
+    const GlobalState saved = idb_GLOBAL;
+    Platform* previous = installedPlatform();
+    QuietPlatform quiet;
+    setPlatform(&quiet);
+    idb_GLOBAL = GlobalState{};
+    idb_GLOBAL.st_AppPath = appPath;
+    fn();
+    idb_GLOBAL = saved;
+    setPlatform(previous);
+}
+} // namespace
+
+ProgramFolder::ProgramFolder(const QString& binary) {
+    program_ = dir_.filePath(QStringLiteral("scythorn"));
+    ok_ = dir_.isValid() && QFile::copy(binary, program_) &&
+          QFile::setPermissions(program_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void ProgramFolder::writeOptions(int language, int jobCounter, int countdown, const QString& master) {
+    QDir(path()).mkpath(QStringLiteral("Ops"));
+    withState(path(), [&] {
+        GlobalState& g = idb_GLOBAL;
+        g.l_Sprache = language;
+        g.l_JobZaehler = jobCounter;
+        g.l_Autotimer = countdown;
+        g.st_MasterPasswort = master;
+        FILE_WRITE_LINES(optionsFilePath(), kOptionsFile);
+    });
+}
+
+void ProgramFolder::writeJob(const QString& fileName, const QString& name, const QString& folder,
+                             const QString& hours, const QString& password) {
+    QDir(path()).mkpath(QStringLiteral("Jobs"));
+    withState(path(), [&] {
+        GlobalState& g = idb_GLOBAL;
+        g.st_JOB_Name = TEXT_SCRAMBLE(name, kEncode, ScrambleKey::kJobName);
+        g.st_JOB_Ordner = TEXT_SCRAMBLE(folder, kEncode, ScrambleKey::kJobFolder);
+        g.st_JOB_Zeit = hours;
+        g.st_JOB_Passwort = TEXT_SCRAMBLE(password, kEncode, ScrambleKey::kJobPassword);
+        FILE_WRITE_LINES(appDataPath(QStringLiteral("Jobs"), fileName), kJobFile);
+    });
+}
+
+QProcessEnvironment ProgramFolder::environment(bool noDisplay) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    if (noDisplay) {
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    } else {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    }
+    return env;
+}
+
+int ProgramFolder::run(int timeoutMs, QString* stdErr, bool noDisplay) const {
+    QProcess p;
+    p.setProcessEnvironment(environment(noDisplay));
+    p.setWorkingDirectory(path());
+    p.start(program_, {});
+    if (!p.waitForStarted(5000)) {
+        return -2;
+    }
+    const bool finished = p.waitForFinished(timeoutMs);
+    if (!finished) {
+        p.kill();
+        p.waitForFinished(2000);
+    }
+    if (stdErr != nullptr) {
+        *stdErr = QString::fromLocal8Bit(p.readAllStandardError());
+    }
+    if (!finished || p.exitStatus() != QProcess::NormalExit) {
+        return -1;
+    }
+    return p.exitCode();
+}
+
+bool setFileAge(const QString& path, qint64 ageSeconds) {
+    const qint64 when = QDateTime::currentSecsSinceEpoch() - ageSeconds;
+    const timeval times[2] = {{static_cast<time_t>(when), 0}, {static_cast<time_t>(when), 0}};
+    return ::utimes(QFile::encodeName(path).constData(), times) == 0;
+}
+
+bool makeAgedFile(const QString& path, qint64 ageSeconds) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    f.write("data\n");
+    f.close();
+    return setFileAge(path, ageSeconds);
+}

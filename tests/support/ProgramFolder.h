@@ -1,0 +1,43 @@
+#pragma once
+// A portable program folder for process tests: the built program copied into a temporary
+// folder, with options and job files written by the program's own writer.
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QTemporaryDir>
+
+class ProgramFolder {
+  public:
+    // Copies the program (SCYTHORN_BINARY) into a new temporary folder.
+    explicit ProgramFolder(const QString& binary);
+
+    QString path() const { return dir_.path(); }
+    QString program() const { return program_; }
+    QString file(const QString& relative) const { return dir_.filePath(relative); }
+    bool ok() const { return ok_; }
+
+    // Ops/Option.fda with these options (master "FRESH" means none).
+    void writeOptions(int language, int jobCounter, int countdown,
+                      const QString& master = QStringLiteral("FRESH"));
+    // Jobs/<fileName> with the plain fields, scrambled as the editor stores them.
+    void writeJob(const QString& fileName, const QString& name, const QString& folder, const QString& hours,
+                  const QString& password = QStringLiteral("ZeroPw"));
+
+    // The environment of a run: offscreen, or (noDisplay) no display and no platform forced.
+    static QProcessEnvironment environment(bool noDisplay = false);
+
+    // Runs the program to its end (or kills it after timeoutMs); returns the exit code, or
+    // -1 when it had to be killed. stdErr receives what it wrote to the error stream.
+    int run(int timeoutMs, QString* stdErr = nullptr, bool noDisplay = false) const;
+
+  private:
+    QTemporaryDir dir_;
+    QString program_;
+    bool ok_ = false;
+};
+
+// Sets a file's last change to ageSeconds before now (real clock).
+bool setFileAge(const QString& path, qint64 ageSeconds);
+// Creates a file with some bytes and the given age.
+bool makeAgedFile(const QString& path, qint64 ageSeconds);
