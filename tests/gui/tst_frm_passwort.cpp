@@ -1,0 +1,396 @@
+// The password prompt driven as a user would: texts per language and purpose code, the
+// exact comparison, the attempts per purpose code, the ways to cancel, the messages.
+#include "FakePlatform.h"
+#include "ModalDriver.h"
+#include "access/frm_Passwort.h"
+#include "app/Maker.h"
+#include "app/idb_GLOBAL.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTest>
+
+namespace {
+
+const QString kMaster = QStringLiteral("Geheim 1");
+const QString kJob = QStringLiteral("JobPw");
+
+const QString kHintJobDe =
+    QStringLiteral("Geben Sie hier das für diesen Job hinterlegte Passwort ein. Sollten Sie "
+                   "das Passwort vergessen haben, wenden Sie sich an ") +
+    Maker::supportEmail + QStringLiteral(".");
+const QString kHintMasterDe =
+    QStringLiteral("Geben Sie das Programm-Passwort ein um vollen Zugriff auf das Programm und dessen "
+                   "Funktionen zu erhalten. Sollten Sie das Passwort vergessen haben, wenden Sie sich an ") +
+    Maker::supportEmail + QStringLiteral(".");
+const QString kHintJobEn =
+    QStringLiteral("Giving it here the password deposited for this job. You should have "
+                   "forgotten the password, turn itself to ") +
+    Maker::supportEmail + QStringLiteral(".");
+const QString kHintMasterEn =
+    QStringLiteral("Giving it the program password around full access to the programand received all "
+                   "functions. If you should have forgotten the password, turn itself at ") +
+    Maker::supportEmail + QStringLiteral(".");
+
+const RecordedMessage kDeniedDe{
+    MessageIcon::Exclamation, QStringLiteral("Zugriff verweigert."),
+    QStringLiteral("Zugriff verweigert. Passworteingabe ist nicht \ridentisch mit dem "
+                   "hinterlegten Passwort.     ")};
+const RecordedMessage kDeniedEn{MessageIcon::Exclamation, QStringLiteral("Access denied. "),
+                                QStringLiteral("Access denied. Password input is not \ridentically to the "
+                                               "deposited password.     ")};
+
+frm_Passwort& prompt() {
+    return frm_Passwort::instance();
+}
+QLineEdit* box(QWidget* w) {
+    return w->findChild<QLineEdit*>(QStringLiteral("txt_Passwort"));
+}
+QPushButton* button(QWidget* w, const char* name) {
+    return w->findChild<QPushButton*>(QLatin1String(name));
+}
+
+// Types text into the entry (after emptying it) and presses OK.
+void submit(QWidget* w, const QString& text) {
+    box(w)->clear();
+    QTest::keyClicks(box(w), text);
+    QTest::mouseClick(button(w, "cmd_Universal"), Qt::LeftButton);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(RecordedMessage)
+
+class TestFrmPasswort : public QObject {
+    Q_OBJECT
+    FakePlatform* fake = nullptr;
+
+    void prepare(int language, int code) {
+        idb_GLOBAL.l_Sprache = language;
+        idb_GLOBAL.l_Fenstermodus = code;
+        idb_GLOBAL.st_MasterPasswort = kMaster;
+        idb_GLOBAL.st_JOB_Passwort = kJob;
+    }
+
+  private slots:
+    void init() {
+        resetGlobalState();
+        fake = new FakePlatform;
+    }
+    void cleanup() {
+        VERIFY_ALL_ANSWERS_USED(*fake);
+        delete fake;
+        QVERIFY2(visibleTopLevelWindows().isEmpty(), qPrintable(visibleTopLevelWindows().join(", ")));
+    }
+
+    void texts_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("ok");
+        QTest::addColumn<QString>("cancel");
+        const QString de[] = {QStringLiteral("Passwort: "), QStringLiteral("OK"),
+                              QStringLiteral("Abbrechen")};
+        const QString en[] = {QStringLiteral("Password: "), QStringLiteral("OK"), QStringLiteral("Cancel")};
+        QTest::newRow("de master") << 1 << 0 << kHintMasterDe << de[0] << de[1] << de[2];
+        QTest::newRow("de new") << 1 << 1 << kHintJobDe << de[0] << de[1] << de[2];
+        QTest::newRow("de edit") << 1 << 2 << kHintJobDe << de[0] << de[1] << de[2];
+        QTest::newRow("de delete") << 1 << 3 << kHintJobDe << de[0] << de[1] << de[2];
+        QTest::newRow("de running") << 1 << 100 << kHintJobDe << de[0] << de[1] << de[2];
+        QTest::newRow("en master") << 2 << 0 << kHintMasterEn << en[0] << en[1] << en[2];
+        QTest::newRow("en edit") << 2 << 2 << kHintJobEn << en[0] << en[1] << en[2];
+        QTest::newRow("en delete") << 2 << 3 << kHintJobEn << en[0] << en[1] << en[2];
+        QTest::newRow("en running") << 2 << 100 << kHintJobEn << en[0] << en[1] << en[2];
+        QTest::newRow("language 0") << 0 << 0 << QString() << QString() << QString() << QString();
+        QTest::newRow("language 3") << 3 << 2 << QString() << QString() << QString() << QString();
+        QTest::newRow("language -1") << -1 << 3 << QString() << QString() << QString() << QString();
+    }
+    void texts() {
+        QFETCH(int, language);
+        QFETCH(int, code);
+        QFETCH(QString, hint);
+        QFETCH(QString, label);
+        QFETCH(QString, ok);
+        QFETCH(QString, cancel);
+        // A German opening first, so texts left over from it would show up.
+        prepare(1, 0);
+        prompt().Form_Load();
+        prepare(language, code);
+        prompt().Form_Load();
+        QCOMPARE(prompt().windowTitle(), QStringLiteral("Scythorn 2010 - Version 1.0.0"));
+        QCOMPARE(prompt().lbl_Hinweis->text(), hint);
+        QCOMPARE(prompt().lbl_Passwort->text(), label);
+        QCOMPARE(prompt().cmd_Universal->text(), ok);
+        QCOMPARE(prompt().cmd_Abbrechen->text(), cancel);
+        QCOMPARE(prompt().txt_Passwort->text(), QString());
+    }
+
+    void controlsAndLayout() {
+        frm_Passwort& p = prompt();
+        QCOMPARE(p.objectName(), QStringLiteral("frm_Passwort"));
+        for (const char* name :
+             {"lbl_Hinweis", "txt_Passwort", "cmd_Universal", "cmd_Abbrechen", "lbl_Passwort"}) {
+            QVERIFY2(p.findChild<QWidget*>(QLatin1String(name)) != nullptr, name);
+        }
+        QCOMPARE(p.size(), QSize(531, 146));
+        QCOMPARE(p.minimumSize(), p.maximumSize());
+        QCOMPARE(p.txt_Passwort->geometry(), QRect(88, 64, 425, 25));
+        QCOMPARE(p.cmd_Universal->geometry(), QRect(251, 111, 124, 25));
+        QCOMPARE(p.cmd_Abbrechen->geometry(), QRect(387, 111, 124, 25));
+        QVERIFY(!(p.windowFlags() & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(p.windowFlags() & Qt::WindowMaximizeButtonHint));
+        // Every character shows as "*".
+        QCOMPARE(p.txt_Passwort->echoMode(), QLineEdit::Password);
+        p.txt_Passwort->setText(QStringLiteral("aB c"));
+        QCOMPARE(p.txt_Passwort->displayText(), QStringLiteral("****"));
+        QVERIFY(!p.cmd_Universal->isDefault() && !p.cmd_Universal->autoDefault());
+        QVERIFY(!p.cmd_Abbrechen->isDefault() && !p.cmd_Abbrechen->autoDefault());
+    }
+
+    // One entry and OK: what is compared, the outcome, whether the window stays open.
+    void oneEntry_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("access");
+        QTest::addColumn<bool>("staysOpen");
+        QTest::newRow("master right") << 1 << 0 << kMaster << true << false;
+        QTest::newRow("master: job password refused, closes") << 1 << 0 << kJob << false << false;
+        QTest::newRow("master: other case") << 2 << 0 << QStringLiteral("geheim 1") << false << false;
+        QTest::newRow("master: leading blank") << 1 << 0 << (QStringLiteral(" ") + kMaster) << false << false;
+        QTest::newRow("master: trailing blank")
+            << 1 << 0 << (kMaster + QStringLiteral(" ")) << false << false;
+        QTest::newRow("master: inner blank dropped") << 1 << 0 << QStringLiteral("Geheim1") << false << false;
+        QTest::newRow("master: empty") << 2 << 0 << QString() << false << false;
+        QTest::newRow("edit right") << 1 << 2 << kJob << true << false;
+        QTest::newRow("edit: master refused, stays") << 2 << 2 << kMaster << false << true;
+        QTest::newRow("edit: other case, stays") << 1 << 2 << QStringLiteral("jobpw") << false << true;
+        QTest::newRow("edit: empty, stays") << 1 << 2 << QString() << false << true;
+        QTest::newRow("delete right") << 2 << 3 << kJob << true << false;
+        QTest::newRow("delete: trailing blank, closes")
+            << 1 << 3 << (kJob + QStringLiteral(" ")) << false << false;
+        QTest::newRow("delete: empty, closes") << 2 << 3 << QString() << false << false;
+        QTest::newRow("code 1 right") << 1 << 1 << kJob << true << false;
+        QTest::newRow("code 1: wrong, stays") << 1 << 1 << kMaster << false << true;
+        QTest::newRow("code 100: wrong, stays") << 2 << 100 << QStringLiteral("x") << false << true;
+    }
+    void oneEntry() {
+        QFETCH(int, language);
+        QFETCH(int, code);
+        QFETCH(QString, typed);
+        QFETCH(bool, access);
+        QFETCH(bool, staysOpen);
+        prepare(language, code);
+        idb_GLOBAL.b_Zugriff = !access;
+        bool openAfter = false;
+        bool accessAfter = false;
+        QString textAfter;
+        {
+            ModalDriver d(QStringLiteral("frm_Passwort"), [&](QWidget* w) {
+                submit(w, typed);
+                openAfter = w->isVisible();
+                accessAfter = idb_GLOBAL.b_Zugriff;
+                textAfter = box(w)->text();
+                if (openAfter) {
+                    QTest::mouseClick(button(w, "cmd_Abbrechen"), Qt::LeftButton);
+                }
+            });
+            prompt().showModal();
+        }
+        QCOMPARE(accessAfter, access);
+        QCOMPARE(openAfter, staysOpen);
+        if (staysOpen) {
+            QCOMPARE(textAfter, typed); // kept for another try
+        }
+        QCOMPARE(idb_GLOBAL.b_Zugriff, access);
+        const RecordedMessage denied = language == 1 ? kDeniedDe : kDeniedEn;
+        QCOMPARE(fake->messages, access ? QList<RecordedMessage>{} : QList<RecordedMessage>{denied});
+        // The prompt changes nothing but b_Zugriff.
+        QCOMPARE(idb_GLOBAL.st_MasterPasswort, kMaster);
+        QCOMPARE(idb_GLOBAL.st_JOB_Passwort, kJob);
+        QCOMPARE(idb_GLOBAL.l_Fenstermodus, code);
+    }
+
+    // Codes other than 0 and 3: any number of attempts; the text stays and the focus
+    // returns to the entry after each refusal.
+    void manyAttempts_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("code");
+        QTest::newRow("de edit") << 1 << 2;
+        QTest::newRow("en edit") << 2 << 2;
+        QTest::newRow("de new") << 1 << 1;
+        QTest::newRow("en running") << 2 << 100;
+    }
+    void manyAttempts() {
+        QFETCH(int, language);
+        QFETCH(int, code);
+        prepare(language, code);
+        QList<bool> openAfterWrong;
+        QList<bool> focusAfterWrong;
+        QList<QString> textAfterWrong;
+        QList<bool> accessAfterWrong;
+        fake->onMessage = [](const RecordedMessage&) {
+            // The real message box takes the focus while it shows.
+            if (QWidget* f = QApplication::focusWidget()) {
+                f->clearFocus();
+            }
+        };
+        {
+            ModalDriver d(QStringLiteral("frm_Passwort"), [&](QWidget* w) {
+                for (const QString& wrong :
+                     {QStringLiteral("a"), QStringLiteral("jobpw"), QStringLiteral("JobPw ")}) {
+                    submit(w, wrong);
+                    openAfterWrong << w->isVisible();
+                    focusAfterWrong << box(w)->hasFocus();
+                    textAfterWrong << box(w)->text();
+                    accessAfterWrong << idb_GLOBAL.b_Zugriff;
+                    idb_GLOBAL.b_Zugriff = true; // each refusal sets it false again
+                }
+                submit(w, kJob);
+            });
+            prompt().showModal();
+        }
+        QCOMPARE(openAfterWrong, (QList<bool>{true, true, true}));
+        QCOMPARE(focusAfterWrong, (QList<bool>{true, true, true}));
+        QCOMPARE(textAfterWrong, (QList<QString>{"a", "jobpw", "JobPw "}));
+        QCOMPARE(accessAfterWrong, (QList<bool>{false, false, false}));
+        const RecordedMessage denied = language == 1 ? kDeniedDe : kDeniedEn;
+        QCOMPARE(fake->messages, (QList<RecordedMessage>{denied, denied, denied}));
+        QVERIFY(idb_GLOBAL.b_Zugriff);
+    }
+
+    void cancelWays_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("before");
+        for (int code : {0, 2, 3}) {
+            for (const char* way : {"button", "esc", "close box"}) {
+                for (bool before : {true, false}) {
+                    QTest::addRow("code %d, %s, was %s", code, way, before ? "true" : "false")
+                        << code << QString::fromLatin1(way) << before;
+                }
+            }
+        }
+    }
+    void cancelWays() {
+        QFETCH(int, code);
+        QFETCH(QString, way);
+        QFETCH(bool, before);
+        prepare(1, code);
+        idb_GLOBAL.b_Zugriff = before;
+        {
+            ModalDriver d(QStringLiteral("frm_Passwort"), [&](QWidget* w) {
+                QTest::keyClicks(box(w), code == 0 ? kMaster : kJob); // even the right one
+                if (way == QLatin1String("button")) {
+                    QTest::mouseClick(button(w, "cmd_Abbrechen"), Qt::LeftButton);
+                } else if (way == QLatin1String("esc")) {
+                    QTest::keyClick(box(w), Qt::Key_Escape);
+                } else {
+                    w->close();
+                }
+            });
+            prompt().showModal();
+        }
+        QVERIFY(!idb_GLOBAL.b_Zugriff);
+        QVERIFY(fake->messages.isEmpty());
+    }
+
+    // Enter and Return press no button, also with the right password typed.
+    void enterPressesNothing_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+    }
+    void enterPressesNothing() {
+        QFETCH(int, key);
+        prepare(1, 0);
+        idb_GLOBAL.b_Zugriff = false;
+        bool openAfterEnter = false;
+        bool focusAtStart = false;
+        bool accessAfterEnter = true;
+        {
+            ModalDriver d(QStringLiteral("frm_Passwort"), [&](QWidget* w) {
+                focusAtStart = box(w)->hasFocus();
+                QTest::keyClicks(box(w), kMaster);
+                QTest::keyClick(box(w), Qt::Key(key));
+                QTest::keyClick(w, Qt::Key(key));
+                openAfterEnter = w->isVisible();
+                accessAfterEnter = idb_GLOBAL.b_Zugriff;
+                QTest::mouseClick(button(w, "cmd_Universal"), Qt::LeftButton);
+            });
+            prompt().showModal();
+        }
+        QVERIFY(focusAtStart);
+        QVERIFY(openAfterEnter);
+        QVERIFY(!accessAfterEnter);
+        QVERIFY(idb_GLOBAL.b_Zugriff);
+        QVERIFY(fake->messages.isEmpty());
+    }
+
+    // A hand-edited options file with neither language: nothing is compared, b_Zugriff
+    // stays, and OK closes only for codes 0 and 3.
+    void neitherLanguage_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("before");
+        QTest::addColumn<bool>("closesOnOk");
+        QTest::newRow("0, master, was true") << 0 << 0 << true << true;
+        QTest::newRow("0, master, was false") << 0 << 0 << false << true;
+        QTest::newRow("3, delete, was true") << 3 << 3 << true << true;
+        QTest::newRow("7, edit, was true") << 7 << 2 << true << false;
+        QTest::newRow("-1, edit, was false") << -1 << 2 << false << false;
+    }
+    void neitherLanguage() {
+        QFETCH(int, language);
+        QFETCH(int, code);
+        QFETCH(bool, before);
+        QFETCH(bool, closesOnOk);
+        prepare(language, code);
+        idb_GLOBAL.b_Zugriff = before;
+        bool openAfterOk = false;
+        bool accessAfterOk = !before;
+        {
+            ModalDriver d(QStringLiteral("frm_Passwort"), [&](QWidget* w) {
+                QTest::keyClicks(box(w), QStringLiteral("wrong"));
+                QTest::mouseClick(button(w, "cmd_Universal"), Qt::LeftButton);
+                openAfterOk = w->isVisible();
+                accessAfterOk = idb_GLOBAL.b_Zugriff;
+                if (openAfterOk) {
+                    QTest::keyClick(w, Qt::Key_Escape);
+                }
+            });
+            prompt().showModal();
+        }
+        QCOMPARE(accessAfterOk, before);
+        QCOMPARE(openAfterOk, !closesOnOk);
+        QVERIFY(fake->messages.isEmpty());
+    }
+
+    // Each opening starts with an empty entry.
+    void entryEmptyAtEachOpening() {
+        prepare(2, 2);
+        QString atSecondOpening = QStringLiteral("<not shown>");
+        {
+            ModalDriver d(QStringLiteral("frm_Passwort"), [](QWidget* w) {
+                QTest::keyClicks(box(w), QStringLiteral("half typed"));
+                QTest::keyClick(w, Qt::Key_Escape);
+            });
+            prompt().showModal();
+        }
+        {
+            ModalDriver d(QStringLiteral("frm_Passwort"), [&](QWidget* w) {
+                atSecondOpening = box(w)->text();
+                QTest::keyClick(w, Qt::Key_Escape);
+            });
+            prompt().showModal();
+        }
+        QCOMPARE(atSecondOpening, QString());
+    }
+};
+
+QTEST_MAIN(TestFrmPasswort)
+#include "tst_frm_passwort.moc"
