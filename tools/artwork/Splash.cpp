@@ -133,6 +133,24 @@ QImage paintSplash() {
         p.drawEllipse(eraserAt.map(c.at), c.size, c.size * 0.85);
     }
 
+    // Right part: a faint platter as a watermark and an accent rule between the product
+    // name and the maker's line.
+    p.save();
+    p.setClipPath(card.subtracted(panel));
+    p.setPen(QPen(QColor(47, 89, 130, 22), 1.4));
+    p.setBrush(Qt::NoBrush);
+    const QPointF mark(520, 340);
+    for (int i = 0; i < 7; ++i)
+        p.drawEllipse(mark, 40.0 + i * 22, 40.0 + i * 22);
+    p.restore();
+    QLinearGradient rule(258, 0, 512, 0);
+    rule.setColorAt(0, QColor(colour::accent));
+    QColor fadeOut(colour::accent);
+    fadeOut.setAlpha(0);
+    rule.setColorAt(1, fadeOut);
+    p.setPen(QPen(QBrush(rule), 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(258, 192), QPointF(512, 192));
+
     // The clock last: it stands out over the top edge of the card, which is outlined
     // around it.
     QPainterPath clockShape;

@@ -1,0 +1,209 @@
+// The splash window and the start-up step that shows it.
+
+#include "FakePlatform.h"
+#include "ModalDriver.h"
+#include "app/Maker.h"
+#include "app/idb_GLOBAL.h"
+#include "app/startup/frm_Splash.h"
+#include "app/startup/sml_GIF_TO_FRM.h"
+#include "app/startup/sml_RES_TO_DISK.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Looks at the screen at the moment the pause starts.
+class WatchingPlatform : public FakePlatform {
+  public:
+    bool splashVisible = false;
+    bool splashExposed = false;
+    bool pictureThere = false;
+    QImage shown;
+
+    void sleepMilliseconds(int ms) override {
+        FakePlatform::sleepMilliseconds(ms);
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == QLatin1String("frm_Splash") && w->isVisible()) {
+                splashVisible = true;
+                splashExposed = w->windowHandle() != nullptr && w->windowHandle()->isExposed();
+                shown = w->grab().toImage();
+            }
+        }
+        pictureThere = QFile::exists(appDataPath(QStringLiteral("Ops"), QStringLiteral("pic_Splash.gif")));
+    }
+};
+
+} // namespace
+
+class tst_FrmSplash : public QObject {
+    Q_OBJECT
+  private slots:
+    void init();
+    void cleanup();
+
+    void loadShapesTheWindowAndSetsTheTexts();
+    void everyTextIsVisible();
+    void missingPictureGivesNoSplash();
+    void startupStepShowsPausesAndRemoves();
+    void startupStepWithoutOpsFolderGoesOn();
+
+  private:
+    QString picturePath() const {
+        return appDataPath(QStringLiteral("Ops"), QStringLiteral("pic_Splash.gif"));
+    }
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<WatchingPlatform> fake;
+};
+
+void tst_FrmSplash::init() {
+    resetGlobalState();
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("Ops")));
+    idb_GLOBAL.st_AppPath = QDir::toNativeSeparators(dir->path());
+    fake = std::make_unique<WatchingPlatform>();
+}
+
+void tst_FrmSplash::cleanup() {
+    VERIFY_ALL_ANSWERS_USED(*fake);
+    QCOMPARE(visibleTopLevelWindows(), QStringList());
+    fake.reset();
+    dir.reset();
+}
+
+void tst_FrmSplash::loadShapesTheWindowAndSetsTheTexts() {
+    QVERIFY(RES_TO_DISK(kResSplash, picturePath()));
+    frm_Splash splash;
+    QVERIFY(splash.Form_Load());
+
+    QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(splash.size(), QSize(536, 353));
+    QCOMPARE(splash.mask(), REGION_FROM_PICTURE(QImage(resourceFile(kResSplash))));
+    QVERIFY(splash.pic_Splash->isHidden());
+
+    QCOMPARE(splash.lbl_Version->text(), QStringLiteral("Version 1.0.0"));
+    QCOMPARE(splash.lbl_Name1->text() + splash.lbl_Name2->text() + splash.lbl_Name3->text(),
+             QStringLiteral("Scythorn"));
+    for (QLabel* part : {splash.lbl_Name1, splash.lbl_Name2, splash.lbl_Name3})
+        QVERIFY(!part->text().isEmpty());
+    QCOMPARE(splash.lbl_Name4->text(), QStringLiteral("2010"));
+    for (QLabel* name : {splash.lbl_Name1, splash.lbl_Name2, splash.lbl_Name3, splash.lbl_Name4}) {
+        QCOMPARE(QFontInfo(name->font()).pixelSize(), 32); // 24 point on the 96 dpi artwork
+        QVERIFY(name->font().bold());
+    }
+    QVERIFY(splash.lbl_Version->font().bold());
+    // The names stacked at their places, the year beside the last part.
+    QCOMPARE(splash.lbl_Name1->pos(), QPoint(256, 56));
+    QCOMPARE(splash.lbl_Name2->pos(), QPoint(256, 88));
+    QCOMPARE(splash.lbl_Name3->pos(), QPoint(256, 120));
+    QCOMPARE(splash.lbl_Name4->pos(), QPoint(360, 120));
+    QCOMPARE(splash.lbl_Version->pos(), QPoint(354, 159));
+
+    const QString maker = splash.lbl_Firma1->text() + splash.lbl_Firma2->text() +
+                          splash.lbl_Copyright3->text() + splash.lbl_Copyright->text() +
+                          splash.Label1->text();
+    QVERIFY(maker.contains(Maker::name));
+    QVERIFY(maker.contains(QStringLiteral("2010")));
+}
+
+void tst_FrmSplash::everyTextIsVisible() {
+    QVERIFY(RES_TO_DISK(kResSplash, picturePath()));
+    frm_Splash splash;
+    QVERIFY(splash.Form_Load());
+    const QRegion shape = splash.mask();
+    const QList<QLabel*> labels = splash.findChildren<QLabel*>();
+    QCOMPARE(labels.size(), 11);
+    for (QLabel* label : labels) {
+        if (label == splash.pic_Splash)
+            continue;
+        // No background of its own, the ink of the text inside the label and inside the
+        // window's shape, so nothing of it is cut off.
+        QVERIFY(!label->autoFillBackground());
+        const QFontMetrics metrics(label->font());
+        const QRect text =
+            metrics.boundingRect(label->text()).translated(label->pos() + QPoint(0, metrics.ascent()));
+        QVERIFY2(label->geometry().contains(text), qPrintable(label->objectName()));
+        QVERIFY2(shape.intersected(text) == QRegion(text), qPrintable(label->objectName()));
+    }
+    // No two texts share an inked pixel (the stacked name parts come close).
+    QImage ink(splash.size(), QImage::Format_ARGB32_Premultiplied);
+    std::vector<QString> owner(size_t(ink.width() * ink.height()));
+    for (QLabel* label : labels) {
+        if (label == splash.pic_Splash)
+            continue;
+        ink.fill(Qt::transparent);
+        {
+            QPainter p(&ink);
+            p.setFont(label->font());
+            p.drawText(label->geometry(), int(label->alignment()), label->text());
+        }
+        for (int y = 0; y < ink.height(); ++y) {
+            for (int x = 0; x < ink.width(); ++x) {
+                if (qAlpha(ink.pixel(x, y)) < 64)
+                    continue;
+                QString& who = owner[size_t(y * ink.width() + x)];
+                QVERIFY2(who.isEmpty(), qPrintable(who + QLatin1Char('/') + label->objectName()));
+                who = label->objectName();
+            }
+        }
+    }
+}
+
+void tst_FrmSplash::missingPictureGivesNoSplash() {
+    frm_Splash splash;
+    QVERIFY(!splash.Form_Load());
+    QVERIFY(splash.mask().isEmpty());
+
+    // A file that is no picture.
+    QFile broken(picturePath());
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+    QVERIFY(!splash.Form_Load());
+}
+
+void tst_FrmSplash::startupStepShowsPausesAndRemoves() {
+    showSplashDuringStartup();
+    QCOMPARE(fake->sleeps, QList<int>{2000});
+    QVERIFY(fake->splashVisible);
+    QVERIFY(fake->splashExposed);
+    QVERIFY(fake->pictureThere);
+    // Drawn before the pause: the picture and the name on it are there.
+    QCOMPARE(fake->shown.size(), QSize(536, 353));
+    const QImage picture = QImage(resourceFile(kResSplash)).convertToFormat(QImage::Format_RGB32);
+    const QImage shown = fake->shown.convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.pixel(120, 100), picture.pixel(120, 100));
+    int inkPixels = 0; // the name is drawn over the picture
+    for (int y = 56; y < 157; ++y)
+        for (int x = 256; x < 330; ++x)
+            inkPixels += shown.pixel(x, y) != picture.pixel(x, y);
+    QVERIFY(inkPixels > 200);
+
+    QVERIFY(!QFile::exists(picturePath()));
+    QCOMPARE(QDir(dir->filePath(QStringLiteral("Ops"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList());
+    QCOMPARE(idb_GLOBAL.l_Rueckgabe, 1);
+}
+
+void tst_FrmSplash::startupStepWithoutOpsFolderGoesOn() {
+    // A program folder in which the picture cannot be written: start-up goes on at once.
+    QVERIFY(QDir(dir->path()).rmdir(QStringLiteral("Ops")));
+    showSplashDuringStartup();
+    QCOMPARE(fake->sleeps, QList<int>());
+    QVERIFY(!fake->splashVisible);
+    QCOMPARE(idb_GLOBAL.l_Rueckgabe, 0);
+    QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+QTEST_MAIN(tst_FrmSplash)
+#include "tst_frm_splash.moc"

@@ -1,0 +1,268 @@
+// The first-run window: the choice of language writes the first options file; leaving
+// without a choice ends the program and writes nothing.
+
+#include "FakePlatform.h"
+#include "ModalDriver.h"
+#include "app/Maker.h"
+#include "app/idb_GLOBAL.h"
+#include "app/startup/FitText.h"
+#include "app/startup/frm_STARTUP.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+class tst_FrmStartup : public QObject {
+    Q_OBJECT
+  private slots:
+    void init();
+    void cleanup();
+
+    void flagWritesTheFirstOptions_data();
+    void flagWritesTheFirstOptions();
+    void leavingWithoutChoiceEndsTheProgram_data();
+    void leavingWithoutChoiceEndsTheProgram();
+    void failedWriteStillGoesOn();
+    void flagsAreLoadedAndTheirFilesRemoved();
+    void labelTexts();
+    void windowAndLayout();
+    void everyWordIsVisible();
+
+  private:
+    QString opsFolder() const { return dir->filePath(QStringLiteral("Ops")); }
+    QStringList opsEntries() const {
+        return QDir(opsFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<FakePlatform> fake;
+};
+
+void tst_FrmStartup::init() {
+    resetGlobalState();
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("Ops")));
+    idb_GLOBAL.st_AppPath = QDir::toNativeSeparators(dir->path());
+    idb_GLOBAL.b_Erststart = true;
+    fake = std::make_unique<FakePlatform>();
+}
+
+void tst_FrmStartup::cleanup() {
+    VERIFY_ALL_ANSWERS_USED(*fake);
+    QCOMPARE(visibleTopLevelWindows(), QStringList());
+    fake.reset();
+    dir.reset();
+}
+
+void tst_FrmStartup::flagWritesTheFirstOptions_data() {
+    QTest::addColumn<QString>("flag");
+    QTest::addColumn<bool>("byKeyboard");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QByteArray>("bytes");
+    // "FRESH" scrambled with key 29 is "[OXNU".
+    QTest::newRow("German flag") << "pic_GERMAN" << false << 1
+                                 << QByteArray("1\r\n1\r\n10\r\nFalse\r\n[OXNU\r\n");
+    QTest::newRow("English flag") << "pic_ENGLISH" << false << 2
+                                  << QByteArray("2\r\n1\r\n10\r\nFalse\r\n[OXNU\r\n");
+    QTest::newRow("German flag, space key")
+        << "pic_GERMAN" << true << 1 << QByteArray("1\r\n1\r\n10\r\nFalse\r\n[OXNU\r\n");
+    QTest::newRow("English flag, return key")
+        << "pic_ENGLISH" << true << 2 << QByteArray("2\r\n1\r\n10\r\nFalse\r\n[OXNU\r\n");
+}
+
+void tst_FrmStartup::flagWritesTheFirstOptions() {
+    QFETCH(QString, flag);
+    QFETCH(bool, byKeyboard);
+    QFETCH(int, language);
+    QFETCH(QByteArray, bytes);
+    // Left over from a damaged earlier file: every value is set anew.
+    idb_GLOBAL.l_JobZaehler = 7;
+    idb_GLOBAL.l_Autotimer = 33;
+    idb_GLOBAL.b_Reserve = true;
+    idb_GLOBAL.st_MasterPasswort = QStringLiteral("secret");
+
+    ModalDriver driver(QStringLiteral("frm_STARTUP"), [&](QWidget* window) {
+        auto* picture = window->findChild<QLabel*>(flag);
+        QVERIFY(picture != nullptr);
+        if (byKeyboard) {
+            picture->setFocus();
+            QTest::keyClick(picture, flag == QLatin1String("pic_GERMAN") ? Qt::Key_Space : Qt::Key_Return);
+        } else {
+            QTest::mouseClick(picture, Qt::LeftButton, {}, picture->rect().center());
+        }
+    });
+    showFirstRunWindow(); // returns: start-up goes on
+    QVERIFY(driver.done());
+
+    QCOMPARE(fake->endCalls, 0);
+    QCOMPARE(idb_GLOBAL.l_Sprache, language);
+    QCOMPARE(idb_GLOBAL.l_JobZaehler, 1);
+    QCOMPARE(idb_GLOBAL.l_Autotimer, 10);
+    QCOMPARE(idb_GLOBAL.b_Reserve, false);
+    QCOMPARE(idb_GLOBAL.st_MasterPasswort, QStringLiteral("FRESH"));
+    QFile file(optionsFilePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), bytes);
+    QCOMPARE(opsEntries(), QStringList{QStringLiteral("Option.fda")});
+    QCOMPARE(fake->messages.size(), 0);
+}
+
+void tst_FrmStartup::leavingWithoutChoiceEndsTheProgram_data() {
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("close button") << false;
+    QTest::newRow("escape key") << true;
+}
+
+void tst_FrmStartup::leavingWithoutChoiceEndsTheProgram() {
+    QFETCH(bool, escape);
+    frm_STARTUP window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    int status = -1;
+    try {
+        if (escape)
+            QTest::keyClick(&window, Qt::Key_Escape);
+        else
+            window.close();
+    } catch (const ProgramEnded& ended) {
+        status = ended.status;
+    }
+    QCOMPARE(status, 0);
+    QCOMPARE(fake->endCalls, 1);
+    QVERIFY(!window.b_Auswahl);
+    QCOMPARE(idb_GLOBAL.l_Sprache, 0);
+    QCOMPARE(opsEntries(), QStringList()); // no options file, no picture
+    QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Ops"});
+    window.hide(); // the real program has ended here
+}
+
+void tst_FrmStartup::failedWriteStillGoesOn() {
+    // The options file cannot be written (a folder stands in its place): the writer reports
+    // it, the window closes all the same and start-up goes on with the values in memory.
+    QVERIFY(QDir(opsFolder()).mkdir(QStringLiteral("Option.fda")));
+    ModalDriver driver(QStringLiteral("frm_STARTUP"), [](QWidget* window) {
+        auto* picture = window->findChild<QLabel*>(QStringLiteral("pic_ENGLISH"));
+        QTest::mouseClick(picture, Qt::LeftButton, {}, picture->rect().center());
+    });
+    showFirstRunWindow();
+    QCOMPARE(fake->endCalls, 0);
+    QCOMPARE(fake->messages.size(), 1);
+    QCOMPARE(fake->messages.first().icon, MessageIcon::Critical);
+    QCOMPARE(fake->messages.first().title, QStringLiteral("Fehler beim Speichern."));
+    QCOMPARE(idb_GLOBAL.l_Sprache, 2);
+    QCOMPARE(idb_GLOBAL.st_MasterPasswort, QStringLiteral("FRESH"));
+}
+
+void tst_FrmStartup::flagsAreLoadedAndTheirFilesRemoved() {
+    frm_STARTUP window;
+    window.show();
+    QCOMPARE(window.pic_GERMAN->pixmap().size(), QSize(88, 53));
+    QCOMPARE(window.pic_ENGLISH->pixmap().size(), QSize(90, 54));
+    QCOMPARE(opsEntries(), QStringList());
+    // The flags lie wholly inside their boxes, so a click anywhere on a flag counts.
+    for (QLabel* flag : {window.pic_GERMAN, window.pic_ENGLISH}) {
+        QVERIFY(flag->width() >= flag->pixmap().width());
+        QVERIFY(flag->height() >= flag->pixmap().height());
+    }
+    window.hide();
+}
+
+void tst_FrmStartup::labelTexts() {
+    frm_STARTUP window;
+    window.show();
+    QCOMPARE(
+        window.lbl_Warnhinweis->text(),
+        QStringLiteral("WARNUNG: Wir übernehmen keine Verantwortung bei Benutzung dieses Programmes. Die "
+                       "Verantwortung liegt ganz auf Ihrer Seite. Beachten Sie, dass das Programm in einer "
+                       "Automatik fungiert, die in den angegeben JOB\u00b4s vorhandene Daten löscht. Diese "
+                       "werden NICHT zwischengespeichert sondern direkt gelöscht. "));
+    QCOMPARE(
+        window.lbl_Einweisung->text(),
+        QStringLiteral("Wählen Sie die von Ihnen gewüschte Sprache. Legen Sie im Anschluß den gewünschten "
+                       "JOB an und geben Sie ein Passwort zum Schutz zur Bearbeitung dieses oder aller "
+                       "JOB\u00b4s. Sollten Sie Fragen haben, wenden Sie sich mit einer E-Mail unter ") +
+            Maker::supportEmail + QStringLiteral(" oder besuchen unsere Webseite ") + Maker::webAddress);
+    QCOMPARE(
+        window.lbl_Warnhinweis_ENG->text(),
+        QStringLiteral("WARNING: We do not take responsibility when using this program. The responsibility "
+                       "lies completely on your side. Note that the program have a automatic function, "
+                       "which deletes existing data in indicated the JOB\u00b4s. This are deleted directly "
+                       "not buffered but. "));
+    QCOMPARE(
+        window.lbl_Einweisung_ENG->text(),
+        QStringLiteral("Select the language they what you want. Put on in the connection the desired JOB "
+                       "and you give a password to the protection for the treatment of this or all "
+                       "JOB\u00b4s. You should questions have, turn You with a E-Mail under ") +
+            Maker::supportEmail + QStringLiteral(" or visit yourselves our web page ") + Maker::webAddress);
+    QCOMPARE(window.windowTitle(), QStringLiteral("Scythorn 2010 - Version 1.0.0"));
+    // The maker's line names the maker and the year.
+    const QString makerLine =
+        window.lbl_Copyright3->text() + window.lbl_Copyright->text() + window.Label1->text();
+    QVERIFY(makerLine.contains(Maker::name));
+    QVERIFY(makerLine.contains(QStringLiteral("2010")));
+    window.hide();
+}
+
+void tst_FrmStartup::windowAndLayout() {
+    frm_STARTUP window;
+    window.show();
+    const Qt::WindowFlags flags = window.windowFlags();
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(window.minimumSize(), window.maximumSize());
+    QCOMPARE(window.size(), QSize(568, 350)); // 8520 x 5250 twips at 96 dpi
+    QVERIFY(!window.windowIcon().isNull());
+
+    QCOMPARE(window.lbl_Warnhinweis->geometry(), QRect(16, 16, 529, 49));
+    QCOMPARE(window.lbl_Einweisung->geometry(), QRect(16, 72, 529, 41));
+    QCOMPARE(window.lbl_Warnhinweis_ENG->geometry(), QRect(16, 136, 529, 49));
+    QCOMPARE(window.lbl_Einweisung_ENG->geometry(), QRect(16, 192, 529, 41));
+    QCOMPARE(window.pic_GERMAN->geometry(), QRect(152, 248, 129, 65));
+    QCOMPARE(window.pic_ENGLISH->geometry(), QRect(312, 248, 129, 65));
+    // The double line between German and English: two lines, apart.
+    QCOMPARE(window.line_1->geometry().left(), 16);
+    QCOMPARE(window.line_1->geometry().right(), 551);
+    QCOMPARE(window.line_2->geometry().width(), window.line_1->geometry().width());
+    QVERIFY(window.line_2->geometry().top() > window.line_1->geometry().bottom() + 1);
+    QVERIFY(window.line_1->geometry().top() > window.lbl_Einweisung->geometry().bottom());
+    QVERIFY(window.line_2->geometry().bottom() < window.lbl_Warnhinweis_ENG->geometry().top());
+    // The maker's line below the flags, inside the window, its parts side by side.
+    const QRect maker =
+        window.lbl_Copyright3->geometry() | window.lbl_Copyright->geometry() | window.Label1->geometry();
+    QVERIFY(maker.top() > window.pic_GERMAN->geometry().bottom());
+    QVERIFY(window.rect().contains(maker));
+    QVERIFY(window.lbl_Copyright3->geometry().right() < window.lbl_Copyright->geometry().left());
+    QVERIFY(window.lbl_Copyright->geometry().right() < window.Label1->geometry().left());
+
+    // Tab order: from the German flag to the English one.
+    QCOMPARE(window.pic_GERMAN->nextInFocusChain(), static_cast<QWidget*>(window.pic_ENGLISH));
+    QVERIFY(window.pic_GERMAN->focusPolicy() & Qt::TabFocus);
+    QCOMPARE(window.lbl_Warnhinweis->focusPolicy(), Qt::NoFocus);
+    window.hide();
+}
+
+void tst_FrmStartup::everyWordIsVisible() {
+    frm_STARTUP window;
+    window.show();
+    const QList<QLabel*> texts = {window.lbl_Warnhinweis, window.lbl_Einweisung, window.lbl_Warnhinweis_ENG,
+                                  window.lbl_Einweisung_ENG};
+    for (QLabel* label : texts) {
+        QVERIFY2(FitText::fits(label->font(), label->size(), label->text(), true),
+                 qPrintable(label->objectName()));
+        QCOMPARE(label->font().pointSizeF(), texts.first()->font().pointSizeF()); // one size for all four
+        QVERIFY(label->font().pointSizeF() >= 5.0);
+    }
+    for (QLabel* label : {window.lbl_Copyright3, window.lbl_Copyright, window.Label1})
+        QVERIFY2(FitText::fits(label->font(), label->size(), label->text(), false),
+                 qPrintable(label->objectName()));
+    window.hide();
+}
+
+QTEST_MAIN(tst_FrmStartup)
+#include "tst_frm_startup.moc"

@@ -1,0 +1,349 @@
+// The start-up routines: pictures to files, window shapes from pictures, drawing with a
+// transparent colour.
+
+#include "app/startup/sml_GIF_TO_FRM.h"
+#include "app/startup/sml_GRAFIC_OPS.h"
+#include "app/startup/sml_RES_TO_DISK.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+#include <functional>
+
+namespace {
+
+// The shape as the plain algorithm builds it: one rectangle per run, united one by one.
+QRegion runByRunRegion(const QImage& picture) {
+    const QRgb transparent = picture.pixel(0, 0) & RGB_MASK;
+    QRegion region;
+    for (int y = 0; y < picture.height(); ++y) {
+        int start = -1;
+        for (int x = 0; x < picture.width(); ++x) {
+            const bool opaque = (picture.pixel(x, y) & RGB_MASK) != transparent;
+            if (opaque && start < 0) {
+                start = x;
+            } else if (!opaque && start >= 0) {
+                region = region.united(QRect(QPoint(start, y), QPoint(x - 1, y)));
+                start = -1;
+            }
+        }
+        if (start >= 0)
+            region = region.united(QRect(QPoint(start, y), QPoint(picture.width() - 1, y)));
+    }
+    return region;
+}
+
+QImage whitePicture(int w, int h, QImage::Format format = QImage::Format_RGB888) {
+    QImage image(w, h, format);
+    image.fill(Qt::white);
+    return image;
+}
+
+using PictureMaker = std::function<QImage()>;
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class tst_StartupRoutines : public QObject {
+    Q_OBJECT
+  private slots:
+    void regionFromPicture_data();
+    void regionFromPicture();
+    void regionOfTheSplashPictureHoldsItsLabels();
+
+    void resToDisk_data();
+    void resToDisk();
+    void resToDiskReplacesALongerFile();
+    void resToDiskFails_data();
+    void resToDiskFails();
+
+    void transparentDraw_data();
+    void transparentDraw();
+
+    void gifToFrmShapesTheWindow();
+    void gifToFrmWithoutOpaquePixelKeepsTheRectangle();
+    void gifToFrmWithoutPictureLeavesTheWindow();
+};
+
+void tst_StartupRoutines::regionFromPicture_data() {
+    QTest::addColumn<PictureMaker>("make");
+    QTest::addColumn<QRegion>("expected"); // empty: only compared with the plain algorithm
+
+    QTest::newRow("artwork away from the edges") << PictureMaker([] {
+        QImage image = whitePicture(60, 40);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(QColor(0x2f5982));
+        p.setPen(QPen(QColor(0xe2632c), 2));
+        p.drawEllipse(QRectF(8, 6, 30, 26));
+        p.setBrush(Qt::white); // a hole in the middle
+        p.drawEllipse(QRectF(17, 14, 12, 10));
+        p.fillRect(QRect(44, 10, 9, 20), QColor(0x1b324b));
+        return image;
+    }) << QRegion();
+    QTest::newRow("run reaching the right edge") << PictureMaker([] {
+        QImage image = whitePicture(20, 10);
+        for (int x = 12; x < 20; ++x)
+            image.setPixelColor(x, 3, Qt::red);
+        return image;
+    }) << QRegion(12, 3, 8, 1);
+    QTest::newRow("only the transparent colour")
+        << PictureMaker([] { return whitePicture(30, 20); }) << QRegion();
+    QTest::newRow("single opaque pixel at (5, 7)") << PictureMaker([] {
+        QImage image = whitePicture(12, 12);
+        image.setPixelColor(5, 7, Qt::black);
+        return image;
+    }) << QRegion(QRect(QPoint(5, 7), QPoint(5, 7)));
+    QTest::newRow("near-white counts as opaque") << PictureMaker([] {
+        QImage image = whitePicture(10, 4);
+        image.setPixelColor(2, 1, QColor(254, 255, 255));
+        image.setPixelColor(3, 1, QColor(255, 255, 254));
+        return image;
+    }) << QRegion(2, 1, 2, 1);
+    QTest::newRow("transparent colour taken from the top-left pixel") << PictureMaker([] {
+        QImage image(16, 8, QImage::Format_RGB888);
+        image.fill(QColor(255, 0, 255));
+        image.fill(Qt::white); // white is opaque here
+        image.setPixelColor(0, 0, QColor(255, 0, 255));
+        image.setPixelColor(15, 7, QColor(255, 0, 255));
+        return image;
+    }) << QRegion();
+    QTest::newRow("equal rows and changing rows") << PictureMaker([] {
+        QImage image = whitePicture(24, 12);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.fillRect(QRect(2, 1, 5, 4), Qt::black);  // four equal rows
+        p.fillRect(QRect(10, 1, 3, 4), Qt::black); // two runs per row
+        p.fillRect(QRect(2, 6, 20, 1), Qt::black); // then a different row
+        p.fillRect(QRect(2, 8, 5, 3), Qt::black);  // a gap row, then equal rows again
+        return image;
+    }) << QRegion();
+    QTest::newRow("alternating pixels") << PictureMaker([] {
+        QImage image = whitePicture(37, 23);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if ((x + y) % 2 == 1)
+                    image.setPixelColor(x, y, QColor(0x1b324b));
+        return image;
+    }) << QRegion();
+    QTest::newRow("alpha is ignored") << PictureMaker([] {
+        QImage image = whitePicture(8, 8, QImage::Format_ARGB32);
+        image.setPixel(3, 3, qRgba(255, 255, 255, 0)); // white, though transparent: not opaque
+        image.setPixel(4, 4, qRgba(10, 20, 30, 0));
+        return image;
+    }) << QRegion(4, 4, 1, 1);
+}
+
+void tst_StartupRoutines::regionFromPicture() {
+    QFETCH(PictureMaker, make);
+    QFETCH(QRegion, expected);
+    const QImage picture = make();
+
+    const QRegion region = REGION_FROM_PICTURE(picture);
+    const QRegion reference = runByRunRegion(picture);
+    // The same pixels (QRegion's == compares how the rectangles are cut, which differs:
+    // rows with equal runs are joined into one band).
+    QCOMPARE(region.xored(reference), QRegion());
+    QCOMPARE(region.boundingRect(), reference.boundingRect());
+    if (!expected.isEmpty())
+        QCOMPARE(region.xored(expected), QRegion());
+    QVERIFY(region.rectCount() <= reference.rectCount());
+
+    // Pixel by pixel: inside exactly where the colour differs from the top-left pixel.
+    const QRgb transparent = picture.pixel(0, 0) & RGB_MASK;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            QVERIFY2(region.contains(QPoint(x, y)) == ((picture.pixel(x, y) & RGB_MASK) != transparent),
+                     qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
+
+    // The same through a picture box (a pixmap keeps no colour under full transparency).
+    if (picture.hasAlphaChannel())
+        return;
+    QLabel box;
+    box.setPixmap(QPixmap::fromImage(picture));
+    QCOMPARE(REGION_FROM_PICTURE(&box), region);
+}
+
+void tst_StartupRoutines::regionOfTheSplashPictureHoldsItsLabels() {
+    const QImage picture(resourceFile(kResSplash));
+    QCOMPARE(picture.size(), QSize(536, 353));
+    QCOMPARE(picture.pixel(0, 0) & RGB_MASK, 0xffffffu & RGB_MASK);
+    const QRegion region = REGION_FROM_PICTURE(picture);
+    QCOMPARE(region.xored(runByRunRegion(picture)), QRegion());
+    // The texts are drawn on the picture without a background: where they stand the
+    // window must not be cut away (name, year, version, the maker's line).
+    for (const QRect& textArea :
+         {QRect(256, 56, 200, 101), QRect(354, 159, 90, 14), QRect(258, 210, 140, 56)})
+        QCOMPARE(region.intersected(textArea), QRegion(textArea));
+    // And the shape is not the whole rectangle: the corners are cut.
+    QVERIFY(!region.contains(QPoint(0, 0)));
+    QVERIFY(!region.contains(QPoint(535, 352)));
+}
+
+void tst_StartupRoutines::resToDisk_data() {
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1000 splash") << 1000 << QSize(536, 353);
+    QTest::newRow("1001 logo") << 1001 << QSize(64, 64);
+    QTest::newRow("1002 German flag") << 1002 << QSize(88, 53);
+    QTest::newRow("1003 English flag") << 1003 << QSize(90, 54);
+}
+
+void tst_StartupRoutines::resToDisk() {
+    QFETCH(int, number);
+    QFETCH(QSize, size);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("picture.gif"));
+
+    QVERIFY(RES_TO_DISK(number, path));
+    const QByteArray written = fileBytes(path);
+    QCOMPARE(written, fileBytes(resourceFile(number)));
+    // A 24-bit Windows bitmap of the given size.
+    QVERIFY(written.startsWith("BM"));
+    QCOMPARE(quint8(written.at(28)), quint8(24));
+    QCOMPARE(readPicture(path).size(), size);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("picture.gif")});
+}
+
+void tst_StartupRoutines::resToDiskReplacesALongerFile() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("German.bmp"));
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(100000, 'x'));
+    }
+    QVERIFY(RES_TO_DISK(kResGerman, path));
+    QCOMPARE(fileBytes(path), fileBytes(resourceFile(kResGerman)));
+}
+
+void tst_StartupRoutines::resToDiskFails_data() {
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("where"); // below the temporary folder
+    QTest::newRow("unknown number 999") << 999 << QStringLiteral("a.bmp");
+    QTest::newRow("unknown number 1004") << 1004 << QStringLiteral("a.bmp");
+    QTest::newRow("unknown number 0") << 0 << QStringLiteral("a.bmp");
+    QTest::newRow("folder missing") << 1000 << QStringLiteral("missing/pic_Splash.gif");
+    QTest::newRow("path is a folder") << 1001 << QStringLiteral("folder");
+    QTest::newRow("empty path") << 1002 << QString();
+}
+
+void tst_StartupRoutines::resToDiskFails() {
+    QFETCH(int, number);
+    QFETCH(QString, where);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    QVERIFY(!RES_TO_DISK(number, where.isEmpty() ? QString() : dir.filePath(where)));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("folder"))).isDir());
+}
+
+void tst_StartupRoutines::transparentDraw_data() {
+    QTest::addColumn<QColor>("transparent");
+    QTest::addColumn<QPoint>("at");
+    QTest::newRow("white, inside") << QColor(Qt::white) << QPoint(3, 4);
+    QTest::newRow("magenta, inside") << QColor(255, 0, 255) << QPoint(0, 0);
+    QTest::newRow("white, partly outside") << QColor(Qt::white) << QPoint(-4, 9);
+}
+
+void tst_StartupRoutines::transparentDraw() {
+    QFETCH(QColor, transparent);
+    QFETCH(QPoint, at);
+
+    // A bitmap of the transparent colour with a pattern of other colours, one of them
+    // differing from the transparent colour in a single channel.
+    QImage bitmap(9, 7, QImage::Format_RGB888);
+    bitmap.fill(transparent);
+    bitmap.setPixelColor(1, 1, Qt::red);
+    bitmap.setPixelColor(2, 1, QColor(0, 128, 0));
+    bitmap.setPixelColor(8, 6, Qt::black);
+    bitmap.setPixelColor(4, 3, QColor(transparent.red(), transparent.green(), transparent.blue() ^ 1));
+    for (int x = 0; x < 9; ++x)
+        bitmap.setPixelColor(x, 5, Qt::blue);
+
+    // A surface with a pattern, so that a pixel painted over by mistake shows.
+    QImage surface(16, 16, QImage::Format_RGB32);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            surface.setPixel(x, y, qRgb(x * 16, y * 16, 77));
+    const QImage before = surface;
+
+    TRANSPARENT_DRAW(&surface, bitmap, transparent, at.x(), at.y());
+
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const QPoint inBitmap = QPoint(x, y) - at;
+            QRgb expected = before.pixel(x, y);
+            if (bitmap.rect().contains(inBitmap)) {
+                const QRgb source = bitmap.pixel(inBitmap);
+                if ((source & RGB_MASK) != (transparent.rgb() & RGB_MASK))
+                    expected = source;
+            }
+            QVERIFY2((surface.pixel(x, y) & RGB_MASK) == (expected & RGB_MASK),
+                     qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
+        }
+    }
+}
+
+void tst_StartupRoutines::gifToFrmShapesTheWindow() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pic_Splash.gif"));
+    QVERIFY(RES_TO_DISK(kResSplash, path));
+
+    QWidget window(nullptr, Qt::FramelessWindowHint);
+    auto* box = new QLabel(&window);
+    box->setGeometry(8, 8, 129, 65);
+    QVERIFY(GIF_TO_FRM(&window, box, path));
+    QCOMPARE(window.size(), QSize(536, 353));
+    QCOMPARE(window.minimumSize(), window.maximumSize());
+    QVERIFY(box->isHidden());
+    QCOMPARE(box->size(), QSize(536, 353));
+    QCOMPARE(window.mask(),
+             runByRunRegion(QImage(resourceFile(kResSplash)).convertToFormat(QImage::Format_RGB32)));
+
+    // The picture is the window's background.
+    const QImage shown = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage picture = QImage(resourceFile(kResSplash)).convertToFormat(QImage::Format_RGB32);
+    for (QPoint p : {QPoint(120, 100), QPoint(60, 250), QPoint(300, 300), QPoint(500, 80)})
+        QCOMPARE(shown.pixel(p), picture.pixel(p));
+}
+
+void tst_StartupRoutines::gifToFrmWithoutOpaquePixelKeepsTheRectangle() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("blank.gif"));
+    QVERIFY(whitePicture(40, 30).save(path, "BMP"));
+    QWidget window;
+    window.setMask(QRegion(0, 0, 5, 5)); // shaped before: the full rectangle comes back
+    QLabel box(&window);
+    QVERIFY(GIF_TO_FRM(&window, &box, path));
+    QCOMPARE(window.size(), QSize(40, 30));
+    QVERIFY(window.mask().isEmpty());
+}
+
+void tst_StartupRoutines::gifToFrmWithoutPictureLeavesTheWindow() {
+    QTemporaryDir dir;
+    QWidget window;
+    window.resize(123, 45);
+    QLabel box(&window);
+    QVERIFY(!GIF_TO_FRM(&window, &box, dir.filePath(QStringLiteral("missing.gif"))));
+    QFile broken(dir.filePath(QStringLiteral("broken.gif")));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("BM not really a picture");
+    broken.close();
+    QVERIFY(!GIF_TO_FRM(&window, &box, broken.fileName()));
+    QCOMPARE(window.size(), QSize(123, 45));
+    QVERIFY(window.mask().isEmpty());
+}
+
+QTEST_MAIN(tst_StartupRoutines)
+#include "tst_startup_routines.moc"

@@ -1,0 +1,35 @@
+// The windows of start-up: the first-run window (both languages at once) and the splash.
+
+#include "Screenshots.h"
+#include "app/idb_GLOBAL.h"
+#include "app/startup/frm_STARTUP.h"
+#include "app/startup/frm_Splash.h"
+#include "app/startup/sml_RES_TO_DISK.h"
+
+#include <QFile>
+
+namespace {
+
+const Screenshots::Registration firstRun(QStringLiteral("first-run"), [](Screenshots::Context&) {
+    frm_STARTUP window;
+    window.show();
+    const QImage picture = Screenshots::framed(&window);
+    window.hide();
+    return picture;
+});
+
+const Screenshots::Registration splash(QStringLiteral("splash"), [](Screenshots::Context&) {
+    const QString file = appDataPath(QStringLiteral("Ops"), QStringLiteral("pic_Splash.gif"));
+    RES_TO_DISK(kResSplash, file);
+    frm_Splash window;
+    QImage picture;
+    if (window.Form_Load()) {
+        window.show();
+        picture = Screenshots::shaped(&window);
+        window.hide();
+    }
+    QFile::remove(file);
+    return picture;
+});
+
+} // namespace
