@@ -1,0 +1,29 @@
+#pragma once
+// The folder choice of the job editor and the test it puts a chosen folder through.
+
+#include "jobs/engine/Engine.h"
+
+#include <QString>
+#include <string>
+
+namespace FolderChoice {
+
+// The platform's folder dialog with title; the chosen folder, or an empty text on cancel.
+QString BROWSE_FOR_FOLDER(const QString& title);
+// The system folder (C:\WINDOWS\system32; empty on systems without one). Its length goes
+// to l_Rueckgabe.
+QString GET_SYSTEM_DIR();
+
+// A path as the deletion engine takes it: the file system's bytes (UTF-8 on Windows).
+std::string engineString(const QString& path);
+
+enum class Verdict {
+    Accepted,
+    SystemFolder, // a system folder, the system drive or the program's own folders
+    NotStorable,  // holds characters a job file cannot keep
+};
+
+// Whether folder may become a job's target folder; the system folder is asked for afresh.
+Verdict judge(const QString& folder, engine::GuardStyle style);
+
+} // namespace FolderChoice

@@ -1,0 +1,756 @@
+// The job editor window: layout, texts per language and purpose, opening per purpose and
+// protection, change tracking, the name's width limit, the key filters, the password tick
+// box and the ways the window closes.
+#include "tst_frm_job_fixture.h"
+
+#include "app/Twips.h"
+
+#include <QAbstractItemView>
+#include <QKeyEvent>
+
+namespace {
+
+const QString kHintNewDe = QStringLiteral(
+    "Geben Sie hier die von Ihnen gewünschten Daten an, die zum löschen der gewünschten Daten führt. Wenn "
+    "Sie möchten schützen Sie diese Angaben durch ein Passwort. Im Anschluß geben Sie im Taskmanager einfach "
+    "einen neuen Auftrag ein. Das Programm startet dann automatisch den Löschvorgang mit Ihren Vorgaben.");
+const QString kHintNewEn = QStringLiteral(
+    "Please give the informations for the order for the deletes in this part on. When you would like to "
+    "protect this job, then give a password in the field. When the job allready then can you make a new task "
+    "with the taskmanager in windows and then started this program automatically with your informations.");
+const QString kHintEditDe = QStringLiteral(
+    "Ändern Sie hier die vorhanden Daten des gespeicherten Jobs. Bedenken Sie jedoch das jede Änderung zu "
+    "eventuellen Fehlern führen kann. Vergessen Sie nicht, das wenn Sie diesen Job schützen wollen, das Sie "
+    "hierfür ein Passwort angeben müssen. Falls Sie die Möglichkeit haben einen Test durchzuführen, "
+    "empfehlen "
+    "wir Ihnen dies zu tun. ");
+const QString kHintEditEn = QStringLiteral(
+    "Changing it here those available data of the storedJobs. Consider however each change to possible "
+    "Errors to lead can. Do not forget, if you to these Job to protect want, which you must indicate for "
+    "this "
+    "a password. Case you the possibility have to accomplish, recommend a testto do we you this. ");
+
+const RecordedMessage kDeniedDe{
+    MessageIcon::Exclamation, QStringLiteral("Zugriff verweigert."),
+    QStringLiteral("Zugriff verweigert. Passworteingabe ist nicht \ridentisch mit dem "
+                   "hinterlegten Passwort.     ")};
+
+QStringList hourEntries() {
+    QStringList entries;
+    for (int i = 0; i < editor().cbo_Zeit->count(); ++i) {
+        entries << editor().cbo_Zeit->itemText(i);
+    }
+    return entries;
+}
+
+// Records, when the editor is shown, what its fields hold at that moment.
+class ShowSpy : public QObject {
+  public:
+    int shows = 0;
+    QString nameWhenShown;
+    QString folderWhenShown;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            ++shows;
+            nameWhenShown = editor().txt_JOB_Name->text();
+            folderWhenShown = editor().txt_Ordner->text();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+class TestFrmJob : public QObject {
+    Q_OBJECT
+    JobEditorFixture fx;
+
+    frm_JOB& w() { return editor(); }
+    const std::array<bool, 11>& flags() { return idb_GLOBAL.b_Aenderung; }
+    bool anyFlag() { return std::find(flags().begin(), flags().end(), true) != flags().end(); }
+
+    // Shows the editor without blocking, so focus and keys behave as on the screen.
+    void showActive() {
+        w().show();
+        w().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w()));
+    }
+
+  private slots:
+    void init() { fx.init(); }
+    void cleanup() { fx.cleanup(); }
+
+    void controlsAndLayout() {
+        fx.openNew();
+        struct Place {
+            const char* name;
+            int left, top, width, height;
+        };
+        // The note is taller than designed (up to the name line) so the long notes fit.
+        const Place places[] = {
+            {"lbl_Hinweis", 120, 150, 6615, 990},       {"lbl_JOB_Name", 120, 1200, 1935, 195},
+            {"txt_JOB_Name", 2400, 1200, 4455, 375},    {"lbl_Auswahl_Ordner", 105, 1830, 1935, 195},
+            {"txt_Ordner", 2385, 1755, 3735, 375},      {"cmd_Ordner", 6360, 1755, 495, 375},
+            {"lbl_Auswahl_Zeit", 105, 2505, 1935, 195}, {"cbo_Zeit", 2385, 2400, 1455, 315},
+            {"chk_Passwort", 105, 3060, 1935, 200},     {"txt_Auswahl_Passwort", 2385, 2955, 2415, 375},
+            {"cmd_Universal", 2985, 3510, 1860, 375},   {"cmd_Abbrechen", 5025, 3510, 1860, 375},
+        };
+        for (const Place& p : places) {
+            auto* control = w().findChild<QWidget*>(QLatin1String(p.name));
+            QVERIFY2(control != nullptr, p.name);
+            QCOMPARE(control->geometry(), Twips::rect(p.left, p.top, p.width, p.height));
+        }
+        QVERIFY(w().findChild<QLabel*>(QStringLiteral("lbl_Laenge")) != nullptr);
+        QVERIFY(!w().lbl_Laenge->isVisibleTo(&w()));
+        QCOMPARE(w().findChild<QTimer*>(QStringLiteral("timer_UNLOAD"))->interval(), 10);
+        QVERIFY(!w().timer_UNLOAD->isActive());
+        QCOMPARE(w().size(), QSize(Twips::toPixels(7095), Twips::toPixels(4110)));
+        QCOMPARE(w().minimumSize(), w().maximumSize());
+        QVERIFY(!(w().windowFlags() & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(w().windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(w().cmd_Ordner->text(), QStringLiteral("..."));
+        QCOMPARE(w().txt_JOB_Name->maxLength(), 50);
+        QCOMPARE(w().txt_Auswahl_Passwort->echoMode(), QLineEdit::Password);
+        QVERIFY(!w().cmd_Universal->isDefault() && !w().cmd_Universal->autoDefault());
+        QVERIFY(!w().cmd_Abbrechen->isDefault() && !w().cmd_Abbrechen->autoDefault());
+        // Tab order: name, folder, folder button, hours, tick box, password, save, cancel.
+        QList<QWidget*> order{w().txt_JOB_Name,  w().txt_Ordner,   w().cmd_Ordner,
+                              w().cbo_Zeit,      w().chk_Passwort, w().txt_Auswahl_Passwort,
+                              w().cmd_Universal, w().cmd_Abbrechen};
+        auto nextTabStop = [](QWidget* from) {
+            QWidget* next = from->nextInFocusChain();
+            while (!(next->focusPolicy() & Qt::TabFocus)) {
+                next = next->nextInFocusChain();
+            }
+            return next;
+        };
+        for (int i = 0; i + 1 < order.size(); ++i) {
+            QCOMPARE(nextTabStop(order[i]), order[i + 1]);
+        }
+    }
+
+    void texts_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QStringList>("expected"); // note, name, folder, hours, tick box, save, cancel
+        QTest::newRow("de new") << 1 << 1 << QStringList{kHintNewDe,         "JOB-Bezeichnung:",
+                                                         "Zielordner:",      "Dateien älter als ...",
+                                                         "Passwortvergabe:", "Speichern",
+                                                         "Abbrechen"};
+        QTest::newRow("de edit") << 1 << 2 << QStringList{kHintEditDe,        "JOB-Bezeichnung:",
+                                                          "Zielordner:",      "Dateien älter als ...",
+                                                          "Passwortvergabe:", "Ändern",
+                                                          "Abbrechen"};
+        QTest::newRow("en new") << 2 << 1 << QStringList{kHintNewEn,
+                                                         "Name of JOB:",
+                                                         "Folder of delete:",
+                                                         "Files older then ...",
+                                                         "Password activate",
+                                                         "Save",
+                                                         "Cancel"};
+        QTest::newRow("en edit") << 2 << 2 << QStringList{kHintEditEn,
+                                                          "Name of JOB:",
+                                                          "Folder of delete:",
+                                                          "Files older then ...",
+                                                          "Password activate",
+                                                          "OK",
+                                                          "Cancel"};
+        const QStringList none(7, QString());
+        QTest::newRow("language 0") << 0 << 1 << none;
+        QTest::newRow("language 3 edit") << 3 << 2 << none;
+    }
+    void texts() {
+        QFETCH(int, language);
+        QFETCH(int, mode);
+        QFETCH(QStringList, expected);
+        // A German opening first, so texts left over from it would show up.
+        fx.openNew(1);
+        LoadedJob job;
+        if (mode == 1) {
+            fx.openNew(language);
+        } else {
+            fx.openEdit(job, language);
+        }
+        const QStringList shown{w().lbl_Hinweis->text(),        w().lbl_JOB_Name->text(),
+                                w().lbl_Auswahl_Ordner->text(), w().lbl_Auswahl_Zeit->text(),
+                                w().chk_Passwort->text(),       w().cmd_Universal->text(),
+                                w().cmd_Abbrechen->text()};
+        QCOMPARE(shown, expected);
+        QCOMPARE(w().windowTitle(), kCaption);
+        QCOMPARE(w().cmd_Ordner->text(), QStringLiteral("..."));
+    }
+
+    void hoursList_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("one");
+        QTest::addColumn<QString>("many");
+        QTest::newRow("de") << 1 << QStringLiteral(" 1 Stunde") << QStringLiteral(" %1 Stunden");
+        QTest::newRow("en") << 2 << QStringLiteral(" 1 hour") << QStringLiteral(" %1 hours");
+    }
+    void hoursList() {
+        QFETCH(int, language);
+        QFETCH(QString, one);
+        QFETCH(QString, many);
+        fx.openNew(language);
+        fx.openNew(language); // opening again does not add entries twice
+        QStringList expected{one};
+        for (int n = 2; n <= 48; ++n) {
+            expected << many.arg(n);
+        }
+        QCOMPARE(hourEntries(), expected);
+        QCOMPARE(hourEntries().at(47),
+                 language == 1 ? QStringLiteral(" 48 Stunden") : QStringLiteral(" 48 hours"));
+        QCOMPARE(w().cbo_Zeit->currentIndex(), 0);
+        QVERIFY(!w().cbo_Zeit->isEditable());
+    }
+
+    void hoursListWithoutLanguage() {
+        fx.openNew(5);
+        QCOMPARE(w().cbo_Zeit->count(), 0);
+    }
+
+    // A new job opens empty with the save button enabled, whatever the last opening left.
+    void openNew() {
+        LoadedJob job;
+        job.password = QStringLiteral("pw");
+        fx.openEdit(job); // leaves the tick box ticked, the button disabled
+        idb_GLOBAL.b_Aenderung.fill(true);
+        fx.openNew();
+        QCOMPARE(w().txt_JOB_Name->text(), QString());
+        QCOMPARE(w().txt_Ordner->text(), QString());
+        QCOMPARE(w().txt_Auswahl_Passwort->text(), QString());
+        QVERIFY(!w().chk_Passwort->isChecked());
+        QVERIFY(!w().txt_Auswahl_Passwort->isEnabled());
+        QCOMPARE(w().txt_Auswahl_Passwort->palette().color(QPalette::Base),
+                 QApplication::palette().color(QPalette::Disabled, QPalette::Text));
+        QVERIFY(w().cmd_Universal->isEnabled());
+        QCOMPARE(w().cbo_Zeit->currentIndex(), 0);
+        QVERIFY(!anyFlag());
+        QVERIFY(!w().timer_UNLOAD->isActive());
+        QCOMPARE(w().windowTitle(), kCaption);
+    }
+
+    void openEdit_data() {
+        QTest::addColumn<QString>("zeit");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("index");
+        QTest::newRow("1 hour, no password") << "1"
+                                             << "ZeroPw" << 0;
+        QTest::newRow("24 hours, no password") << "24"
+                                               << "ZeroPw" << 23;
+        QTest::newRow("48 hours, password") << "48"
+                                            << "Geheim" << 47;
+        QTest::newRow("7 hours, password with blank") << "7"
+                                                      << "a b" << 6;
+        // A damaged file: the first entry rather than none, so no save stores 0 hours.
+        QTest::newRow("0 hours (damaged)") << "0"
+                                           << "ZeroPw" << 0;
+        QTest::newRow("99 hours (damaged)") << "99"
+                                            << "ZeroPw" << 0;
+    }
+    void openEdit() {
+        QFETCH(QString, zeit);
+        QFETCH(QString, password);
+        QFETCH(int, index);
+        LoadedJob job;
+        job.zeit = zeit;
+        job.password = password;
+        const bool protectedJob = password != QStringLiteral("ZeroPw");
+        idb_GLOBAL.b_Aenderung.fill(true);
+        fx.openEdit(job);
+        QCOMPARE(w().txt_JOB_Name->text(), job.name);
+        QCOMPARE(w().txt_Ordner->text(), job.folder);
+        QCOMPARE(w().cbo_Zeit->currentIndex(), index);
+        QCOMPARE(w().chk_Passwort->isChecked(), protectedJob);
+        QCOMPARE(w().txt_Auswahl_Passwort->isEnabled(), protectedJob);
+        QCOMPARE(w().txt_Auswahl_Passwort->text(), protectedJob ? password : QString());
+        QCOMPARE(w().txt_Auswahl_Passwort->displayText(), QString(protectedJob ? password.size() : 0, '*'));
+        const QPalette app = QApplication::palette();
+        QCOMPARE(w().txt_Auswahl_Passwort->palette().color(QPalette::Base),
+                 protectedJob ? app.color(QPalette::Active, QPalette::Base)
+                              : app.color(QPalette::Disabled, QPalette::Text));
+        // Only a damaged threshold counts as changed, since the list shows another one.
+        const bool damaged = index + 1 != zeit.toInt();
+        const auto& f = idb_GLOBAL.b_Aenderung;
+        QVERIFY(!f[0] && !f[1] && !f[2] && !f[4]);
+        QCOMPARE(f[3], damaged);
+        QCOMPARE(w().cmd_Universal->isEnabled(), damaged);
+        QVERIFY(fx.fake->messages.isEmpty());
+    }
+
+    // The job password prompt allows any number of attempts before the job shows.
+    void openProtectedAfterWrongAttempts() {
+        LoadedJob job;
+        job.password = QStringLiteral("JobPw");
+        idb_GLOBAL.l_Fenstermodus = kModusEditJob;
+        fx.loadJob(job);
+        int stillOpen = 0;
+        {
+            ModalDriver d(QStringLiteral("frm_Passwort"), [&](QWidget* prompt) {
+                for (const char* wrong : {"jobpw", "JobPw ", ""}) {
+                    answerPrompt(prompt, QString::fromLatin1(wrong));
+                    stillOpen += prompt->isVisible() ? 1 : 0;
+                }
+                answerPrompt(prompt, job.password);
+            });
+            w().Form_Load();
+        }
+        QCOMPARE(stillOpen, 3);
+        QCOMPARE(fx.fake->messages, (QList<RecordedMessage>{kDeniedDe, kDeniedDe, kDeniedDe}));
+        QVERIFY(idb_GLOBAL.b_Zugriff);
+        QCOMPARE(idb_GLOBAL.l_Fenstermodus, int(kModusEditJob));
+        QVERIFY(!w().timer_UNLOAD->isActive());
+        QCOMPARE(w().txt_JOB_Name->text(), job.name);
+        QCOMPARE(w().txt_Auswahl_Passwort->text(), job.password);
+        QVERIFY(!w().cmd_Universal->isEnabled());
+    }
+
+    // Access refused: nothing of the job, no texts, and the close timer runs.
+    void openProtectedRefused_data() {
+        QTest::addColumn<bool>("wrongFirst");
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("cancel") << false << false;
+        QTest::newRow("wrong, then cancel") << true << false;
+        QTest::newRow("close box") << false << true;
+    }
+    void openProtectedRefused() {
+        QFETCH(bool, wrongFirst);
+        QFETCH(bool, closeBox);
+        fx.openNew(1); // texts from an earlier opening must not stay
+        LoadedJob job;
+        job.password = QStringLiteral("JobPw");
+        idb_GLOBAL.l_Fenstermodus = kModusEditJob;
+        fx.loadJob(job);
+        {
+            ModalDriver d(QStringLiteral("frm_Passwort"), [&](QWidget* prompt) {
+                if (wrongFirst) {
+                    answerPrompt(prompt, QStringLiteral("nope"));
+                }
+                if (closeBox) {
+                    prompt->close();
+                } else {
+                    answerPrompt(prompt, std::nullopt);
+                }
+            });
+            w().Form_Load();
+        }
+        QVERIFY(!idb_GLOBAL.b_Zugriff);
+        QVERIFY(w().timer_UNLOAD->isActive());
+        QCOMPARE(w().timer_UNLOAD->interval(), 10);
+        for (QLineEdit* field : {w().txt_JOB_Name, w().txt_Ordner, w().txt_Auswahl_Passwort}) {
+            QCOMPARE(field->text(), QString());
+        }
+        QVERIFY(!w().chk_Passwort->isChecked());
+        QCOMPARE(w().cbo_Zeit->count(), 0);
+        QCOMPARE(w().lbl_Hinweis->text(), QString());
+        QCOMPARE(w().cmd_Universal->text(), QString());
+        // The program state keeps the loaded job.
+        QCOMPARE(idb_GLOBAL.st_JOB_Name, job.name);
+        QCOMPARE(idb_GLOBAL.st_JOB_Passwort, job.password);
+        w().timer_UNLOAD_Timer();
+        QVERIFY(!w().timer_UNLOAD->isActive());
+        QVERIFY(!w().isVisible());
+        QCOMPARE(fx.fake->messages.size(), wrongFirst ? 1 : 0);
+    }
+
+    // The whole road through showModal: the window appears empty and closes by itself.
+    void refusedWindowClosesItself() {
+        LoadedJob job;
+        job.password = QStringLiteral("JobPw");
+        idb_GLOBAL.l_Fenstermodus = kModusEditJob;
+        fx.loadJob(job);
+        ShowSpy spy;
+        w().installEventFilter(&spy);
+        {
+            ModalDriver d(QStringLiteral("frm_Passwort"),
+                          [](QWidget* prompt) { answerPrompt(prompt, std::nullopt); });
+            w().showModal();
+        }
+        w().removeEventFilter(&spy);
+        QCOMPARE(spy.shows, 1);
+        QCOMPARE(spy.nameWhenShown, QString());
+        QCOMPARE(spy.folderWhenShown, QString());
+        QVERIFY(!w().isVisible());
+        QVERIFY(!w().timer_UNLOAD->isActive());
+        QCOMPARE(w().result(), int(QDialog::Rejected));
+    }
+
+    // Each field changed and put back: the flag and the save button follow it.
+    void changeTracking_data() {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<bool>("protectedJob");
+        QTest::newRow("name") << 1 << false;
+        QTest::newRow("folder") << 2 << false;
+        QTest::newRow("hours") << 3 << false;
+        QTest::newRow("password typed, no stored password") << 4 << false;
+        QTest::newRow("password changed") << 4 << true;
+        QTest::newRow("tick box cleared and ticked") << 5 << true;
+        QTest::newRow("tick box ticked and cleared") << 5 << false;
+    }
+    void changeTracking() {
+        QFETCH(int, field);
+        QFETCH(bool, protectedJob);
+        LoadedJob job;
+        job.password = protectedJob ? QStringLiteral("Pw1") : QStringLiteral("ZeroPw");
+        fx.openEdit(job);
+        QVERIFY(!w().cmd_Universal->isEnabled());
+        const int flag = field == 5 ? 4 : field;
+        const QString otherFolder = QStringLiteral("/srv/other");
+
+        switch (field) {
+        case 1:
+            QTest::keyClick(w().txt_JOB_Name, Qt::Key_End);
+            QTest::keyClick(w().txt_JOB_Name, 'x');
+            break;
+        case 2:
+            fx.fake->answerFolder(otherFolder);
+            w().cmd_Ordner_Click();
+            break;
+        case 3:
+            w().cbo_Zeit->setCurrentIndex(5);
+            break;
+        case 4:
+            if (!protectedJob) {
+                w().chk_Passwort->setChecked(true);
+                QVERIFY(!w().cmd_Universal->isEnabled()); // ticking alone changes nothing
+            }
+            QTest::keyClick(w().txt_Auswahl_Passwort, Qt::Key_End);
+            QTest::keyClick(w().txt_Auswahl_Passwort, 'Q');
+            break;
+        case 5:
+            w().chk_Passwort->setChecked(!protectedJob);
+            break;
+        }
+        // Ticking the box of a job without password leaves the password field empty: no change.
+        const bool changed = !(field == 5 && !protectedJob);
+        QCOMPARE(idb_GLOBAL.b_Aenderung[flag], changed);
+        QCOMPARE(w().cmd_Universal->isEnabled(), changed);
+
+        switch (field) {
+        case 1:
+            QTest::keyClick(w().txt_JOB_Name, Qt::Key_Backspace);
+            break;
+        case 2:
+            fx.fake->answerFolder(job.folder);
+            w().cmd_Ordner_Click();
+            break;
+        case 3:
+            w().cbo_Zeit->setCurrentIndex(23);
+            break;
+        case 4:
+            QTest::keyClick(w().txt_Auswahl_Passwort, Qt::Key_Backspace);
+            break;
+        case 5:
+            w().chk_Passwort->setChecked(protectedJob);
+            break;
+        }
+        QVERIFY2(!anyFlag(), "flags after restoring");
+        QVERIFY(!w().cmd_Universal->isEnabled());
+        if (field == 5 && protectedJob) {
+            QCOMPARE(w().txt_Auswahl_Passwort->text(), job.password); // brought back
+        }
+    }
+
+    // Two fields changed: the button stays enabled until both are back.
+    void changeTrackingTwoFields() {
+        LoadedJob job;
+        fx.openEdit(job);
+        w().txt_JOB_Name->setText(QStringLiteral("Neu"));
+        w().cbo_Zeit->setCurrentIndex(0);
+        QVERIFY(idb_GLOBAL.b_Aenderung[1] && idb_GLOBAL.b_Aenderung[3]);
+        w().txt_JOB_Name->setText(job.name);
+        QVERIFY(w().cmd_Universal->isEnabled());
+        w().cbo_Zeit->setCurrentIndex(23);
+        QVERIFY(!w().cmd_Universal->isEnabled());
+        // The name is compared exactly: a change of case counts.
+        w().txt_JOB_Name->setText(job.name.toLower());
+        QVERIFY(w().cmd_Universal->isEnabled());
+    }
+
+    // In new-job mode nothing is tracked and the button stays enabled.
+    void newJobTracksNothing() {
+        fx.openNew();
+        w().txt_JOB_Name->setText(QStringLiteral("x"));
+        w().txt_JOB_Name->clear();
+        w().cbo_Zeit->setCurrentIndex(3);
+        w().chk_Passwort->setChecked(true);
+        w().chk_Passwort->setChecked(false);
+        QVERIFY(!anyFlag());
+        QVERIFY(w().cmd_Universal->isEnabled());
+    }
+
+    void verfolgung_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("modus");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("no password, field empty") << "ZeroPw"
+                                                  << "" << 4 << false;
+        QTest::newRow("no password, field typed") << "ZeroPw"
+                                                  << "a" << 4 << true;
+        QTest::newRow("no password, field holds the sentinel") << "ZeroPw"
+                                                               << "ZeroPw" << 4 << false;
+        QTest::newRow("password, field empty") << "Pw"
+                                               << "" << 4 << true;
+        QTest::newRow("password, other case") << "Pw"
+                                              << "pw" << 4 << true;
+        QTest::newRow("password, trailing blank") << "Pw"
+                                                  << "Pw " << 4 << true;
+        QTest::newRow("password, same") << "Pw"
+                                        << "Pw" << 4 << false;
+        QTest::newRow("modus 0") << "Pw"
+                                 << "x" << 0 << false;
+        QTest::newRow("modus 5") << "Pw"
+                                 << "x" << 5 << false;
+    }
+    void verfolgung() {
+        QFETCH(QString, stored);
+        QFETCH(QString, field);
+        QFETCH(int, modus);
+        QFETCH(bool, changed);
+        LoadedJob job;
+        job.password = stored;
+        fx.openEdit(job);
+        w().chk_Passwort->setChecked(true);
+        w().txt_Auswahl_Passwort->setText(field);
+        QCOMPARE(w().Verfolgung_JOB(modus), changed);
+    }
+
+    // Typing the same character until the field refuses it: wide characters stop earlier.
+    void nameWidthLimit_data() {
+        QTest::addColumn<QChar>("character");
+        QTest::newRow("wide W") << QChar('W');
+        QTest::newRow("wide M") << QChar('M');
+        QTest::newRow("middle a") << QChar('a');
+        QTest::newRow("narrow i") << QChar('i');
+        QTest::newRow("narrow l") << QChar('l');
+    }
+    void nameWidthLimit() {
+        QFETCH(QChar, character);
+        fx.openNew();
+        QLineEdit* name = w().txt_JOB_Name;
+        for (int i = 0; i < 70; ++i) {
+            QTest::keyClick(name, character.toLatin1());
+        }
+        const QString typed = name->text();
+        QVERIFY(!typed.isEmpty());
+        QVERIFY(typed.size() <= 50);
+        const QFont font = name->font();
+        auto widthOf = [&](qsizetype n) { return Twips::textWidth(font, QString(n, character)); };
+        if (typed.size() < 50) {
+            // Stopped by the width: it passed the limit with the last character, not before.
+            QVERIFY2(widthOf(typed.size()) > frm_JOB::kNameWidthLimitTwips, qPrintable(typed));
+            QVERIFY2(widthOf(typed.size() - 1) <= frm_JOB::kNameWidthLimitTwips, qPrintable(typed));
+            QCOMPARE(w().l_Spezial, 99);
+        } else {
+            QVERIFY(widthOf(49) <= frm_JOB::kNameWidthLimitTwips);
+        }
+        if (character == QChar('W') || character == QChar('M')) {
+            QVERIFY2(typed.size() < 35, qPrintable(QString::number(typed.size())));
+        }
+        if (character == QChar('i') || character == QChar('l')) {
+            QCOMPARE(typed.size(), 50); // the 50 characters come first
+        }
+    }
+
+    // Backspace always works; after it the name may grow again while within the limit.
+    void nameBackspaceAndControlKeys() {
+        fx.openNew();
+        QLineEdit* name = w().txt_JOB_Name;
+        for (int i = 0; i < 60; ++i) {
+            QTest::keyClick(name, 'W');
+        }
+        const qsizetype full = name->text().size();
+        QVERIFY(full < 50);
+        QTest::keyClick(name, 'i');
+        QCOMPARE(name->text().size(), full);
+        QTest::keyClick(name, Qt::Key_Backspace);
+        QCOMPARE(name->text().size(), full - 1);
+        QTest::keyClick(name, 'W');
+        QCOMPARE(name->text().size(), full); // measured without the new character
+        // Keys that type no character are not filtered.
+        QTest::keyClick(name, Qt::Key_Home);
+        QTest::keyClick(name, Qt::Key_Delete);
+        QCOMPARE(name->text().size(), full - 1);
+        // A control code (the paste shortcut) is discarded once the name is full.
+        name->setText(QString(full, 'W'));
+        QCOMPARE(w().txt_JOB_Name_KeyPress(22), 0);
+        QCOMPARE(w().txt_JOB_Name_KeyPress(8), 8);
+        name->setText(QStringLiteral("W"));
+        QCOMPARE(w().txt_JOB_Name_KeyPress(22), 22);
+        QCOMPARE(w().l_Spezial, 0);
+    }
+
+    void keyAscii_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("ascii");
+        QTest::newRow("letter") << int(Qt::Key_A) << 0 << "a" << int('a');
+        QTest::newRow("umlaut") << int(Qt::Key_Udiaeresis) << 0 << "ü" << 0xFC;
+        QTest::newRow("backspace") << int(Qt::Key_Backspace) << 0 << "" << 8;
+        QTest::newRow("ctrl+v") << int(Qt::Key_V) << int(Qt::ControlModifier) << "" << 22;
+        QTest::newRow("delete") << int(Qt::Key_Delete) << 0 << "\x7f" << -1;
+        QTest::newRow("tab") << int(Qt::Key_Tab) << 0 << "\t" << -1;
+        QTest::newRow("left") << int(Qt::Key_Left) << 0 << "" << -1;
+        QTest::newRow("enter") << int(Qt::Key_Return) << 0 << "\r" << 13;
+    }
+    void keyAscii() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, text);
+        QFETCH(int, ascii);
+        const QKeyEvent event(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
+        QCOMPARE(frm_JOB::keyAsciiOf(&event), ascii);
+    }
+
+    // Typing into the folder field or the hours list changes nothing; arrows still choose.
+    void keyFilters() {
+        LoadedJob job;
+        fx.openEdit(job);
+        showActive();
+        QTest::keyClicks(w().txt_Ordner, QStringLiteral("abc"));
+        QTest::keyClick(w().txt_Ordner, Qt::Key_Backspace);
+        QTest::keyClick(w().txt_Ordner, Qt::Key_Home);
+        QTest::keyClick(w().txt_Ordner, Qt::Key_Delete);
+        QTest::keyClick(w().txt_Ordner, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(w().txt_Ordner->text(), job.folder);
+        QCOMPARE(w().txt_Ordner_KeyPress('a'), 0);
+
+        // " 4" would jump to " 4 Stunden" and the blank would open the list.
+        w().cbo_Zeit->setFocus();
+        QTest::keyClicks(w().cbo_Zeit, QStringLiteral(" 4"));
+        QCOMPARE(w().cbo_Zeit->currentIndex(), 23);
+        QVERIFY(!w().cbo_Zeit->view()->isVisible());
+        QCOMPARE(w().cbo_Zeit_KeyPress('4'), 0);
+        QTest::keyClick(w().cbo_Zeit, Qt::Key_Down);
+        QCOMPARE(w().cbo_Zeit->currentIndex(), 24);
+        QTest::keyClick(w().cbo_Zeit, Qt::Key_Up);
+        QCOMPARE(w().cbo_Zeit->currentIndex(), 23);
+        // In the open list typing does not jump either.
+        w().cbo_Zeit->showPopup();
+        QTRY_VERIFY(w().cbo_Zeit->view()->isVisible());
+        QTest::keyClicks(w().cbo_Zeit->view(), QStringLiteral(" 4"));
+        QCOMPARE(w().cbo_Zeit->view()->currentIndex().row(), 23);
+        w().cbo_Zeit->hidePopup();
+        QCOMPARE(w().cbo_Zeit->currentIndex(), 23);
+        QVERIFY(!w().cmd_Universal->isEnabled());
+        w().reject();
+    }
+
+    // Enter and Escape have no meaning in the window.
+    void enterAndEscape() {
+        fx.openNew();
+        showActive();
+        w().txt_JOB_Name->setFocus();
+        QTest::keyClick(w().txt_JOB_Name, Qt::Key_Return);
+        QTest::keyClick(&w(), Qt::Key_Escape);
+        w().cmd_Universal->setFocus();
+        QTest::keyClick(w().cmd_Universal, Qt::Key_Return);
+        QTest::keyClick(w().cmd_Universal, Qt::Key_Enter);
+        QTest::keyClick(w().cmd_Universal, Qt::Key_Escape);
+        QVERIFY(w().isVisible());
+        QVERIFY(fx.fake->messages.isEmpty()); // the save did not run (it would refuse the name)
+        w().reject();
+    }
+
+    // Clearing the tick box holds the password; ticking brings it back. In new-job mode
+    // ticking moves the focus into the password field.
+    void tickBoxRoundTrip_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("new job") << 1;
+        QTest::newRow("edit job") << 2;
+    }
+    void tickBoxRoundTrip() {
+        QFETCH(int, mode);
+        if (mode == 1) {
+            fx.openNew();
+        } else {
+            fx.openEdit(LoadedJob{});
+        }
+        showActive();
+        w().txt_JOB_Name->setFocus();
+        const QPalette app = QApplication::palette();
+        const QColor grey = app.color(QPalette::Disabled, QPalette::Text);
+        const QColor normal = app.color(QPalette::Active, QPalette::Base);
+        QCOMPARE(w().txt_Auswahl_Passwort->palette().color(QPalette::Base), grey);
+
+        QTest::mouseClick(w().chk_Passwort, Qt::LeftButton);
+        QVERIFY(w().chk_Passwort->isChecked());
+        QVERIFY(w().txt_Auswahl_Passwort->isEnabled());
+        QCOMPARE(w().txt_Auswahl_Passwort->palette().color(QPalette::Base), normal);
+        QCOMPARE(w().txt_Auswahl_Passwort->hasFocus(), mode == 1);
+        QTest::keyClicks(w().txt_Auswahl_Passwort, QStringLiteral("Ge heim"));
+        QCOMPARE(w().txt_Auswahl_Passwort->displayText(), QStringLiteral("*******"));
+
+        w().txt_JOB_Name->setFocus();
+        w().chk_Passwort->setChecked(false);
+        QCOMPARE(w().txt_Auswahl_Passwort->text(), QString());
+        QVERIFY(!w().txt_Auswahl_Passwort->isEnabled());
+        QCOMPARE(w().txt_Auswahl_Passwort->palette().color(QPalette::Base), grey);
+        QCOMPARE(w().st_TEMP_Passwort, QStringLiteral("Ge heim"));
+        QCOMPARE(w().cmd_Universal->isEnabled(), mode == 1);
+
+        w().chk_Passwort->setChecked(true);
+        QCOMPARE(w().txt_Auswahl_Passwort->text(), QStringLiteral("Ge heim"));
+        QCOMPARE(w().txt_Auswahl_Passwort->hasFocus(), mode == 1);
+        QVERIFY(w().cmd_Universal->isEnabled()); // in edit mode the typed password is a change
+        w().reject();
+    }
+
+    // A password held back in one opening does not turn up in the next.
+    void heldPasswordForgottenOnOpening() {
+        fx.openNew();
+        w().chk_Passwort->setChecked(true);
+        w().txt_Auswahl_Passwort->setText(QStringLiteral("secret"));
+        w().chk_Passwort->setChecked(false);
+        QCOMPARE(w().st_TEMP_Passwort, QStringLiteral("secret"));
+        fx.openEdit(LoadedJob{});
+        w().chk_Passwort->setChecked(true);
+        QCOMPARE(w().txt_Auswahl_Passwort->text(), QString());
+    }
+
+    // The password field takes only characters a job file can keep.
+    void passwordCharacters() {
+        fx.openNew();
+        w().chk_Passwort->setChecked(true);
+        typeText(w().txt_Auswahl_Passwort,
+                 QStringLiteral("a€ü") + QChar(0x4E2D) + QChar(0x0141) + QStringLiteral("b"));
+        QCOMPARE(w().txt_Auswahl_Passwort->text(), QStringLiteral("a€üb"));
+        // The name may hold them (stored as "?").
+        typeText(w().txt_JOB_Name, QStringLiteral("x") + QChar(0x4E2D));
+        QCOMPARE(w().txt_JOB_Name->text(), QStringLiteral("x") + QChar(0x4E2D));
+    }
+
+    // Cancel and the close box close the window without saving anything.
+    void cancelAndCloseBox_data() {
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("cancel button") << false;
+        QTest::newRow("close box") << true;
+    }
+    void cancelAndCloseBox() {
+        QFETCH(bool, closeBox);
+        idb_GLOBAL.l_Fenstermodus = kModusNewJob;
+        {
+            ModalDriver d(QStringLiteral("frm_JOB"), [&](QWidget* window) {
+                auto* name = window->findChild<QLineEdit*>(QStringLiteral("txt_JOB_Name"));
+                QTest::keyClicks(name, QStringLiteral("Typed"));
+                if (closeBox) {
+                    window->close();
+                } else {
+                    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmd_Abbrechen")),
+                                      Qt::LeftButton);
+                }
+            });
+            w().showModal();
+        }
+        QVERIFY(!w().isVisible());
+        QVERIFY(fx.jobFiles().isEmpty());
+        QVERIFY(!QFile::exists(fx.optionsPath()));
+        QCOMPARE(idb_GLOBAL.l_JobZaehler, 1);
+        QVERIFY(fx.fake->messages.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestFrmJob)
+#include "tst_frm_job.moc"

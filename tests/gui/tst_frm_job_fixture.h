@@ -1,0 +1,148 @@
+#pragma once
+// The job editor's tests share this: a program folder with Ops and Jobs in a temporary
+// folder, the editor opened for a new job or for a loaded job, the password prompt answered,
+// and the stored bytes computed independently of the program's scrambler.
+
+#include "FakePlatform.h"
+#include "ModalDriver.h"
+#include "app/idb_GLOBAL.h"
+#include "editor/frm_JOB.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <optional>
+
+Q_DECLARE_METATYPE(RecordedMessage)
+
+inline frm_JOB& editor() {
+    return frm_JOB::instance();
+}
+
+inline const QString kCaption = QStringLiteral("Scythorn 2010 - Version 1.0.0");
+
+// One job as the main window loads it before opening the editor (plain texts).
+struct LoadedJob {
+    QString name = QStringLiteral("Protokolle");
+    QString folder = QStringLiteral("/srv/logs");
+    QString zeit = QStringLiteral("24");
+    QString password = QStringLiteral("ZeroPw");
+    QString file = QStringLiteral("Job3.svd");
+};
+
+// Windows-1252 bytes of a plain Latin-1 text, each XORed with key, as a job file holds them.
+inline QByteArray scrambledBytes(const QString& plain, int key) {
+    QByteArray bytes = plain.toLatin1();
+    for (char& c : bytes) {
+        c = static_cast<char>(static_cast<unsigned char>(c) ^ key);
+    }
+    return bytes;
+}
+
+inline QByteArray readBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+inline void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// Types text character by character as key presses (QTest's own typing knows only ASCII).
+inline void typeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// Types text into the password prompt and presses OK, or presses cancel.
+inline void answerPrompt(QWidget* prompt, const std::optional<QString>& password) {
+    if (password) {
+        auto* box = prompt->findChild<QLineEdit*>(QStringLiteral("txt_Passwort"));
+        box->clear();
+        QTest::keyClicks(box, *password);
+        QTest::mouseClick(prompt->findChild<QPushButton*>(QStringLiteral("cmd_Universal")), Qt::LeftButton);
+    } else {
+        QTest::mouseClick(prompt->findChild<QPushButton*>(QStringLiteral("cmd_Abbrechen")), Qt::LeftButton);
+    }
+}
+
+struct JobEditorFixture {
+    std::unique_ptr<QTemporaryDir> app;
+    FakePlatform* fake = nullptr;
+
+    void init() {
+        resetGlobalState();
+        fake = new FakePlatform;
+        app = std::make_unique<QTemporaryDir>();
+        QVERIFY(app->isValid());
+        QVERIFY(QDir(app->path()).mkpath(QStringLiteral("Ops")));
+        QVERIFY(QDir(app->path()).mkpath(QStringLiteral("Jobs")));
+        GlobalState& g = idb_GLOBAL;
+        g.st_AppPath = QDir::toNativeSeparators(app->path());
+        g.l_Sprache = 1;
+        g.l_JobZaehler = 1;
+        g.l_Autotimer = 10;
+        g.st_MasterPasswort = QStringLiteral("FRESH");
+        editor().guardStyle = engine::GuardStyle::Native;
+    }
+
+    // Leaves no window open and every queued answer used.
+    void cleanup() {
+        editor().timer_UNLOAD->stop();
+        const QStringList open = visibleTopLevelWindows();
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            top->close();
+        }
+        VERIFY_ALL_ANSWERS_USED(*fake);
+        delete fake;
+        fake = nullptr;
+        app.reset();
+        QVERIFY2(open.isEmpty(), qPrintable(open.join(QStringLiteral(", "))));
+    }
+
+    QString jobPath(const QString& file) const { return app->path() + QStringLiteral("/Jobs/") + file; }
+    QString optionsPath() const { return app->path() + QStringLiteral("/Ops/Option.fda"); }
+    QStringList jobFiles() const {
+        return QDir(app->path() + QStringLiteral("/Jobs")).entryList(QDir::Files, QDir::Name);
+    }
+
+    // The editor loaded for a new job (not shown).
+    void openNew(int language = 1) {
+        idb_GLOBAL.l_Sprache = language;
+        idb_GLOBAL.l_Fenstermodus = kModusNewJob;
+        editor().Form_Load();
+    }
+
+    static void loadJob(const LoadedJob& job) {
+        GlobalState& g = idb_GLOBAL;
+        g.st_JOB_Name = job.name;
+        g.st_JOB_Ordner = job.folder;
+        g.st_JOB_Zeit = job.zeit;
+        g.st_JOB_Passwort = job.password;
+        g.st_JOB_Datei = job.file;
+    }
+
+    // The editor loaded for job (not shown); a protected job's prompt gets the job's password.
+    void openEdit(const LoadedJob& job, int language = 1) {
+        idb_GLOBAL.l_Sprache = language;
+        idb_GLOBAL.l_Fenstermodus = kModusEditJob;
+        loadJob(job);
+        if (job.password == QStringLiteral("ZeroPw")) {
+            editor().Form_Load();
+            return;
+        }
+        ModalDriver d(QStringLiteral("frm_Passwort"), [&](QWidget* w) { answerPrompt(w, job.password); });
+        editor().Form_Load();
+    }
+};
