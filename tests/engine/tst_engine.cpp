@@ -4,6 +4,7 @@
 
 #include "Check.h"
 #include "TestFs.h"
+#include "engine/Backend.h"
 #include "engine/Engine.h"
 
 #include <algorithm>
@@ -38,6 +39,7 @@ enum class Entry {
     System,
     SubFolderWithOldFiles,
     LinkToOldFileOutside,
+    LinkToFolderOutside,
     Fifo,
     NonUtf8Name,
     NonAsciiName,
@@ -91,6 +93,8 @@ const Case cases[] = {
     {"old sub-folder with old files stays whole", Entry::SubFolderWithOldFiles, 24, 100 * kHour,
      Outcome::KeptFolder},
     {"link to an old file outside: link and target stay", Entry::LinkToOldFileOutside, 24, 100 * kHour,
+     Outcome::KeptLink},
+    {"link to an outside folder of old files: all of it stays", Entry::LinkToFolderOutside, 24, 100 * kHour,
      Outcome::KeptLink},
     {"old FIFO stays and nothing blocks", Entry::Fifo, 24, 100 * kHour, Outcome::KeptOther},
     {"old file whose name is not UTF-8 goes", Entry::NonUtf8Name, 24, 100 * kHour, Outcome::Deleted},
@@ -192,6 +196,24 @@ Built build(const Case& c, int index, const std::string& target, const std::stri
         }
         testfs::setMtime(link, mtime); // the link's own time, where it has one
         b.mustRemain.push_back(outer);
+        break;
+    }
+    case Entry::LinkToFolderOutside: {
+        b.name = base + "-folder-link";
+        const std::string outer = testfs::join(outside, base + "-folder");
+        const std::string inner = testfs::join(outer, "old-inside.log");
+        if (!testfs::makeFolder(outer) || !testfs::writeFile(inner, kSize) ||
+            !testfs::setMtime(inner, mtime)) {
+            b.whyNot = "cannot create the link's folder";
+            break;
+        }
+        const std::string why = testfs::makeFolderSymlink(outer, testfs::join(target, b.name));
+        if (!why.empty()) {
+            b.whyNot = "cannot create a folder link: " + why;
+            break;
+        }
+        b.mustRemain.push_back(outer);
+        b.mustRemain.push_back(inner);
         break;
     }
     case Entry::Fifo: {
@@ -725,6 +747,15 @@ void testSkippedJobs() {
         {"the system folder", systemFolder, SkipReason::Refused, GuardReason::SystemFolder},
     };
 #ifdef _WIN32
+    // The engine compares the opened folder itself, so other spellings of it are refused too.
+    rows.push_back({"the system folder in other words", systemFolder + "\\.", SkipReason::Refused,
+                    GuardReason::SystemFolder});
+    std::string lower = systemFolder;
+    for (char& ch : lower)
+        if (ch >= 'A' && ch <= 'Z')
+            ch = char(ch - 'A' + 'a');
+    rows.push_back(
+        {"the system folder in small letters", lower, SkipReason::Refused, GuardReason::SystemFolder});
     rows.push_back({"a drive-relative folder", "\\Windows", SkipReason::NotAbsolute});
     rows.push_back({"a drive-relative path", "C:Temp", SkipReason::NotAbsolute});
 #else
@@ -901,7 +932,7 @@ void testClockReadPerFile() {
     std::string outside;
     const std::string target = freshFolder(outside);
     for (int i = 0; i < 4; ++i) {
-        const std::string p = testfs::join(target, "f" + std::to_string(i) + ".log");
+        const std::string p = testfs::join(target, "f" + std::to_string(i).append(".log"));
         testfs::writeFile(p, kSize);
         testfs::setMtime(p, kNow - 24 * kHour);
     }
@@ -943,6 +974,18 @@ int main() {
         runCase(c, index, false);
     }
     runTogether(24);
+#ifdef _WIN32
+    // Again with the delete-on-close that older systems and some file systems offer instead.
+    engine::detail::useClassicDeleteOnly(true);
+    index = 0;
+    for (const Case& c : cases) {
+        ++index;
+        if (c.outcome == Outcome::Deleted || c.outcome == Outcome::Failed)
+            runCase(c, index, false);
+    }
+    runTogether(24);
+    engine::detail::useClassicDeleteOnly(false);
+#endif
     checkDstRowsSpanAChange();
     testSkippedJobs();
     testUndeletableFolder();

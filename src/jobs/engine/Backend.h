@@ -30,4 +30,9 @@ std::vector<GuardedFolder> guardedFolders(const GuardContext& context);
 
 std::int64_t systemNow();
 
+#ifdef _WIN32
+// Tests: delete with the classic delete-on-close only, as where POSIX semantics are missing.
+void useClassicDeleteOnly(bool on);
+#endif
+
 } // namespace engine::detail

@@ -1,1 +1,422 @@
-// Win32 back end: written next.
+// The Win32 back end. Names stay UTF-16 from listing to deleting (a name that is not valid
+// UTF-16 is still deleted); the UTF-8 of the interface is converted only at its edges.
+// Each file is opened once, as itself (never through a reparse point), judged from what that
+// handle reports and deleted through the same handle, so what is judged is what goes.
+
+#ifdef _WIN32
+
+#include "engine/Backend.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <windows.h>
+
+namespace engine {
+
+namespace {
+
+// Not in every SDK's headers: the values are fixed by the operating system.
+constexpr FILE_INFO_BY_HANDLE_CLASS kFileDispositionInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
+constexpr DWORD kDispositionDelete = 0x1;
+constexpr DWORD kDispositionPosixSemantics = 0x2;
+struct DispositionInfoEx {
+    DWORD Flags;
+};
+
+constexpr std::int64_t kUnixEpochAsFileTime = 116444736000000000LL; // 100 ns units since 1601
+
+std::wstring widen(const std::string& text, bool& ok) {
+    ok = true;
+    if (text.empty())
+        return {};
+    const int n =
+        ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), int(text.size()), nullptr, 0);
+    if (n <= 0) {
+        ok = false;
+        return {};
+    }
+    std::wstring wide(std::size_t(n), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), int(text.size()), wide.data(), n);
+    return wide;
+}
+
+std::string narrow(const wchar_t* text, std::size_t length) {
+    if (length == 0)
+        return {};
+    const int n = ::WideCharToMultiByte(CP_UTF8, 0, text, int(length), nullptr, 0, nullptr, nullptr);
+    std::string out(std::size_t(n > 0 ? n : 0), '\0');
+    if (n > 0)
+        ::WideCharToMultiByte(CP_UTF8, 0, text, int(length), out.data(), n, nullptr, nullptr);
+    return out;
+}
+std::string narrow(const std::wstring& text) {
+    return narrow(text.data(), text.size());
+}
+
+std::string errorText(DWORD error) {
+    wchar_t* buffer = nullptr;
+    const DWORD n = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                         FORMAT_MESSAGE_IGNORE_INSERTS,
+                                     nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::string text = n && buffer ? narrow(buffer, n) : std::string();
+    if (buffer)
+        ::LocalFree(buffer);
+    while (!text.empty() &&
+           (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.'))
+        text.pop_back();
+    if (text.empty())
+        text = "error " + std::to_string(error);
+    return text;
+}
+
+// A full path in the form that has no length limit: \\?\C:\... or \\?\UNC\server\share\...
+// "." and ".." are resolved first, as the \\?\ form takes them literally.
+std::wstring longPath(const std::string& path, bool& ok) {
+    std::wstring wide = widen(path, ok);
+    if (!ok || wide.empty()) {
+        ok = false;
+        return {};
+    }
+    if (wide.rfind(L"\\\\?\\", 0) == 0)
+        return wide;
+    DWORD n = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (n == 0) {
+        ok = false;
+        return {};
+    }
+    std::wstring full(n, L'\0');
+    n = ::GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
+    if (n == 0 || n >= full.size()) {
+        ok = false;
+        return {};
+    }
+    full.resize(n);
+    // No trailing separator, except at a drive's root.
+    while (full.size() > 3 && full.back() == L'\\')
+        full.pop_back();
+    if (full.rfind(L"\\\\", 0) == 0)
+        return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
+std::wstring childPath(const std::wstring& folder, const wchar_t* name) {
+    std::wstring path = folder;
+    if (path.back() != L'\\')
+        path += L'\\';
+    path += name;
+    return path;
+}
+
+class Handle {
+  public:
+    explicit Handle(HANDLE h = INVALID_HANDLE_VALUE) : h_(h) {}
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    ~Handle() {
+        if (valid())
+            ::CloseHandle(h_);
+    }
+    bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
+    HANDLE get() const { return h_; }
+
+  private:
+    HANDLE h_;
+};
+
+class Find {
+  public:
+    explicit Find(HANDLE h) : h_(h) {}
+    Find(const Find&) = delete;
+    Find& operator=(const Find&) = delete;
+    ~Find() {
+        if (h_ != INVALID_HANDLE_VALUE)
+            ::FindClose(h_);
+    }
+    HANDLE get() const { return h_; }
+
+  private:
+    HANDLE h_;
+};
+
+std::int64_t unixSeconds(const FILETIME& t) {
+    const std::int64_t ticks =
+        static_cast<std::int64_t>((static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
+    const std::int64_t d = ticks - kUnixEpochAsFileTime;
+    return d >= 0 ? d / 10000000 : -((-d + 9999999) / 10000000); // whole seconds, rounded down
+}
+
+EntryState stateOf(DWORD attributes, const FILETIME& lastWrite, std::int64_t size) {
+    EntryState e;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        e.kind = EntryKind::Symlink;
+    else if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        e.kind = EntryKind::Folder;
+    else if (attributes & FILE_ATTRIBUTE_DEVICE)
+        e.kind = EntryKind::Other;
+    e.hidden = (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+    e.system = (attributes & FILE_ATTRIBUTE_SYSTEM) != 0;
+    e.readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    e.mtime = unixSeconds(lastWrite);
+    e.size = size;
+    return e;
+}
+
+// The names of one folder, packed in blocks, each ended by a NUL (see the POSIX back end).
+class NameList {
+  public:
+    void add(const wchar_t* name, std::size_t length) {
+        if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < length + 1) {
+            blocks_.emplace_back();
+            blocks_.back().reserve(std::max<std::size_t>(kBlock, length + 1));
+        }
+        blocks_.back().append(name, length + 1);
+    }
+    template <typename F> void forEach(F&& f) const {
+        for (const std::wstring& block : blocks_) {
+            const wchar_t* p = block.data();
+            const wchar_t* end = p + block.size();
+            while (p < end) {
+                const std::size_t length = std::wcslen(p);
+                f(p, length);
+                p += length + 1;
+            }
+        }
+    }
+
+  private:
+    static constexpr std::size_t kBlock = 1 << 19;
+    std::vector<std::wstring> blocks_;
+};
+
+bool isDotOrDotDot(const wchar_t* name) {
+    return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
+}
+
+// Lists folder (a long path). Calls keep(findData) for every entry but . and ..
+// Returns 0 or the error of a failed listing.
+template <typename F> DWORD listFolder(const std::wstring& folder, F&& keep) {
+    WIN32_FIND_DATAW data;
+    const Find find(::FindFirstFileExW(childPath(folder, L"*").c_str(), FindExInfoBasic, &data,
+                                       FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
+    if (find.get() == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        return error == ERROR_FILE_NOT_FOUND ? 0 : error; // an empty folder (no . or ..: a root)
+    }
+    do {
+        if (!isDotOrDotDot(data.cFileName))
+            keep(data);
+    } while (::FindNextFileW(find.get(), &data));
+    const DWORD error = ::GetLastError();
+    return error == ERROR_NO_MORE_FILES ? 0 : error;
+}
+
+// The identity of an open file or folder: volume and file number.
+struct Identity {
+    DWORD volume = 0;
+    DWORD high = 0;
+    DWORD low = 0;
+    bool operator==(const Identity&) const = default;
+};
+
+bool identityOf(HANDLE h, Identity& id, BY_HANDLE_FILE_INFORMATION* info = nullptr) {
+    BY_HANDLE_FILE_INFORMATION i;
+    if (!::GetFileInformationByHandle(h, &i))
+        return false;
+    id = Identity{i.dwVolumeSerialNumber, i.nFileIndexHigh, i.nFileIndexLow};
+    if (info)
+        *info = i;
+    return true;
+}
+
+// The folder a path names, following links: only to compare it with the target.
+bool identityOfPath(const std::string& path, Identity& id) {
+    bool ok = false;
+    const std::wstring wide = longPath(path, ok);
+    if (!ok)
+        return false;
+    const Handle h(::CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return h.valid() && identityOf(h.get(), id);
+}
+
+bool classicDeleteOnly = false;
+
+bool deleteThrough(HANDLE h, DWORD& error) {
+    // POSIX semantics: the name goes at once, even while someone else still has it open
+    // with delete sharing. Where that is not supported, the classic delete-on-close.
+    DispositionInfoEx ex{kDispositionDelete | kDispositionPosixSemantics};
+    if (!classicDeleteOnly && ::SetFileInformationByHandle(h, kFileDispositionInfoEx, &ex, sizeof ex))
+        return true;
+    error = classicDeleteOnly ? ERROR_NOT_SUPPORTED : ::GetLastError();
+    if (error != ERROR_INVALID_PARAMETER && error != ERROR_NOT_SUPPORTED && error != ERROR_INVALID_FUNCTION &&
+        error != ERROR_CALL_NOT_IMPLEMENTED)
+        return false;
+    FILE_DISPOSITION_INFO classic{TRUE};
+    if (::SetFileInformationByHandle(h, FileDispositionInfo, &classic, sizeof classic))
+        return true;
+    error = ::GetLastError();
+    return false;
+}
+
+} // namespace
+
+std::vector<std::string> listOrdinaryFiles(const std::string& folder) {
+    std::vector<std::string> names;
+    bool ok = false;
+    const std::wstring path = longPath(folder, ok);
+    if (!ok)
+        return names;
+    listFolder(path, [&](const WIN32_FIND_DATAW& data) {
+        const std::int64_t size =
+            static_cast<std::int64_t>((std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+        const EntryState e = stateOf(data.dwFileAttributes, data.ftLastWriteTime, size);
+        if (e.kind == EntryKind::Regular && !e.hidden && !e.readOnly && !e.system)
+            names.push_back(narrow(data.cFileName, std::wcslen(data.cFileName)));
+    });
+    return names;
+}
+
+std::string systemDirectory() {
+    std::wstring buffer(MAX_PATH, L'\0');
+    UINT n = ::GetSystemDirectoryW(buffer.data(), UINT(buffer.size()));
+    if (n >= buffer.size()) {
+        buffer.resize(n);
+        n = ::GetSystemDirectoryW(buffer.data(), UINT(buffer.size()));
+    }
+    if (n == 0 || n >= buffer.size())
+        return {};
+    buffer.resize(n);
+    return narrow(buffer);
+}
+
+namespace detail {
+
+void useClassicDeleteOnly(bool on) {
+    classicDeleteOnly = on;
+}
+
+void runInFolder(const std::string& folder, int threshold, const GuardContext& context,
+                 const RunOptions& options, JobReport& report) {
+    bool ok = false;
+    const std::wstring path = longPath(folder, ok);
+    if (!ok) {
+        report.skipReason = SkipReason::Missing;
+        report.skipDetail = "not a valid path";
+        return;
+    }
+    // Held open for the whole job without delete sharing: the folder cannot be renamed,
+    // removed or swapped for a link while its files are judged and deleted.
+    const Handle dir(::CreateFileW(path.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!dir.valid()) {
+        const DWORD error = ::GetLastError();
+        report.skipReason =
+            (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME ||
+             error == ERROR_BAD_NETPATH || error == ERROR_BAD_NET_NAME || error == ERROR_DIRECTORY ||
+             error == ERROR_NOT_READY)
+                ? SkipReason::Missing
+                : SkipReason::Unreadable;
+        report.skipDetail = errorText(error);
+        return;
+    }
+    Identity folderId;
+    BY_HANDLE_FILE_INFORMATION folderInfo;
+    if (!identityOf(dir.get(), folderId, &folderInfo)) {
+        report.skipReason = SkipReason::Unreadable;
+        report.skipDetail = errorText(::GetLastError());
+        return;
+    }
+    if (!(folderInfo.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        (folderInfo.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        report.skipReason = SkipReason::Missing;
+        report.skipDetail = (folderInfo.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+                                ? "a link or junction"
+                                : "not a folder";
+        return;
+    }
+    // The same folder under another name (C:\WINDOWS\.\system32, a junction to it).
+    for (const GuardedFolder& g : guardedFolders(context)) {
+        Identity id;
+        if (identityOfPath(g.path, id) && id == folderId) {
+            report.skipReason = SkipReason::Refused;
+            report.guard = g.reason;
+            return;
+        }
+    }
+
+    // The names, as listed at the start of the job. What the listing already shows to stay
+    // (folders, links, hidden, system and read-only files) is counted at once and not kept.
+    NameList names;
+    const DWORD listError = listFolder(path, [&](const WIN32_FIND_DATAW& data) {
+        ++report.examined;
+        const EntryState e = stateOf(data.dwFileAttributes, data.ftLastWriteTime, 0);
+        const Verdict v = judge(e, 0, 0); // the age is judged later, from the file itself
+        if (v == Verdict::Delete || v == Verdict::KeepNewer)
+            names.add(data.cFileName, std::wcslen(data.cFileName));
+        else
+            countKept(report.kept, v);
+    });
+    if (listError != 0) {
+        report.skipReason = SkipReason::Unreadable;
+        report.skipDetail = errorText(listError);
+        report.examined = 0;
+        report.kept = {};
+        return;
+    }
+    if (options.afterListing)
+        options.afterListing();
+
+    names.forEach([&](const wchar_t* name, std::size_t length) {
+        const std::wstring file = childPath(path, name);
+        // The entry itself, never what a reparse point leads to; others may go on reading,
+        // writing and deleting it meanwhile. A dry run opens it the same way, so it finds
+        // the same files in use.
+        const Handle h(::CreateFileW(file.c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                     OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
+                                     nullptr));
+        if (!h.valid()) {
+            const DWORD error = ::GetLastError();
+            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+                ++report.vanished;
+            else
+                addFailure(report, options, narrow(name, length), errorText(error));
+            return;
+        }
+        BY_HANDLE_FILE_INFORMATION info;
+        if (!::GetFileInformationByHandle(h.get(), &info)) {
+            addFailure(report, options, narrow(name, length), errorText(::GetLastError()));
+            return;
+        }
+        const std::int64_t size =
+            static_cast<std::int64_t>((std::uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
+        EntryState e = stateOf(info.dwFileAttributes, info.ftLastWriteTime, size);
+        e.otherFileSystem = info.dwVolumeSerialNumber != folderInfo.dwVolumeSerialNumber;
+        const std::int64_t now = options.now ? options.now() : systemNow();
+        const Verdict verdict = judge(e, now, threshold);
+        if (verdict != Verdict::Delete) {
+            countKept(report.kept, verdict);
+            return;
+        }
+        if (options.dryRun) {
+            report.wouldDelete.push_back(PlannedFile{narrow(name, length), e.mtime, e.size});
+            return;
+        }
+        DWORD error = 0;
+        if (!deleteThrough(h.get(), error)) {
+            addFailure(report, options, narrow(name, length), errorText(error));
+            return;
+        }
+        ++report.deleted;
+        if (options.collectNames)
+            report.deletedNames.push_back(narrow(name, length));
+    });
+}
+
+} // namespace detail
+
+} // namespace engine
+
+#endif
