@@ -1,0 +1,711 @@
+// The main window and its run modes, driven as the scheduler and a user would: texts per
+// language, the load step, the countdown tick by tick, the state table of the two modes,
+// the list clicks, the close rule, the web label and the logo.
+#include "tst_frm_main_fixture.h"
+
+#include "app/Maker.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+
+namespace {
+
+// Closes any modal window that shows up, and remembers that one did.
+struct ModalWatchdog {
+    QTimer timer;
+    QStringList seen;
+    ModalWatchdog() {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (QWidget* m = QApplication::activeModalWidget()) {
+                seen << m->objectName();
+                m->close();
+            }
+        });
+        timer.start();
+    }
+};
+
+QString commandsEnabled(const frm_MAIN& w) {
+    QString s;
+    for (const QPushButton* b :
+         {w.cmd_JOB_New, w.cmd_JOB_Work, w.cmd_JOB_Delete, w.cmd_JOB_ToDo, w.cmd_Einstellungen}) {
+        s += b->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+    }
+    return s;
+}
+
+const QString kIntroDe = QStringLiteral(
+    "Dieses Tool ermöglicht es Ihnen mit einem von Ihnen angelegten sogenannten Job Daten mit bestimmten "
+    "Bedingungen löschen zu lassen. Mit dem Windowseigenen Taskmanager können Sie dann in den von Ihnen "
+    "eingestellen Zeitraum automatisch abarbeiten lassen.");
+const QString kIntroEn = QStringLiteral(
+    "This tool give you the chance to make jobs with the data from you to delete the wishes files. With the "
+    "Windows-Taskmanager can you startet this tool automatically at the time what you want.");
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+class TestFrmMain : public QObject {
+    Q_OBJECT
+    MainFixture f;
+
+  private slots:
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+    void init() { f.init(); }
+    void cleanup() { f.cleanup(); }
+
+    void controlsAndLayout() {
+        f.load(1);
+        frm_MAIN& w = mainWindow();
+        QCOMPARE(w.objectName(), QStringLiteral("frm_MAIN"));
+        QCOMPARE(w.size(), QSize(642, 294));
+        QCOMPARE(w.minimumSize(), w.maximumSize());
+        QVERIFY(!(w.windowFlags() & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+        const struct {
+            const char* name;
+            QRect pixels;
+        } controls[] = {
+            {"lbl_Grundeinweisung", {8, 16, 617, 49}}, {"cmd_JOB_New", {8, 80, 145, 25}},
+            {"cmd_JOB_Work", {168, 80, 145, 25}},      {"cmd_JOB_Delete", {328, 80, 145, 25}},
+            {"cmd_JOB_ToDo", {488, 80, 145, 25}},      {"list_JOBS", {8, 120, 625, 108}},
+            {"cmd_Einstellungen", {8, 242, 145, 25}},  {"pic_Firmenbild", {160, 227, 46, 62}},
+            {"cmd_Manuell", {328, 242, 145, 25}},      {"cmd_Automatik", {488, 240, 145, 25}},
+        };
+        for (const auto& c : controls) {
+            auto* control = w.findChild<QWidget*>(QLatin1String(c.name));
+            QVERIFY2(control != nullptr, c.name);
+            QCOMPARE(control->geometry(), c.pixels);
+        }
+        for (const char* name :
+             {"lbl_WWW", "lbl_Firma1", "lbl_Firma2", "lbl_Copyright3", "Label1", "lbl_Copyright"}) {
+            QVERIFY2(w.findChild<QLabel*>(QLatin1String(name)) != nullptr, name);
+        }
+        QCOMPARE(w.tr_Start_Automatik->objectName(), QStringLiteral("tr_Start_Automatik"));
+        QCOMPARE(w.tr_Start_Automatik->interval(), 1000);
+        // Tab order: the four job commands, the two mode buttons, the list, the settings.
+        const QList<QWidget*> order = {w.cmd_JOB_New,  w.cmd_JOB_Work,     w.cmd_JOB_Delete,
+                                       w.cmd_JOB_ToDo, w.cmd_Automatik,    w.cmd_Manuell,
+                                       w.list_JOBS,    w.cmd_Einstellungen};
+        QList<QWidget*> chain;
+        QWidget* at = order.first();
+        do {
+            if (order.contains(at)) {
+                chain << at;
+            }
+            at = at->nextInFocusChain();
+        } while (at != order.first() && chain.size() < order.size());
+        QCOMPARE(chain, order);
+        QVERIFY(w.lbl_Firma1->font().bold());
+        QCOMPARE(w.lbl_Copyright->font().pointSize(), 12);
+        QCOMPARE(w.lbl_Copyright3->font().pointSize(), 8);
+    }
+
+    // Every text of the window, per language; an unknown language changes nothing.
+    void texts_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QStringList>("expected"); // caption, intro, 5 commands, manual, mode
+        QTest::newRow("German") << 1
+                                << QStringList{QStringLiteral("Scythorn 2010 - Version 1.0.0"),
+                                               kIntroDe,
+                                               QStringLiteral("Neuen Job erstellen"),
+                                               QStringLiteral("Job bearbeiten"),
+                                               QStringLiteral("Job löschen"),
+                                               QStringLiteral("Job durchführen"),
+                                               QStringLiteral("Einstellungen"),
+                                               QStringLiteral("Modus: Manuell "),
+                                               QStringLiteral("Modus: Automatik")};
+        const QStringList english{QStringLiteral("Scythorn 2010 - Version 1.0.0"),
+                                  kIntroEn,
+                                  QStringLiteral("New Job"),
+                                  QStringLiteral("Job working"),
+                                  QStringLiteral("Job delete"),
+                                  QStringLiteral("Job todo"),
+                                  QStringLiteral("Setup"),
+                                  QStringLiteral("Modus: Manuell "),
+                                  QStringLiteral("Modus: Automatic")};
+        QTest::newRow("English") << 2 << english;
+        // Set from English first: a language of 0 or 3 leaves every English text in place.
+        QTest::newRow("language 0 keeps") << 0 << english;
+        QTest::newRow("language 3 keeps") << 3 << english;
+    }
+    void texts() {
+        QFETCH(int, language);
+        QFETCH(QStringList, expected);
+        f.load(2); // no job: manual, "Modus: Automatic" once the texts are set again
+        frm_MAIN& w = mainWindow();
+        w.Einstellung_Sprache_MAIN();
+        idb_GLOBAL.l_Sprache = language;
+        w.Einstellung_Sprache_MAIN();
+        const QStringList actual{w.windowTitle(),
+                                 w.lbl_Grundeinweisung->text(),
+                                 w.cmd_JOB_New->text(),
+                                 w.cmd_JOB_Work->text(),
+                                 w.cmd_JOB_Delete->text(),
+                                 w.cmd_JOB_ToDo->text(),
+                                 w.cmd_Einstellungen->text(),
+                                 w.cmd_Manuell->text(),
+                                 w.cmd_Automatik->text()};
+        QCOMPARE(actual, expected);
+    }
+
+    // The mode button while automatic mode holds the window shows the seconds left.
+    void textsWhileCounting_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("German") << 1 << QStringLiteral("Modus: Automatik (7)");
+        QTest::newRow("English") << 2 << QStringLiteral("Modus: Automatic (7)");
+    }
+    void textsWhileCounting() {
+        QFETCH(int, language);
+        QFETCH(QString, expected);
+        f.twoJobs();
+        f.load(language, kNoMasterPassword, 7);
+        mainWindow().Einstellung_Sprache_MAIN();
+        QCOMPARE(mainWindow().cmd_Automatik->text(), expected);
+    }
+
+    // Loaded with a language the program does not know: the design texts stay.
+    void unknownLanguageKeepsDesignTexts() {
+        f.twoJobs();
+        f.load(3);
+        frm_MAIN& w = mainWindow();
+        QCOMPARE(w.windowTitle(), QStringLiteral("frm_MAIN-Hauptfenster"));
+        QCOMPARE(w.cmd_Automatik->text(), QStringLiteral("Modus: Automatik"));
+        QCOMPARE(w.cmd_JOB_New->text(), QStringLiteral("Neuen Job erstellen"));
+        QCOMPARE(w.lbl_Grundeinweisung->text(), kIntroDe);
+        w.tr_Start_Automatik_Timer();
+        QCOMPARE(w.cmd_Automatik->text(), QStringLiteral("Modus: Automatik"));
+        QCOMPARE(w.l_Interne_Sekunden, 9);
+        // The job lines end after the folder column.
+        QCOMPARE(w.list_JOBS->count(), 2);
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY(!w.list_JOBS->item(i)->text().contains(QLatin1Char(';')));
+        }
+    }
+
+    // The state right after the load step.
+    void afterLoad_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<bool>("jobs");
+        QTest::addColumn<bool>("master");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("commands"); // New, Work, Delete, ToDo, Settings
+        QTest::newRow("de, jobs") << 1 << true << false << QStringLiteral("Modus: Automatik ")
+                                  << QStringLiteral("11111");
+        QTest::newRow("en, jobs") << 2 << true << false << QStringLiteral("Modus: Automatic ")
+                                  << QStringLiteral("11111");
+        QTest::newRow("de, jobs, master")
+            << 1 << true << true << QStringLiteral("Modus: Automatik ") << QStringLiteral("00000");
+        QTest::newRow("de, no job") << 1 << false << false << QStringLiteral("Modus: Automatik ")
+                                    << QStringLiteral("10001");
+        QTest::newRow("en, no job") << 2 << false << false << QStringLiteral("Modus: Automatic ")
+                                    << QStringLiteral("10001");
+        QTest::newRow("en, no job, master")
+            << 2 << false << true << QStringLiteral("Modus: Automatic ") << QStringLiteral("00000");
+    }
+    void afterLoad() {
+        QFETCH(int, language);
+        QFETCH(bool, jobs);
+        QFETCH(bool, master);
+        QFETCH(QString, caption);
+        QFETCH(QString, commands);
+        if (jobs) {
+            f.twoJobs();
+        }
+        f.load(language, master ? QStringLiteral("Geheim") : kNoMasterPassword);
+        frm_MAIN& w = mainWindow();
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.windowTitle(), QStringLiteral("Scythorn 2010 - Version 1.0.0"));
+        QCOMPARE(w.cmd_Automatik->text(), caption);
+        QCOMPARE(commandsEnabled(w), commands);
+        QVERIFY(w.cmd_Manuell->isEnabled());
+        QVERIFY(w.cmd_Automatik->isEnabled());
+        QCOMPARE(w.l_Interne_Sekunden, 10);
+        QCOMPARE(idb_GLOBAL.b_Erststart, !jobs);
+        QCOMPARE(w.tr_Start_Automatik->isActive(), jobs);
+        QCOMPARE(w.b_Startautomatik, jobs);
+        QCOMPARE(w.l_Autoend, jobs ? 0 : 1);
+        QCOMPARE(idb_GLOBAL.b_Automatikmodus, jobs);
+        QCOMPARE(w.list_JOBS->count(), jobs ? 2 : 0);
+        QCOMPARE(w.list_Temp.size(), jobs ? 2 : 0);
+        QCOMPARE(w.list_JOBS->currentRow(), jobs ? 0 : -1);
+        QCOMPARE(w.list_Temp_ListIndex, jobs ? 0 : -1);
+        QVERIFY(!QFile::exists(f.path(QStringLiteral("Ops/Logo.bmp"))));
+        // One second later the count shows; without a job nothing counts.
+        w.tr_Start_Automatik_Timer();
+        QCOMPARE(w.cmd_Automatik->text(), jobs ? caption.trimmed() + QStringLiteral(" (9)") : caption);
+        QCOMPARE(w.tr_Start_Automatik->isActive(), jobs);
+    }
+
+    // The list lines and list_Temp belong together line by line, in the listing's order.
+    void listMatchesFiles() {
+        f.twoJobs();
+        f.load(2);
+        frm_MAIN& w = mainWindow();
+        QCOMPARE(w.list_JOBS->item(f.lineOf(QStringLiteral("Job1.svd")))->text().left(5),
+                 QStringLiteral("Alpha"));
+        QCOMPARE(w.list_JOBS->item(f.lineOf(QStringLiteral("Job2.svd")))->text().left(4),
+                 QStringLiteral("Beta"));
+        QVERIFY(w.list_JOBS->item(f.lineOf(QStringLiteral("Job1.svd")))
+                    ->text()
+                    .endsWith(QStringLiteral("24 hours; unsafety")));
+        QVERIFY(w.list_JOBS->item(f.lineOf(QStringLiteral("Job2.svd")))
+                    ->text()
+                    .endsWith(QStringLiteral("2 hours; Safety")));
+    }
+
+    // A countdown of N shows N-1 ... 0 on the first N ticks and runs every job on tick N+1.
+    void countdown_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("de 10") << 1 << 10 << QStringLiteral("Modus: Automatik");
+        QTest::newRow("en 10") << 2 << 10 << QStringLiteral("Modus: Automatic");
+        QTest::newRow("de 1") << 1 << 1 << QStringLiteral("Modus: Automatik");
+        QTest::newRow("en 3") << 2 << 3 << QStringLiteral("Modus: Automatic");
+        QTest::newRow("de 59") << 1 << 59 << QStringLiteral("Modus: Automatik");
+        QTest::newRow("en 0: first tick runs") << 2 << 0 << QStringLiteral("Modus: Automatic");
+    }
+    void countdown() {
+        QFETCH(int, language);
+        QFETCH(int, seconds);
+        QFETCH(QString, mode);
+        f.twoJobs();
+        const QByteArray job1 = f.bytes(QStringLiteral("Jobs/Job1.svd"));
+        f.load(language, kNoMasterPassword, seconds);
+        frm_MAIN& w = mainWindow();
+        QCOMPARE(w.cmd_Automatik->text(), mode + QLatin1Char(' '));
+        for (int tick = 1; tick <= seconds; ++tick) {
+            QCOMPARE(endStatus([&] { w.tr_Start_Automatik_Timer(); }), std::nullopt);
+            QCOMPARE(w.cmd_Automatik->text(), mode + QStringLiteral(" (%1)").arg(seconds - tick));
+            QVERIFY(QFile::exists(f.path(QStringLiteral("A/old.txt"))));
+        }
+        QCOMPARE(endStatus([&] { w.tr_Start_Automatik_Timer(); }), std::optional<int>(0));
+        QCOMPARE(w.cmd_Automatik->text(), mode + QLatin1Char(' '));
+        QVERIFY(!w.cmd_Manuell->isEnabled());
+        QVERIFY(!w.cmd_Automatik->isEnabled());
+        QVERIFY(!w.tr_Start_Automatik->isActive());
+        QCOMPARE(w.l_Autoend, 1);
+        QVERIFY(idb_GLOBAL.b_Automatikmodus);
+        QVERIFY(!QFile::exists(f.path(QStringLiteral("A/old.txt"))));
+        QVERIFY(QFile::exists(f.path(QStringLiteral("A/young.txt"))));
+        QVERIFY(!QFile::exists(f.path(QStringLiteral("B/old.txt"))));
+        QVERIFY(QFile::exists(f.path(QStringLiteral("B/young.txt"))));
+        QCOMPARE(f.fake->messages, QList<RecordedMessage>{});
+        // Nothing is saved: the job files are as they were.
+        QCOMPARE(f.bytes(QStringLiteral("Jobs/Job1.svd")), job1);
+        QCOMPARE(idb_GLOBAL.l_Fenstermodus, 100);
+    }
+
+    // A negative count from a hand-edited options file runs at once instead of for ever.
+    void negativeCountRunsOnFirstTick() {
+        f.twoJobs();
+        f.load(1, kNoMasterPassword, -5);
+        QCOMPARE(endStatus([] { mainWindow().tr_Start_Automatik_Timer(); }), std::optional<int>(0));
+        QVERIFY(!QFile::exists(f.path(QStringLiteral("A/old.txt"))));
+    }
+
+    // The run walks list_Temp in order; a job that cannot run does not stop the others, and
+    // the program then ends with status 1.
+    void runAllGoesOnAfterAFailingJob() {
+        f.twoJobs();
+        f.writeJob(QStringLiteral("Job3.svd"), QStringLiteral("Gone"), f.path(QStringLiteral("nowhere")),
+                   QStringLiteral("1"));
+        f.load(1, kNoMasterPassword, 0);
+        frm_MAIN& w = mainWindow();
+        QCOMPARE(w.list_Temp.size(), 3);
+        QCOMPARE(endStatus([&] { w.tr_Start_Automatik_Timer(); }), std::optional<int>(1));
+        QCOMPARE(w.lastRunReports.size(), std::size_t(3));
+        for (int i = 0; i < 3; ++i) {
+            const QString folder = QString::fromStdString(w.lastRunReports[std::size_t(i)].folder);
+            const QString expected = w.list_Temp[i] == QStringLiteral("Job1.svd") ? QStringLiteral("/A")
+                                     : w.list_Temp[i] == QStringLiteral("Job2.svd")
+                                         ? QStringLiteral("/B")
+                                         : QStringLiteral("/nowhere");
+            QVERIFY2(folder.endsWith(expected), qPrintable(folder));
+        }
+        QVERIFY(w.lastRunHadFailures);
+        QVERIFY(!QFile::exists(f.path(QStringLiteral("A/old.txt"))));
+        QVERIFY(!QFile::exists(f.path(QStringLiteral("B/old.txt"))));
+    }
+
+    // A job file that vanishes after the list was built is passed over; the rest run.
+    void runAllPassesOverAVanishedJobFile() {
+        f.twoJobs();
+        f.load(1, kNoMasterPassword, 0);
+        QVERIFY(QFile::remove(f.path(QStringLiteral("Jobs/Job2.svd"))));
+        QCOMPARE(endStatus([] { mainWindow().tr_Start_Automatik_Timer(); }), std::optional<int>(1));
+        QVERIFY(!QFile::exists(f.path(QStringLiteral("A/old.txt"))));
+        QVERIFY(QFile::exists(f.path(QStringLiteral("B/old.txt"))));
+    }
+
+    // The states of the two run modes, row by row: what each state enables and what the
+    // mode button and the close box do in it.
+    void stateTable_data() {
+        QTest::addColumn<bool>("jobs");
+        QTest::addColumn<bool>("master");
+        QTest::addColumn<QString>("enter"); // how the state is entered
+        QTest::addColumn<bool>("timer");
+        QTest::addColumn<int>("autoend");
+        QTest::addColumn<bool>("automatikmodus");
+        QTest::addColumn<bool>("manuell");     // cmd_Manuell enabled
+        QTest::addColumn<QString>("commands"); // New, Work, Delete, ToDo, Settings enabled
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<bool>("modeButtonEnds");
+        QTest::newRow("countdown") << true << false << "load" << true << 0 << true << true << "11111" << false
+                                   << false;
+        QTest::newRow("countdown, master")
+            << true << true << "load" << true << 0 << true << true << "00000" << false << false;
+        QTest::newRow("no job") << false << false << "load" << false << 1 << false << true << "10001" << true
+                                << true;
+        QTest::newRow("no job, master")
+            << false << true << "load" << false << 1 << false << true << "00000" << true << true;
+        QTest::newRow("countdown, manual refused (cancel)")
+            << true << true << "cancel" << true << 0 << true << false << "00000" << false << false;
+        QTest::newRow("countdown, manual refused (wrong)")
+            << true << true << "wrong" << true << 0 << true << false << "00000" << false << false;
+        QTest::newRow("manual from countdown")
+            << true << false << "manual" << false << 1 << false << false << "11111" << true << true;
+        QTest::newRow("manual from countdown, master")
+            << true << true << "right" << false << 1 << false << false << "11111" << true << true;
+        QTest::newRow("manual from no job")
+            << false << false << "manual" << false << 1 << false << true << "10001" << true << true;
+        QTest::newRow("manual from no job, master")
+            << false << true << "right" << false << 1 << false << true << "10001" << true << true;
+    }
+    void stateTable() {
+        QFETCH(bool, jobs);
+        QFETCH(bool, master);
+        QFETCH(QString, enter);
+        QFETCH(bool, timer);
+        QFETCH(int, autoend);
+        QFETCH(bool, automatikmodus);
+        QFETCH(bool, manuell);
+        QFETCH(QString, commands);
+        QFETCH(bool, closes);
+        QFETCH(bool, modeButtonEnds);
+        if (jobs) {
+            f.twoJobs();
+        }
+        const QString masterPassword = QStringLiteral("Geheim");
+        f.load(1, master ? masterPassword : kNoMasterPassword);
+        frm_MAIN& w = mainWindow();
+        if (enter != QLatin1String("load")) {
+            std::optional<QString> typed;
+            if (enter == QLatin1String("wrong")) {
+                typed = QStringLiteral("geheim");
+            } else if (enter == QLatin1String("right")) {
+                typed = masterPassword;
+            }
+            if (master) {
+                ModalDriver d(QStringLiteral("frm_Passwort"), [&](QWidget* p) { answerPrompt(p, typed); });
+                w.cmd_Manuell_Click();
+            } else {
+                w.cmd_Manuell_Click();
+            }
+            QCOMPARE(idb_GLOBAL.l_Fenstermodus, 0);
+        }
+        QCOMPARE(w.tr_Start_Automatik->isActive(), timer);
+        QCOMPARE(w.l_Autoend, autoend);
+        QCOMPARE(idb_GLOBAL.b_Automatikmodus, automatikmodus);
+        QCOMPARE(w.cmd_Manuell->isEnabled(), manuell);
+        QVERIFY(w.cmd_Automatik->isEnabled());
+        QCOMPARE(commandsEnabled(w), commands);
+        if (enter != QLatin1String("load") && enter != QLatin1String("cancel") &&
+            enter != QLatin1String("wrong")) {
+            QCOMPARE(w.cmd_Automatik->text(), QStringLiteral("Modus: Automatik "));
+        }
+        const bool wrong = enter == QLatin1String("wrong");
+        QCOMPARE(f.fake->messages.size(), wrong ? 1 : 0);
+        if (wrong) {
+            QCOMPARE(f.fake->messages[0].title, QStringLiteral("Zugriff verweigert."));
+        }
+
+        const std::optional<int> ended = endStatus([&] { w.cmd_Automatik_Click(); });
+        QCOMPARE(ended.has_value(), modeButtonEnds);
+        if (ended) {
+            QCOMPARE(*ended, 0);
+            QCOMPARE(QFile::exists(f.path(QStringLiteral("A/old.txt"))), false);
+            return; // the program has ended: nothing more to close
+        }
+        QVERIFY(QFile::exists(f.path(QStringLiteral("A/old.txt"))));
+        QCOMPARE(w.close(), closes);
+        QCOMPARE(w.isVisible(), !closes);
+    }
+
+    // Manual mode refused at 4 seconds left: the button goes grey, the count goes on with 3,
+    // and the jobs run as before.
+    void refusedSwitchResumesTheCount_data() {
+        QTest::addColumn<std::optional<QString>>("typed");
+        QTest::newRow("cancel") << std::optional<QString>();
+        QTest::newRow("wrong password") << std::optional<QString>(QStringLiteral("falsch"));
+    }
+    void refusedSwitchResumesTheCount() {
+        QFETCH(std::optional<QString>, typed);
+        f.twoJobs();
+        f.load(1, QStringLiteral("Geheim"), 10);
+        frm_MAIN& w = mainWindow();
+        for (int i = 0; i < 6; ++i) {
+            w.tr_Start_Automatik_Timer();
+        }
+        QCOMPARE(w.cmd_Automatik->text(), QStringLiteral("Modus: Automatik (4)"));
+        bool timerOffWhilePrompting = false;
+        {
+            ModalDriver d(QStringLiteral("frm_Passwort"), [&](QWidget* p) {
+                timerOffWhilePrompting = !w.tr_Start_Automatik->isActive();
+                answerPrompt(p, typed);
+            });
+            w.cmd_Manuell_Click();
+        }
+        QVERIFY(timerOffWhilePrompting);
+        QVERIFY(!w.cmd_Manuell->isEnabled());
+        QVERIFY(w.tr_Start_Automatik->isActive());
+        QCOMPARE(w.l_Autoend, 0);
+        QVERIFY(!idb_GLOBAL.b_Zugriff);
+        QCOMPARE(w.l_Interne_Sekunden, 4);
+        w.tr_Start_Automatik_Timer();
+        QCOMPARE(w.cmd_Automatik->text(), QStringLiteral("Modus: Automatik (3)"));
+        for (int i = 0; i < 3; ++i) {
+            w.tr_Start_Automatik_Timer();
+        }
+        QCOMPARE(w.cmd_Automatik->text(), QStringLiteral("Modus: Automatik (0)"));
+        QCOMPARE(endStatus([&] { w.tr_Start_Automatik_Timer(); }), std::optional<int>(0));
+        QVERIFY(!QFile::exists(f.path(QStringLiteral("A/old.txt"))));
+    }
+
+    // No job and a master password: a refused switch starts the timer with the count run
+    // out, so the next tick runs the (empty) set of jobs and ends the program.
+    void noJobRefusedSwitchEndsOnNextTick() {
+        f.load(2, QStringLiteral("Geheim"));
+        frm_MAIN& w = mainWindow();
+        {
+            ModalDriver d(QStringLiteral("frm_Passwort"), [](QWidget* p) { answerPrompt(p, std::nullopt); });
+            w.cmd_Manuell_Click();
+        }
+        QVERIFY(w.tr_Start_Automatik->isActive());
+        QVERIFY(!w.cmd_Manuell->isEnabled());
+        QCOMPARE(endStatus([&] { w.tr_Start_Automatik_Timer(); }), std::optional<int>(0));
+        QVERIFY(w.lastRunReports.empty());
+    }
+
+    // Manual mode from the countdown: the count stops where it is; the mode button later
+    // runs every job and ends the program.
+    void manualThenModeButton() {
+        f.twoJobs();
+        f.load(2);
+        frm_MAIN& w = mainWindow();
+        w.tr_Start_Automatik_Timer();
+        w.tr_Start_Automatik_Timer();
+        f.goManual();
+        QCOMPARE(w.cmd_Automatik->text(), QStringLiteral("Modus: Automatic "));
+        QCOMPARE(w.l_Interne_Sekunden, 8);
+        QVERIFY(!w.b_Startautomatik);
+        // A tick that still arrives stops the timer and does nothing else.
+        w.tr_Start_Automatik->start();
+        w.tr_Start_Automatik_Timer();
+        QVERIFY(!w.tr_Start_Automatik->isActive());
+        QCOMPARE(w.cmd_Automatik->text(), QStringLiteral("Modus: Automatic "));
+        QCOMPARE(endStatus([&] { w.cmd_Automatik_Click(); }), std::optional<int>(0));
+        QVERIFY(!QFile::exists(f.path(QStringLiteral("A/old.txt"))));
+        QVERIFY(!QFile::exists(f.path(QStringLiteral("B/old.txt"))));
+        QVERIFY(QFile::exists(f.path(QStringLiteral("B/young.txt"))));
+    }
+
+    // During the countdown every command but the manual switch does nothing, enabled or not.
+    void commandsDoNothingDuringCountdown_data() {
+        QTest::addColumn<QString>("command");
+        for (const char* c : {"cmd_JOB_New", "cmd_JOB_Work", "cmd_JOB_Delete", "cmd_JOB_ToDo",
+                              "cmd_Einstellungen", "cmd_Automatik"}) {
+            QTest::newRow(c) << QString::fromLatin1(c);
+        }
+    }
+    void commandsDoNothingDuringCountdown() {
+        QFETCH(QString, command);
+        f.twoJobs();
+        f.load(1);
+        frm_MAIN& w = mainWindow();
+        auto* button = w.findChild<QPushButton*>(command);
+        QVERIFY(button->isEnabled());
+        ModalWatchdog watchdog;
+        QCOMPARE(endStatus([&] {
+                     QTest::mouseClick(button, Qt::LeftButton);
+                     QTest::qWait(50);
+                 }),
+                 std::nullopt);
+        QCOMPARE(watchdog.seen, QStringList{});
+        QCOMPARE(f.fake->messages.size() + f.fake->questions.size(), 0);
+        QVERIFY(QFile::exists(f.path(QStringLiteral("A/old.txt"))));
+        QVERIFY(QFile::exists(f.path(QStringLiteral("Jobs/Job1.svd"))));
+        QVERIFY(QFile::exists(f.path(QStringLiteral("Jobs/Job2.svd"))));
+        QVERIFY(w.tr_Start_Automatik->isActive());
+        QCOMPARE(w.l_Autoend, 0);
+        QCOMPARE(w.l_Interne_Sekunden, 10);
+    }
+
+    // A click on the list: during the countdown the first line stays selected, in manual
+    // mode the clicked job becomes the selected one; keys behave like clicks.
+    void listClicks_data() {
+        QTest::addColumn<bool>("manual");
+        QTest::addColumn<bool>("useKeys");
+        QTest::newRow("countdown, mouse") << false << false;
+        QTest::newRow("countdown, keys") << false << true;
+        QTest::newRow("manual, mouse") << true << false;
+        QTest::newRow("manual, keys") << true << true;
+    }
+    void listClicks() {
+        QFETCH(bool, manual);
+        QFETCH(bool, useKeys);
+        f.twoJobs();
+        f.writeJob(QStringLiteral("Job3.svd"), QStringLiteral("Gamma"), f.folder(QStringLiteral("C")),
+                   QStringLiteral("5"));
+        f.load(1);
+        frm_MAIN& w = mainWindow();
+        if (manual) {
+            f.goManual();
+        }
+        int changes = 0;
+        connect(w.list_JOBS, &QListWidget::currentRowChanged, this, [&] { ++changes; });
+        if (useKeys) {
+            w.list_JOBS->setFocus();
+            QTest::keyClick(w.list_JOBS, Qt::Key_Down);
+            QTest::keyClick(w.list_JOBS, Qt::Key_Down);
+        } else {
+            const QRect third = w.list_JOBS->visualItemRect(w.list_JOBS->item(2));
+            QTest::mouseClick(w.list_JOBS->viewport(), Qt::LeftButton, {}, third.center());
+        }
+        disconnect(w.list_JOBS, nullptr, this, nullptr);
+        QCOMPARE(w.list_JOBS->currentRow(), manual ? 2 : 0);
+        QCOMPARE(w.list_Temp_ListIndex, manual ? 2 : 0);
+        QCOMPARE(w.selectedJobFile(), w.list_Temp[manual ? 2 : 0]);
+        // Putting the selection back is not seen as another click.
+        QCOMPARE(changes, useKeys ? 2 : 1);
+        // Buttons are not touched by a click.
+        QCOMPARE(commandsEnabled(w), QStringLiteral("11111"));
+    }
+
+    // A double click while automatic mode holds the window does nothing at all.
+    void doubleClickDuringCountdown() {
+        f.twoJobs();
+        f.load(1);
+        frm_MAIN& w = mainWindow();
+        ModalWatchdog watchdog;
+        const QRect second = w.list_JOBS->visualItemRect(w.list_JOBS->item(1));
+        QTest::mouseDClick(w.list_JOBS->viewport(), Qt::LeftButton, {}, second.center());
+        QTest::qWait(50);
+        QCOMPARE(watchdog.seen, QStringList{});
+        QCOMPARE(w.list_JOBS->currentRow(), 0);
+        QCOMPARE(idb_GLOBAL.l_Fenstermodus, 0);
+    }
+
+    // The web label: blue, underlined, opens the maker's address.
+    void webLabel() {
+        f.load(1);
+        frm_MAIN& w = mainWindow();
+        QCOMPARE(w.lbl_WWW->text(), Maker::webLabel);
+        QVERIFY(w.lbl_WWW->font().underline());
+        QCOMPARE(w.lbl_WWW->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        QVERIFY(!w.lbl_WWW->autoFillBackground());
+        QTest::mouseClick(w.lbl_WWW, Qt::LeftButton);
+        QCOMPARE(f.fake->openedUrls, QStringList{Maker::webAddress});
+        QTest::mouseClick(w.lbl_WWW, Qt::RightButton);
+        QCOMPARE(f.fake->openedUrls.size(), 1);
+    }
+
+    // The logo: drawn at the box's top-left corner with white left out, cut at the box's
+    // edges; the file it was loaded from is gone again.
+    void logo() {
+        f.load(1);
+        frm_MAIN& w = mainWindow();
+        QVERIFY(!QFile::exists(f.path(QStringLiteral("Ops/Logo.bmp"))));
+        const QImage drawn = w.pic_Firmenbild->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(drawn.size(), w.pic_Firmenbild->size());
+        const QImage logo =
+            QImage(QStringLiteral(":/resources/logo.bmp")).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(logo.size(), QSize(64, 64));
+        int opaque = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QRgb source = x < 64 && y < 64 ? logo.pixel(x, y) : qRgb(255, 255, 255);
+                const QRgb out = drawn.pixel(x, y);
+                if ((source & 0xffffff) == 0xffffff) {
+                    QCOMPARE(qAlpha(out), 0);
+                } else {
+                    QCOMPARE(qAlpha(out), 255);
+                    QCOMPARE(out & 0xffffff, source & 0xffffff);
+                    ++opaque;
+                }
+            }
+        }
+        QVERIFY(opaque > 100);
+    }
+
+    // Without a writable Ops folder the window still loads, without a logo.
+    void logoMissingIsNoFailure() {
+        QVERIFY(QDir(f.path(QStringLiteral("Ops"))).removeRecursively());
+        f.load(1);
+        QVERIFY(mainWindow().isVisible());
+        const QImage drawn =
+            mainWindow().pic_Firmenbild->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                QCOMPARE(qAlpha(drawn.pixel(x, y)), 0);
+            }
+        }
+    }
+
+    // Every text fits its control with the real fonts, in both languages.
+    void textsFit_data() {
+        QTest::addColumn<int>("language");
+        QTest::newRow("German") << 1;
+        QTest::newRow("English") << 2;
+    }
+    void textsFit() {
+        QFETCH(int, language);
+        f.twoJobs();
+        f.load(language, kNoMasterPassword, 59);
+        frm_MAIN& w = mainWindow();
+        w.Einstellung_Sprache_MAIN(); // "(59)" on the mode button
+        for (const QPushButton* b : w.findChildren<QPushButton*>()) {
+            const int needed = b->fontMetrics().horizontalAdvance(b->text()) + 8;
+            QVERIFY2(needed <= b->width(), qPrintable(b->objectName() + QStringLiteral(": ") + b->text()));
+        }
+        for (const QLabel* l : w.findChildren<QLabel*>()) {
+            if (l->text().isEmpty()) {
+                continue;
+            }
+            if (l->wordWrap()) {
+                QVERIFY2(l->heightForWidth(l->width()) <= l->height(), qPrintable(l->objectName()));
+            } else {
+                QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->width(),
+                         qPrintable(l->objectName()));
+                QVERIFY2(l->fontMetrics().height() <= l->height(), qPrintable(l->objectName()));
+            }
+        }
+        // The maker's line stays left of the mode buttons.
+        for (const QLabel* l : {w.lbl_Firma1, w.lbl_Firma2, w.lbl_WWW}) {
+            QVERIFY(l->geometry().right() < w.cmd_Manuell->geometry().left());
+        }
+    }
+
+    // The close box: refused while automatic mode holds the window.
+    void closeRule() {
+        f.twoJobs();
+        f.load(1);
+        frm_MAIN& w = mainWindow();
+        QVERIFY(!w.close());
+        QVERIFY(w.isVisible());
+        w.tr_Start_Automatik_Timer();
+        QVERIFY(!w.close());
+        f.goManual();
+        QVERIFY(w.close());
+        QVERIFY(!w.isVisible());
+    }
+};
+
+QTEST_MAIN(TestFrmMain)
+#include "tst_frm_main.moc"

@@ -1,0 +1,439 @@
+// The main window's job commands in manual mode: running the selected job, deleting it
+// behind its password and the question, and the commands that open the job editor, each
+// followed by the job list reload and the buttons it sets.
+#include "tst_frm_main_fixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+
+namespace {
+
+QString commandsEnabled(const frm_MAIN& w) {
+    QString s;
+    for (const QPushButton* b :
+         {w.cmd_JOB_New, w.cmd_JOB_Work, w.cmd_JOB_Delete, w.cmd_JOB_ToDo, w.cmd_Einstellungen}) {
+        s += b->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+    }
+    return s;
+}
+
+QStringList lines(const frm_MAIN& w) {
+    QStringList all;
+    for (int i = 0; i < w.list_JOBS->count(); ++i) {
+        all << w.list_JOBS->item(i)->text();
+    }
+    return all;
+}
+
+// Fails the test if any modal window shows up (and closes it).
+struct NoModal {
+    QTimer timer;
+    QStringList seen;
+    NoModal() {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (QWidget* m = QApplication::activeModalWidget()) {
+                seen << m->objectName();
+                m->close();
+            }
+        });
+        timer.start();
+    }
+    ~NoModal() {
+        if (!seen.isEmpty()) {
+            QTest::qFail(qPrintable(QStringLiteral("Unexpected window: ") + seen.join(QStringLiteral(", "))),
+                         __FILE__, __LINE__);
+        }
+    }
+};
+
+const RecordedMessage kRunDe{
+    MessageIcon::Information, QStringLiteral("JOB Erfolgreich beendet."),
+    QStringLiteral("Der von Ihnen ausgewählte JOB wurde \rerfolgreich durchgeführt.  "
+                   "         ")};
+const RecordedMessage kRunEn{MessageIcon::Information, QStringLiteral("JOB has been finished."),
+                             QStringLiteral("The job you are select, has been finished. \r ")};
+const RecordedMessage kDeleteQuestionDe{MessageIcon::None, QStringLiteral("Sicherheitsabfrage"),
+                                        QStringLiteral("Wollen Sie den markierten JOB wirklich löschen?")};
+const RecordedMessage kDeleteQuestionEn{MessageIcon::None, QStringLiteral("Safety question"),
+                                        QStringLiteral("Do you want to really delete the marked JOB?")};
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+class TestFrmMainCommands : public QObject {
+    Q_OBJECT
+    MainFixture f;
+
+    // Manual mode with the two jobs, the job in file selected as a user's click would.
+    void manualWith(int language, const QString& file) {
+        f.twoJobs();
+        f.load(language);
+        f.goManual();
+        mainWindow().list_JOBS->setCurrentRow(f.lineOf(file));
+        QCOMPARE(mainWindow().selectedJobFile(), file);
+    }
+
+  private slots:
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+    void init() { f.init(); }
+    void cleanup() { f.cleanup(); }
+
+    // Running the selected job: no password, even for a protected job; its old files go,
+    // nothing else changes; the run message in the current language.
+    void runSelectedJob_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QList<RecordedMessage>>("messages");
+        QTest::newRow("de, unprotected") << 1 << "Job1.svd" << QList<RecordedMessage>{kRunDe};
+        QTest::newRow("en, unprotected") << 2 << "Job1.svd" << QList<RecordedMessage>{kRunEn};
+        QTest::newRow("de, protected") << 1 << "Job2.svd" << QList<RecordedMessage>{kRunDe};
+        QTest::newRow("en, protected") << 2 << "Job2.svd" << QList<RecordedMessage>{kRunEn};
+        QTest::newRow("language 3: runs, no message") << 3 << "Job2.svd" << QList<RecordedMessage>{};
+    }
+    void runSelectedJob() {
+        QFETCH(int, language);
+        QFETCH(QString, file);
+        QFETCH(QList<RecordedMessage>, messages);
+        manualWith(language, file);
+        frm_MAIN& w = mainWindow();
+        const QStringList before = lines(w);
+        {
+            NoModal none;
+            QTest::mouseClick(w.cmd_JOB_ToDo, Qt::LeftButton);
+        }
+        QCOMPARE(f.fake->messages, messages);
+        const QString ran = file == QLatin1String("Job1.svd") ? QStringLiteral("A") : QStringLiteral("B");
+        const QString other = ran == QLatin1String("A") ? QStringLiteral("B") : QStringLiteral("A");
+        QVERIFY(!QFile::exists(f.path(ran + QStringLiteral("/old.txt"))));
+        QVERIFY(QFile::exists(f.path(ran + QStringLiteral("/young.txt"))));
+        QVERIFY(QFile::exists(f.path(other + QStringLiteral("/old.txt"))));
+        QCOMPARE(lines(w), before);
+        QCOMPARE(w.selectedJobFile(), file);
+        QCOMPARE(idb_GLOBAL.l_Fenstermodus, 100);
+        QVERIFY(idb_GLOBAL.st_JOB_Ordner.endsWith(QLatin1Char('/') + ran));
+        QVERIFY(QFile::exists(f.path(QStringLiteral("Jobs/") + file)));
+    }
+
+    // The message is shown whether or not a file went.
+    void runWithNothingToDelete() {
+        manualWith(1, QStringLiteral("Job1.svd"));
+        QVERIFY(QFile::remove(f.path(QStringLiteral("A/old.txt"))));
+        mainWindow().cmd_JOB_ToDo_Click();
+        QCOMPARE(f.fake->messages, QList<RecordedMessage>{kRunDe});
+    }
+
+    // A run that could not be done is not reported as a success.
+    void runThatCouldNotBeDone_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<RecordedMessage>("message");
+        QTest::newRow("de") << 1
+                            << RecordedMessage{
+                                   MessageIcon::Exclamation,
+                                   QStringLiteral("JOB nicht vollständig durchgeführt."),
+                                   QStringLiteral("Der von Ihnen ausgewählte JOB wurde nicht vollständig "
+                                                  "durchgeführt.\rDer Zielordner existiert nicht.")};
+        QTest::newRow("en") << 2
+                            << RecordedMessage{MessageIcon::Exclamation,
+                                               QStringLiteral("Job not completely done."),
+                                               QStringLiteral("The job you selected has not been completely "
+                                                              "done.\rThe target folder does not exist.")};
+    }
+    void runThatCouldNotBeDone() {
+        QFETCH(int, language);
+        QFETCH(RecordedMessage, message);
+        manualWith(language, QStringLiteral("Job1.svd"));
+        QVERIFY(QDir(f.path(QStringLiteral("A"))).removeRecursively());
+        mainWindow().cmd_JOB_ToDo_Click();
+        QCOMPARE(f.fake->messages, QList<RecordedMessage>{message});
+        QVERIFY(mainWindow().lastRunHadFailures);
+        QVERIFY(mainWindow().isVisible());
+    }
+
+    // Deleting the selected job: its password first when it has one, then the question;
+    // only the job file goes, and the list is rebuilt with the first line selected.
+    void deleteJob_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<std::optional<QString>>("password"); // typed into the prompt; none: cancel
+        QTest::addColumn<bool>("prompt");
+        QTest::addColumn<int>("answer"); // -1: no question expected, 0: No, 1: Yes
+        QTest::addColumn<QList<RecordedMessage>>("questions");
+        QTest::addColumn<QString>("deniedTitle"); // the prompt's message, if any
+        QTest::addColumn<bool>("deleted");
+        const std::optional<QString> none;
+        const std::optional<QString> right(QStringLiteral("BetaPw"));
+        const std::optional<QString> wrong(QStringLiteral("betapw"));
+        const QList<RecordedMessage> de{kDeleteQuestionDe};
+        const QList<RecordedMessage> en{kDeleteQuestionEn};
+        QTest::newRow("de, unprotected, yes") << 1 << "Job1.svd" << none << false << 1 << de << "" << true;
+        QTest::newRow("en, unprotected, no") << 2 << "Job1.svd" << none << false << 0 << en << "" << false;
+        QTest::newRow("de, protected, right, yes")
+            << 1 << "Job2.svd" << right << true << 1 << de << "" << true;
+        QTest::newRow("en, protected, right, no")
+            << 2 << "Job2.svd" << right << true << 0 << en << "" << false;
+        QTest::newRow("de, protected, wrong") << 1 << "Job2.svd" << wrong << true << -1
+                                              << QList<RecordedMessage>{} << "Zugriff verweigert." << false;
+        QTest::newRow("en, protected, cancelled")
+            << 2 << "Job2.svd" << none << true << -1 << QList<RecordedMessage>{} << "" << false;
+        QTest::newRow("language 3, protected: prompt, no question")
+            << 3 << "Job2.svd" << right << true << -1 << QList<RecordedMessage>{} << "" << false;
+        QTest::newRow("language 3, unprotected: no question")
+            << 3 << "Job1.svd" << none << false << -1 << QList<RecordedMessage>{} << "" << false;
+    }
+    void deleteJob() {
+        QFETCH(int, language);
+        QFETCH(QString, file);
+        QFETCH(std::optional<QString>, password);
+        QFETCH(bool, prompt);
+        QFETCH(int, answer);
+        QFETCH(QList<RecordedMessage>, questions);
+        QFETCH(QString, deniedTitle);
+        QFETCH(bool, deleted);
+        manualWith(language, file);
+        frm_MAIN& w = mainWindow();
+        const QString other =
+            file == QLatin1String("Job1.svd") ? QStringLiteral("Job2.svd") : QStringLiteral("Job1.svd");
+        if (answer >= 0) {
+            f.fake->answerYesNo(answer == 1);
+        }
+        int fenstermodusInPrompt = -1;
+        if (prompt) {
+            ModalDriver d(QStringLiteral("frm_Passwort"), [&](QWidget* p) {
+                fenstermodusInPrompt = idb_GLOBAL.l_Fenstermodus;
+                answerPrompt(p, password);
+            });
+            QTest::mouseClick(w.cmd_JOB_Delete, Qt::LeftButton);
+        } else {
+            NoModal none;
+            QTest::mouseClick(w.cmd_JOB_Delete, Qt::LeftButton);
+        }
+        if (prompt) {
+            QCOMPARE(fenstermodusInPrompt, 3);
+        }
+        QCOMPARE(idb_GLOBAL.l_Fenstermodus, prompt ? 3 : 0);
+        QCOMPARE(f.fake->questions, questions);
+        QCOMPARE(f.fake->messages.size(), deniedTitle.isEmpty() ? 0 : 1);
+        if (!deniedTitle.isEmpty()) {
+            QCOMPARE(f.fake->messages[0].title, deniedTitle);
+        }
+        QCOMPARE(QFile::exists(f.path(QStringLiteral("Jobs/") + file)), !deleted);
+        QVERIFY(QFile::exists(f.path(QStringLiteral("Jobs/") + other)));
+        // The target folders are never touched.
+        for (const char* target : {"A/old.txt", "A/young.txt", "B/old.txt", "B/young.txt"}) {
+            QVERIFY(QFile::exists(f.path(QLatin1String(target))));
+        }
+        QCOMPARE(w.list_Temp.contains(file), !deleted);
+        QCOMPARE(w.list_JOBS->count(), deleted ? 1 : 2);
+        QCOMPARE(w.list_Temp.size(), w.list_JOBS->count());
+        // A refusal or No stops before the list is rebuilt: the selection stays where it was.
+        const bool reloaded = answer == 1 || language == 3;
+        QCOMPARE(w.list_Temp_ListIndex, reloaded ? 0 : f.lineOf(file));
+        QCOMPARE(w.list_JOBS->currentRow(), w.list_Temp_ListIndex);
+        QCOMPARE(commandsEnabled(w), QStringLiteral("11111"));
+        QVERIFY(w.isVisible());
+    }
+
+    // Deleting the only job empties the list and greys out edit, delete and run.
+    void deleteTheOnlyJob() {
+        f.writeJob(QStringLiteral("Job7.svd"), QStringLiteral("Solo"), f.folder(QStringLiteral("S")),
+                   QStringLiteral("3"));
+        f.load(2);
+        f.goManual();
+        f.fake->answerYesNo(true);
+        mainWindow().cmd_JOB_Delete_Click();
+        frm_MAIN& w = mainWindow();
+        QVERIFY(!QFile::exists(f.path(QStringLiteral("Jobs/Job7.svd"))));
+        QCOMPARE(w.list_JOBS->count(), 0);
+        QVERIFY(w.list_Temp.isEmpty());
+        QCOMPARE(w.selectedJobFile(), QString());
+        QCOMPARE(commandsEnabled(w), QStringLiteral("10001"));
+        // With nothing selected, the commands on the selected job do nothing.
+        NoModal none;
+        w.cmd_JOB_ToDo_Click();
+        w.cmd_JOB_Delete_Click();
+        w.cmd_JOB_Work_Click();
+        QCOMPARE(f.fake->messages.size(), 0);
+    }
+
+    // A job file that cannot be deleted is reported calmly; the program goes on and the
+    // list is rebuilt. One that is already gone is no failure.
+    void deleteThatFails_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<bool>("vanish"); // false: a folder takes the file's place
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("textStart");
+        QTest::newRow("de, cannot be deleted") << 1 << false << QStringLiteral("Fehler beim Löschen.")
+                                               << QStringLiteral("Der JOB konnte nicht gelöscht werden:\r");
+        QTest::newRow("en, cannot be deleted") << 2 << false << QStringLiteral("Error while deleting.")
+                                               << QStringLiteral("The job could not be deleted:\r");
+        QTest::newRow("de, already gone") << 1 << true << QString() << QString();
+    }
+    void deleteThatFails() {
+        QFETCH(int, language);
+        QFETCH(bool, vanish);
+        QFETCH(QString, title);
+        QFETCH(QString, textStart);
+        manualWith(language, QStringLiteral("Job2.svd"));
+        const QString job = f.path(QStringLiteral("Jobs/Job2.svd"));
+        f.fake->answerYesNo(true);
+        {
+            ModalDriver d(QStringLiteral("frm_Passwort"), [&](QWidget* p) {
+                // While the prompt shows, something else takes the file away or blocks it.
+                QVERIFY(QFile::remove(job));
+                if (!vanish) {
+                    QVERIFY(QDir().mkpath(job + QStringLiteral("/inside")));
+                }
+                answerPrompt(p, QStringLiteral("BetaPw"));
+            });
+            QCOMPARE(endStatus([&] { mainWindow().cmd_JOB_Delete_Click(); }), std::nullopt);
+        }
+        frm_MAIN& w = mainWindow();
+        if (vanish) {
+            QCOMPARE(f.fake->messages.size(), 0);
+        } else {
+            QCOMPARE(f.fake->messages.size(), 1);
+            QCOMPARE(f.fake->messages[0].icon, MessageIcon::Critical);
+            QCOMPARE(f.fake->messages[0].title, title);
+            QVERIFY2(f.fake->messages[0].text.startsWith(textStart), qPrintable(f.fake->messages[0].text));
+            QVERIFY(f.fake->messages[0].text.size() > textStart.size());
+        }
+        QVERIFY(w.isVisible());
+        // Rebuilt: only ordinary files are jobs.
+        QCOMPARE(w.list_Temp, QStringList{QStringLiteral("Job1.svd")});
+        QCOMPARE(w.list_JOBS->count(), 1);
+    }
+
+    // New job: the editor opens for a new job; afterwards the list is rebuilt, the first job
+    // is selected and edit, delete and run are enabled.
+    void newFirstJob() {
+        f.load(1);
+        f.goManual();
+        frm_MAIN& w = mainWindow();
+        QCOMPARE(commandsEnabled(w), QStringLiteral("10001"));
+        const QString target = f.folder(QStringLiteral("N"));
+        f.fake->answerFolder(target);
+        f.fake->answerYesNo(true);  // no password: store it anyway
+        f.fake->answerYesNo(false); // no further job
+        int purpose = -1;
+        {
+            ModalDriver d(QStringLiteral("frm_JOB"), [&](QWidget* e) {
+                purpose = idb_GLOBAL.l_Fenstermodus;
+                auto* name = e->findChild<QLineEdit*>(QStringLiteral("txt_JOB_Name"));
+                QTest::keyClicks(name, QStringLiteral("Neu"));
+                QTest::mouseClick(e->findChild<QPushButton*>(QStringLiteral("cmd_Ordner")), Qt::LeftButton);
+                e->findChild<QComboBox*>(QStringLiteral("cbo_Zeit"))->setCurrentIndex(4);
+                QTest::mouseClick(e->findChild<QPushButton*>(QStringLiteral("cmd_Universal")),
+                                  Qt::LeftButton);
+            });
+            QTest::mouseClick(w.cmd_JOB_New, Qt::LeftButton);
+        }
+        QCOMPARE(purpose, 1);
+        QCOMPARE(w.list_Temp, QStringList{QStringLiteral("Job3.svd")});
+        QCOMPARE(w.list_JOBS->count(), 1);
+        QVERIFY(w.list_JOBS->item(0)->text().startsWith(QStringLiteral("Neu ")));
+        QVERIFY(w.list_JOBS->item(0)->text().endsWith(QStringLiteral("5 Stunden; ungeschützt")));
+        QCOMPARE(w.list_JOBS->currentRow(), 0);
+        QCOMPARE(w.list_Temp_ListIndex, 0);
+        QCOMPARE(commandsEnabled(w), QStringLiteral("11111"));
+    }
+
+    // New job cancelled with jobs stored: the list is rebuilt all the same.
+    void newCancelledReloads() {
+        manualWith(2, QStringLiteral("Job2.svd"));
+        frm_MAIN& w = mainWindow();
+        f.writeJob(QStringLiteral("Job9.svd"), QStringLiteral("Outside"), f.folder(QStringLiteral("O")),
+                   QStringLiteral("7"));
+        {
+            ModalDriver d(QStringLiteral("frm_JOB"), [](QWidget* e) {
+                QTest::mouseClick(e->findChild<QPushButton*>(QStringLiteral("cmd_Abbrechen")),
+                                  Qt::LeftButton);
+            });
+            w.cmd_JOB_New_Click();
+        }
+        QCOMPARE(w.list_JOBS->count(), 3);
+        QCOMPARE(w.list_Temp_ListIndex, 0);
+        QCOMPARE(w.list_JOBS->currentRow(), 0);
+    }
+
+    // Edit job, by button or double click: the selected job is read and named in
+    // st_JOB_Datei; a protected one asks for its password inside the editor; afterwards the
+    // list is rebuilt with the first line selected and the buttons untouched.
+    void editJob_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("doubleClick");
+        QTest::addColumn<std::optional<QString>>("password"); // none: cancel the prompt
+        QTest::addColumn<bool>("editorShown");
+        QTest::newRow("unprotected, button") << "Job1.svd" << false << std::optional<QString>() << true;
+        QTest::newRow("unprotected, double click") << "Job1.svd" << true << std::optional<QString>() << true;
+        QTest::newRow("protected, right password")
+            << "Job2.svd" << false << std::optional<QString>(QStringLiteral("BetaPw")) << true;
+        QTest::newRow("protected, cancelled") << "Job2.svd" << true << std::optional<QString>() << false;
+    }
+    void editJob() {
+        QFETCH(QString, file);
+        QFETCH(bool, doubleClick);
+        QFETCH(std::optional<QString>, password);
+        QFETCH(bool, editorShown);
+        f.twoJobs();
+        f.load(1);
+        f.goManual();
+        frm_MAIN& w = mainWindow();
+        const QString expectedName =
+            file == QLatin1String("Job1.svd") ? QStringLiteral("Alpha") : QStringLiteral("Beta");
+        const bool isProtected = file == QLatin1String("Job2.svd");
+        QString nameShown;
+        QString datei;
+        int purpose = -1;
+        bool prompted = false;
+        {
+            std::unique_ptr<ModalDriver> promptDriver;
+            if (isProtected) {
+                promptDriver = std::make_unique<ModalDriver>(QStringLiteral("frm_Passwort"), [&](QWidget* p) {
+                    prompted = true;
+                    answerPrompt(p, password);
+                });
+            }
+            std::unique_ptr<ModalDriver> editorDriver;
+            if (editorShown) {
+                editorDriver = std::make_unique<ModalDriver>(QStringLiteral("frm_JOB"), [&](QWidget* e) {
+                    purpose = idb_GLOBAL.l_Fenstermodus;
+                    datei = idb_GLOBAL.st_JOB_Datei;
+                    nameShown = e->findChild<QLineEdit*>(QStringLiteral("txt_JOB_Name"))->text();
+                    QTest::mouseClick(e->findChild<QPushButton*>(QStringLiteral("cmd_Abbrechen")),
+                                      Qt::LeftButton);
+                });
+            }
+            const int line = f.lineOf(file);
+            if (doubleClick) {
+                const QRect rect = w.list_JOBS->visualItemRect(w.list_JOBS->item(line));
+                QTest::mouseClick(w.list_JOBS->viewport(), Qt::LeftButton, {}, rect.center());
+                QTest::mouseDClick(w.list_JOBS->viewport(), Qt::LeftButton, {}, rect.center());
+            } else {
+                w.list_JOBS->setCurrentRow(line);
+                QTest::mouseClick(w.cmd_JOB_Work, Qt::LeftButton);
+            }
+            if (!editorShown) {
+                // The editor closes itself right after the refused prompt.
+                QTRY_VERIFY(!QApplication::activeModalWidget());
+            }
+        }
+        QCOMPARE(prompted, isProtected);
+        if (editorShown) {
+            QCOMPARE(purpose, 2);
+            QCOMPARE(datei, file);
+            QCOMPARE(nameShown, expectedName);
+        }
+        QCOMPARE(idb_GLOBAL.st_JOB_Datei, file);
+        QCOMPARE(w.list_JOBS->count(), 2);
+        QCOMPARE(w.list_Temp_ListIndex, 0);
+        QCOMPARE(w.list_JOBS->currentRow(), 0);
+        QCOMPARE(commandsEnabled(w), QStringLiteral("11111"));
+        QCOMPARE(f.fake->messages.size(), 0);
+    }
+};
+
+QTEST_MAIN(TestFrmMainCommands)
+#include "tst_frm_main_commands.moc"

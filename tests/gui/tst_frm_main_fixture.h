@@ -1,0 +1,156 @@
+#pragma once
+// The main window's tests share this: a program folder with Ops and Jobs in a temporary
+// folder, job files written by the program's own writer, aged target files, and the main
+// window loaded in a chosen language with or without a master password.
+
+#include "FakePlatform.h"
+#include "ModalDriver.h"
+#include "app/idb_GLOBAL.h"
+#include "jobs/sml_ALL_FILE_OPS.h"
+#include "main/frm_MAIN.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <optional>
+#include <sys/time.h>
+
+Q_DECLARE_METATYPE(RecordedMessage)
+
+inline frm_MAIN& mainWindow() {
+    return frm_MAIN::instance();
+}
+
+// The status the program ended with, or nothing when it did not end.
+template <typename F> std::optional<int> endStatus(F&& action) {
+    try {
+        action();
+    } catch (const ProgramEnded& ended) {
+        return ended.status;
+    }
+    return std::nullopt;
+}
+
+// Types text into the password prompt and presses OK, or presses cancel.
+inline void answerPrompt(QWidget* prompt, const std::optional<QString>& password) {
+    if (password) {
+        auto* box = prompt->findChild<QLineEdit*>(QStringLiteral("txt_Passwort"));
+        box->clear();
+        QTest::keyClicks(box, *password);
+        QTest::mouseClick(prompt->findChild<QPushButton*>(QStringLiteral("cmd_Universal")), Qt::LeftButton);
+    } else {
+        QTest::mouseClick(prompt->findChild<QPushButton*>(QStringLiteral("cmd_Abbrechen")), Qt::LeftButton);
+    }
+}
+
+struct MainFixture {
+    std::unique_ptr<QTemporaryDir> app;
+    FakePlatform* fake = nullptr;
+
+    static constexpr std::int64_t kNow = 1'700'000'000;
+
+    void init() {
+        resetGlobalState();
+        fake = new FakePlatform;
+        fake->now = kNow;
+        app = std::make_unique<QTemporaryDir>();
+        QVERIFY(app->isValid());
+        QVERIFY(QDir(app->path()).mkpath(QStringLiteral("Ops")));
+        QVERIFY(QDir(app->path()).mkpath(QStringLiteral("Jobs")));
+        idb_GLOBAL.st_AppPath = QDir::toNativeSeparators(app->path());
+    }
+
+    // Leaves no window open and every queued answer used.
+    void cleanup() {
+        frm_MAIN& w = mainWindow();
+        w.tr_Start_Automatik->stop();
+        idb_GLOBAL.b_Automatikmodus = false;
+        w.close();
+        const QStringList open = visibleTopLevelWindows();
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            top->close();
+        }
+        VERIFY_ALL_ANSWERS_USED(*fake);
+        delete fake;
+        fake = nullptr;
+        app.reset();
+        QVERIFY2(open.isEmpty(), qPrintable(open.join(QStringLiteral(", "))));
+    }
+
+    QString path(const QString& relative) const { return app->filePath(relative); }
+    QByteArray bytes(const QString& relative) const {
+        QFile file(path(relative));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    // A job file as the editor stores it: name, folder and password scrambled.
+    void writeJob(const QString& file, const QString& name, const QString& folder, const QString& zeit,
+                  const QString& password = kNoJobPassword) {
+        GlobalState& g = idb_GLOBAL;
+        g.st_JOB_Name = TEXT_SCRAMBLE(name, kEncode, ScrambleKey::kJobName);
+        g.st_JOB_Ordner = TEXT_SCRAMBLE(folder, kEncode, ScrambleKey::kJobFolder);
+        g.st_JOB_Zeit = zeit;
+        g.st_JOB_Passwort = TEXT_SCRAMBLE(password, kEncode, ScrambleKey::kJobPassword);
+        QVERIFY(FILE_WRITE_LINES(appDataPath(QStringLiteral("Jobs"), file), kJobFile));
+        g.st_JOB_Name.clear();
+        g.st_JOB_Ordner.clear();
+        g.st_JOB_Zeit.clear();
+        g.st_JOB_Passwort.clear();
+    }
+
+    // A target folder below the program folder.
+    QString folder(const QString& name) const {
+        QDir(app->path()).mkpath(name);
+        return QDir::toNativeSeparators(app->filePath(name));
+    }
+
+    // A file last changed hoursOld hours before the fake clock's now.
+    void agedFile(const QString& file, double hoursOld) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        f.close();
+        const std::int64_t mtime = kNow - static_cast<std::int64_t>(hoursOld * 3600.0);
+        const timeval times[2] = {{static_cast<time_t>(mtime), 0}, {static_cast<time_t>(mtime), 0}};
+        QCOMPARE(::utimes(QFile::encodeName(file).constData(), times), 0);
+    }
+
+    // Two jobs: "Alpha" (24 h) over folder A and "Beta" (2 h, password "BetaPw") over B,
+    // each with one old and one young file.
+    void twoJobs() {
+        const QString a = folder(QStringLiteral("A"));
+        const QString b = folder(QStringLiteral("B"));
+        writeJob(QStringLiteral("Job1.svd"), QStringLiteral("Alpha"), a, QStringLiteral("24"));
+        writeJob(QStringLiteral("Job2.svd"), QStringLiteral("Beta"), b, QStringLiteral("2"),
+                 QStringLiteral("BetaPw"));
+        agedFile(a + QStringLiteral("/old.txt"), 30);
+        agedFile(a + QStringLiteral("/young.txt"), 20);
+        agedFile(b + QStringLiteral("/old.txt"), 3);
+        agedFile(b + QStringLiteral("/young.txt"), 1);
+    }
+
+    // Loads and shows the main window as start-up does.
+    void load(int language, const QString& master = kNoMasterPassword, int countdown = 10) {
+        GlobalState& g = idb_GLOBAL;
+        g.l_Sprache = language;
+        g.l_JobZaehler = 3;
+        g.l_Autotimer = countdown;
+        g.st_MasterPasswort = master;
+        mainWindow().showMain();
+    }
+
+    // Leaves the countdown for manual mode (no master password set).
+    void goManual() {
+        mainWindow().cmd_Manuell_Click();
+        QCOMPARE(mainWindow().l_Autoend, 1);
+        QVERIFY(!idb_GLOBAL.b_Automatikmodus);
+    }
+
+    // The line of list_JOBS / list_Temp that belongs to file.
+    int lineOf(const QString& file) const { return static_cast<int>(mainWindow().list_Temp.indexOf(file)); }
+};
