@@ -5,6 +5,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QWidget>
+#include <algorithm>
 #include <vector>
 
 QImage readPicture(const QString& path) {
@@ -25,34 +26,33 @@ QRegion REGION_FROM_PICTURE(const QImage& picture) {
 
     // The region is handed over in one step, in the form QRegion keeps itself: bands of
     // rows with the same runs are joined into one taller band, sorted by y then x, no two
-    // rectangles touching side by side. A region united run by run comes out the same.
+    // rectangles touching side by side.
     std::vector<QRect> rects;
-    std::vector<std::pair<int, int>> band; // runs [start, end) of the open band
-    std::vector<std::pair<int, int>> row;
+    // A row's runs as their edges: start, end, start, end... (ends exclusive).
+    std::vector<int> row(size_t(w) + 1);
+    std::vector<int> band; // the edges of the rows joined so far
     int bandTop = 0;
     auto closeBand = [&](int bottom) {
-        for (const auto& [start, end] : band)
-            rects.emplace_back(start, bandTop, end - start, bottom - bandTop);
-        band.clear();
+        for (size_t i = 0; i + 1 < band.size(); i += 2)
+            rects.emplace_back(band[i], bandTop, band[i + 1] - band[i], bottom - bandTop);
     };
     for (int y = 0; y < h; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        row.clear();
-        int start = -1;
+        // Without branches: each pixel's position is written, and kept where the pixel
+        // differs from the one before, so edges of alternating pixels cost no mispredictions.
+        size_t n = 0;
+        bool previous = false;
         for (int x = 0; x < w; ++x) {
             const bool opaque = (line[x] & RGB_MASK) != transparent;
-            if (opaque && start < 0) {
-                start = x;
-            } else if (!opaque && start >= 0) {
-                row.emplace_back(start, x);
-                start = -1;
-            }
+            row[n] = x;
+            n += opaque != previous;
+            previous = opaque;
         }
-        if (start >= 0)
-            row.emplace_back(start, w);
-        if (row != band) {
+        if (previous)
+            row[n++] = w; // a run that reaches the right edge
+        if (n != band.size() || !std::equal(band.begin(), band.end(), row.begin())) {
             closeBand(y);
-            band.swap(row);
+            band.assign(row.begin(), row.begin() + std::ptrdiff_t(n));
             bandTop = y;
         }
     }
