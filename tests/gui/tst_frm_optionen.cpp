@@ -1,0 +1,630 @@
+// The options window driven as a user would: texts after the chosen language, the
+// countdown list, change tracking, OK with and without a master password, the options file
+// byte for byte, cancel, and stored values a hand-edited file may hold.
+#include "FakePlatform.h"
+#include "ModalDriver.h"
+#include "access/frm_Optionen.h"
+#include "app/idb_GLOBAL.h"
+#include "jobs/CodePage1252.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kFresh = QStringLiteral("FRESH");
+const QByteArray kOldFile = "OLD\r\n";
+
+const RecordedMessage kQuestionDe{
+    MessageIcon::None, QStringLiteral("Achtung: Sicherheitsrisiko!"),
+    QStringLiteral("Möchten Sie das Programm wirklich ohne Passwortschutz starten?")};
+const RecordedMessage kQuestionEn{MessageIcon::None, QStringLiteral("Note: Safety risk!"),
+                                  QStringLiteral("Would you like really start the program without password "
+                                                 "protection? ")};
+
+frm_Optionen& window() {
+    return frm_Optionen::instance();
+}
+
+template <typename T> T* child(QWidget* w, const char* name) {
+    return w->findChild<T*>(QLatin1String(name));
+}
+
+// Types text as key presses; characters without a key of their own come as text alone, as
+// from an input method.
+void typeText(QWidget* target, const QString& text) {
+    CodePage1252::forEachChar(text, [target](char32_t c) {
+        if (c < 0x80) {
+            QTest::keyClick(target, char(c));
+        } else {
+            QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString::fromUcs4(&c, 1),
+                                Qt::NoModifier);
+        }
+    });
+}
+
+// Runs one step of a little script on the window:
+// lang:N, zeit:N (choose list entry N), tick, untick (click the tick box), type:TEXT,
+// back (one backspace), clear (select all, backspace), ok.
+void step(QWidget* w, const QString& s) {
+    auto* box = child<QLineEdit>(w, "txt_MasterPasswort");
+    auto* chk = child<QCheckBox>(w, "chk_MasterPasswort");
+    const QString arg = s.section(QLatin1Char(':'), 1);
+    if (s.startsWith(QLatin1String("lang:"))) {
+        child<QComboBox>(w, "cbo_Sprache")->setCurrentIndex(arg.toInt() - 1);
+    } else if (s.startsWith(QLatin1String("zeit:"))) {
+        child<QComboBox>(w, "cbo_Zeit")->setCurrentIndex(arg.toInt() - 1);
+    } else if (s == QLatin1String("tick") || s == QLatin1String("untick")) {
+        QCOMPARE(chk->isChecked(), s == QLatin1String("untick"));
+        QTest::mouseClick(chk, Qt::LeftButton, {}, QPoint(6, chk->height() / 2));
+    } else if (s.startsWith(QLatin1String("type:"))) {
+        box->setFocus();
+        box->end(false);
+        typeText(box, arg);
+    } else if (s == QLatin1String("back")) {
+        box->end(false);
+        QTest::keyClick(box, Qt::Key_Backspace);
+    } else if (s == QLatin1String("clear")) {
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+    } else if (s == QLatin1String("ok")) {
+        QTest::mouseClick(child<QPushButton>(w, "cmd_Universal"), Qt::LeftButton);
+    } else {
+        QFAIL(qPrintable(QStringLiteral("unknown step ") + s));
+    }
+}
+
+QString flags() {
+    const auto& f = idb_GLOBAL.b_Aenderung;
+    return QStringLiteral("%1%2%3").arg(int(f[1])).arg(int(f[2])).arg(int(f[3]));
+}
+
+} // namespace
+
+class TestFrmOptionen : public QObject {
+    Q_OBJECT
+    FakePlatform* fake = nullptr;
+    QTemporaryDir* dir = nullptr;
+
+    void store(int language, int countdown, const QString& master) {
+        idb_GLOBAL.l_Sprache = language;
+        idb_GLOBAL.l_JobZaehler = 4;
+        idb_GLOBAL.l_Autotimer = countdown;
+        idb_GLOBAL.b_Reserve = true;
+        idb_GLOBAL.st_MasterPasswort = master;
+    }
+    QByteArray optionsFile() const {
+        QFile f(optionsFilePath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+  private slots:
+    void init() {
+        resetGlobalState();
+        fake = new FakePlatform;
+        dir = new QTemporaryDir;
+        QVERIFY(dir->isValid());
+        QDir(dir->path()).mkpath(QStringLiteral("Ops"));
+        QDir(dir->path()).mkpath(QStringLiteral("Jobs"));
+        idb_GLOBAL.st_AppPath = dir->path();
+        QFile f(optionsFilePath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(kOldFile);
+    }
+    void cleanup() {
+        VERIFY_ALL_ANSWERS_USED(*fake);
+        delete fake;
+        delete dir;
+        QVERIFY2(visibleTopLevelWindows().isEmpty(), qPrintable(visibleTopLevelWindows().join(", ")));
+    }
+
+    void controlsAndLayout() {
+        frm_Optionen& w = window();
+        QCOMPARE(w.objectName(), QStringLiteral("frm_Optionen"));
+        for (const char* name :
+             {"lbl_Hinweis", "cbo_Sprache", "cbo_Zeit", "chk_MasterPasswort", "txt_MasterPasswort",
+              "cmd_Universal", "cmd_Abbrechen", "lbl_Sprache", "lbl_AutomatischeZeit", "lbl_Zusatz"}) {
+            QVERIFY2(w.findChild<QWidget*>(QLatin1String(name)) != nullptr, name);
+        }
+        QCOMPARE(w.size(), QSize(415, 263));
+        QCOMPARE(w.minimumSize(), w.maximumSize());
+        QCOMPARE(w.cbo_Sprache->geometry(), QRect(104, 93, 97, 21));
+        QCOMPARE(w.txt_MasterPasswort->geometry(), QRect(224, 166, 181, 25));
+        QCOMPARE(w.cmd_Universal->geometry(), QRect(144, 224, 124, 25));
+        QCOMPARE(w.txt_MasterPasswort->echoMode(), QLineEdit::Password);
+        QVERIFY(!w.cmd_Universal->isDefault() && !w.cmd_Universal->autoDefault());
+        QVERIFY(!w.cmd_Abbrechen->isDefault() && !w.cmd_Abbrechen->autoDefault());
+    }
+
+    // The texts follow the language chosen in the window, not the stored one; the countdown
+    // list is rebuilt in that language and set back to the stored countdown.
+    void texts_data() {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("chosen");
+        QTest::newRow("German stays German") << 1 << 1;
+        QTest::newRow("German, English chosen") << 1 << 2;
+        QTest::newRow("English, German chosen") << 2 << 1;
+        QTest::newRow("English stays English") << 2 << 2;
+    }
+    void texts() {
+        QFETCH(int, stored);
+        QFETCH(int, chosen);
+        store(stored, 17, kFresh);
+        frm_Optionen& w = window();
+        w.Form_Load();
+        w.cbo_Zeit->setCurrentIndex(2); // a countdown chosen but not saved is dropped
+        w.cbo_Sprache->setCurrentIndex(chosen - 1);
+        w.Einstellung_Sprache_OPTIONEN();
+        const bool de = chosen == 1;
+        QCOMPARE(w.windowTitle(), QStringLiteral("Scythorn 2010 - Version 1.0.0"));
+        QCOMPARE(w.lbl_Hinweis->text(),
+                 de ? QStringLiteral(
+                          "Hier können Sie das Programm nach Ihren Bedürfnissen einstellen. Stellen Sie hier "
+                          "die Sprache ein, und geben Sie dem Automatik-Modus Ihre Zeit vor, in der Sie die "
+                          "Möglichkeit haben auf den Manuellen Modus zu zugreifen. Sie können den Manuellen "
+                          "Modus durch Eingabe eines Master-Passwortes schützen. ")
+                    : QStringLiteral(
+                          "Here you can setup the program after your needs. Places you here the language, "
+                          "and give you to the mechanism mode your time,in that you the possibility have "
+                          "to access the manual mode. They can the manual mode by input of a master "
+                          "password protect. "));
+        QCOMPARE(w.lbl_Sprache->text(), de ? QStringLiteral("Sprache: ") : QStringLiteral("Language: "));
+        QCOMPARE(w.lbl_AutomatischeZeit->text(), de ? QStringLiteral("Wartezeit für Manuellen Modus: ")
+                                                    : QStringLiteral("Wait for Time of manuely Modus: "));
+        QCOMPARE(w.chk_MasterPasswort->text(), de ? QStringLiteral("Master-Passwort (empfohlen): ")
+                                                  : QStringLiteral("Master-Password (recommended): "));
+        QCOMPARE(w.lbl_Zusatz->text(),
+                 de ? QStringLiteral("ACHTUNG! Kein Passwort erlaubt jedem Benutzer Zugriff!")
+                    : QStringLiteral("NOTE! No Password allowed all user access!"));
+        QCOMPARE(w.cmd_Universal->text(), QStringLiteral("OK"));
+        QCOMPARE(w.cmd_Abbrechen->text(), de ? QStringLiteral("Abbrechen") : QStringLiteral("Cancel"));
+        QCOMPARE(w.cbo_Sprache->count(), 2);
+        QCOMPARE(w.cbo_Sprache->itemText(0), QStringLiteral("Deutsch"));
+        QCOMPARE(w.cbo_Sprache->itemText(1), QStringLiteral("Englisch"));
+
+        QCOMPARE(w.cbo_Zeit->count(), 59);
+        const QString one = de ? QStringLiteral(" Sekunde") : QStringLiteral(" Second");
+        const QString many = de ? QStringLiteral(" Sekunden") : QStringLiteral(" Seconds");
+        QCOMPARE(w.cbo_Zeit->itemText(0), QStringLiteral(" 1") + one);
+        for (int i = 2; i <= 59; ++i) {
+            QCOMPARE(w.cbo_Zeit->itemText(i - 1), QLatin1Char(' ') + QString::number(i) + many);
+        }
+        QCOMPARE(w.cbo_Zeit->currentText(), QStringLiteral(" 17") + many);
+        QCOMPARE(w.l_TEMP_AUTOTIMER, 17);
+        QCOMPARE(flags(), QString(stored == chosen ? "000" : "100"));
+    }
+
+    // What the window shows when it opens, also for values a hand-edited file may hold:
+    // the nearest list entry, and OK enabled only when the shown value differs.
+    void loadState_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("countdown");
+        QTest::addColumn<QString>("master");
+        QTest::addColumn<int>("languageEntry");
+        QTest::addColumn<int>("countdownEntry");
+        QTest::addColumn<bool>("okEnabled");
+        QTest::newRow("German, 10, no password") << 1 << 10 << kFresh << 0 << 9 << false;
+        QTest::newRow("English, 1, password") << 2 << 1 << QStringLiteral("abc") << 1 << 0 << false;
+        QTest::newRow("German, 59, 30 characters")
+            << 1 << 59 << QString(30, QLatin1Char('x')) << 0 << 58 << false;
+        QTest::newRow("password of 40 from a hand-edited file")
+            << 1 << 10 << QString(40, QLatin1Char('y')) << 0 << 9 << false;
+        QTest::newRow("language 0") << 0 << 10 << kFresh << 0 << 9 << true;
+        QTest::newRow("language 3") << 3 << 10 << kFresh << 1 << 9 << true;
+        QTest::newRow("language -8") << -8 << 10 << kFresh << 0 << 9 << true;
+        QTest::newRow("countdown 0") << 1 << 0 << kFresh << 0 << 0 << true;
+        QTest::newRow("countdown 60") << 2 << 60 << kFresh << 1 << 58 << true;
+        QTest::newRow("countdown -3") << 2 << -3 << QStringLiteral("pw") << 1 << 0 << true;
+    }
+    void loadState() {
+        QFETCH(int, language);
+        QFETCH(int, countdown);
+        QFETCH(QString, master);
+        QFETCH(int, languageEntry);
+        QFETCH(int, countdownEntry);
+        QFETCH(bool, okEnabled);
+        store(language, countdown, master);
+        frm_Optionen& w = window();
+        // Leftovers of an earlier opening and of the job editor's flags.
+        w.Form_Load();
+        w.cbo_Sprache->setCurrentIndex(1 - w.cbo_Sprache->currentIndex());
+        w.chk_MasterPasswort->setChecked(!w.chk_MasterPasswort->isChecked());
+        idb_GLOBAL.b_Aenderung.fill(true);
+
+        w.Form_Load();
+        const bool set = master != kFresh;
+        QCOMPARE(w.cbo_Sprache->currentIndex(), languageEntry);
+        QCOMPARE(w.cbo_Zeit->currentIndex(), countdownEntry);
+        QCOMPARE(w.chk_MasterPasswort->isChecked(), set);
+        QCOMPARE(w.txt_MasterPasswort->text(), set ? master : QString());
+        QCOMPARE(w.passwordBoxGrey(), !set);
+        QVERIFY(w.txt_MasterPasswort->isEnabled());
+        QCOMPARE(w.cmd_Universal->isEnabled(), okEnabled);
+        QCOMPARE(idb_GLOBAL.b_Aenderung[0], false);
+        for (int i = 4; i <= 10; ++i) {
+            QCOMPARE(idb_GLOBAL.b_Aenderung[i], false);
+        }
+        // Nothing is stored by opening.
+        QCOMPARE(idb_GLOBAL.l_Sprache, language);
+        QCOMPARE(idb_GLOBAL.l_Autotimer, countdown);
+        QCOMPARE(idb_GLOBAL.st_MasterPasswort, master);
+        QCOMPARE(optionsFile(), kOldFile);
+    }
+
+    // Change tracking field by field, there and back: the flags (language, countdown,
+    // password) after each step, and OK enabled while one is set.
+    void tracking_data() {
+        QTest::addColumn<QString>("master");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("expected");
+        const QString abc = QStringLiteral("abc");
+        QTest::newRow("language there and back")
+            << kFresh << QStringList{"lang:2", "lang:1"} << QStringList{"100", "000"};
+        QTest::newRow("countdown there and back")
+            << abc << QStringList{"zeit:5", "zeit:10"} << QStringList{"010", "000"};
+        QTest::newRow("countdown dropped by a language change")
+            << abc << QStringList{"zeit:5", "lang:2", "lang:1"} << QStringList{"010", "100", "000"};
+        QTest::newRow("password shortened and mended")
+            << abc << QStringList{"back", "type:c", "type:d"} << QStringList{"001", "000", "001"};
+        QTest::newRow("password unticked and ticked again")
+            << abc << QStringList{"untick", "tick"} << QStringList{"001", "000"};
+        QTest::newRow("trailing blank is a change") << abc << QStringList{"type: "} << QStringList{"001"};
+        QTest::newRow("other case is a change")
+            << abc << QStringList{"clear", "type:ABC"} << QStringList{"001", "001"};
+        QTest::newRow("no password: ticking alone is no change")
+            << kFresh << QStringList{"tick", "type:x", "back"} << QStringList{"000", "001", "000"};
+        QTest::newRow("no password: FRESH typed is a change")
+            << kFresh << QStringList{"tick", "type:FRESH", "back"} << QStringList{"000", "001", "001"};
+        QTest::newRow("no password: blanks are none")
+            << kFresh << QStringList{"tick", "type:   "} << QStringList{"000", "000"};
+        QTest::newRow("no password: grey box ignores typing")
+            << kFresh << QStringList{"type:abc", "tick", "type:abc"} << QStringList{"000", "000", "001"};
+        QTest::newRow("all three, then back one by one")
+            << abc << QStringList{"lang:2", "zeit:30", "type:x", "back", "zeit:10", "lang:1"}
+            << QStringList{"100", "110", "111", "110", "100", "000"};
+    }
+    void tracking() {
+        QFETCH(QString, master);
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, expected);
+        store(1, 10, master);
+        frm_Optionen& w = window();
+        QStringList seen;
+        QList<bool> okSeen;
+        QList<bool> okExpected;
+        {
+            ModalDriver d(QStringLiteral("frm_Optionen"), [&](QWidget* dialog) {
+                for (const QString& s : steps) {
+                    step(dialog, s);
+                    seen << flags();
+                    okSeen << w.cmd_Universal->isEnabled();
+                }
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            });
+            w.showModal();
+        }
+        QCOMPARE(seen, expected);
+        for (const QString& e : expected) {
+            okExpected << e.contains(QLatin1Char('1'));
+        }
+        QCOMPARE(okSeen, okExpected);
+        QCOMPARE(optionsFile(), kOldFile);
+    }
+
+    // OK: the no-password question, its answers, the program state and the options file
+    // byte for byte (job counter 4 and the reserve flag True are written back unchanged).
+    void ok_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("countdown");
+        QTest::addColumn<QString>("master");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("answers"); // Y and N in order
+        QTest::addColumn<QList<RecordedMessage>>("questions");
+        QTest::addColumn<bool>("staysOpen");
+        QTest::addColumn<bool>("tickedAfter");
+        QTest::addColumn<QString>("boxAfter");
+        QTest::addColumn<int>("newLanguage");
+        QTest::addColumn<int>("newCountdown");
+        QTest::addColumn<QString>("newMaster");
+        QTest::addColumn<QByteArray>("file");
+        using Q = QList<RecordedMessage>;
+        const QString abc = QStringLiteral("abc");
+        const QByteArray abcLine = "|\x7f~\r\n"; // "abc" scrambled with 29
+        const QByteArray freshLine = "[OXNU\r\n";
+
+        QTest::newRow("password kept, language changed: no question")
+            << 1 << 10 << abc << QStringList{"lang:2", "ok"} << "" << Q{} << false << true << abc << 2 << 10
+            << abc << ("2\r\n4\r\n10\r\nTrue\r\n" + abcLine);
+        QTest::newRow("password kept, countdown changed: no question")
+            << 2 << 10 << abc << QStringList{"zeit:59", "ok"} << "" << Q{} << false << true << abc << 2 << 59
+            << abc << ("2\r\n4\r\n59\r\nTrue\r\n" + abcLine);
+        QTest::newRow("unticked, Yes stores FRESH")
+            << 1 << 10 << abc << QStringList{"untick", "ok"} << "Y" << Q{kQuestionDe} << false << false << ""
+            << 1 << 10 << kFresh << ("1\r\n4\r\n10\r\nTrue\r\n" + freshLine);
+        QTest::newRow("unticked, No ticks again with the password")
+            << 1 << 10 << abc << QStringList{"untick", "ok"} << "N" << Q{kQuestionDe} << true << true << abc
+            << 1 << 10 << abc << kOldFile;
+        QTest::newRow("English, unticked, Yes")
+            << 2 << 10 << abc << QStringList{"untick", "zeit:3", "ok"} << "Y" << Q{kQuestionEn} << false
+            << false << "" << 2 << 3 << kFresh << ("2\r\n4\r\n3\r\nTrue\r\n" + freshLine);
+        QTest::newRow("no password, language changed: asked in the stored language")
+            << 1 << 10 << kFresh << QStringList{"lang:2", "ok"} << "Y" << Q{kQuestionDe} << false << false
+            << "" << 2 << 10 << kFresh << ("2\r\n4\r\n10\r\nTrue\r\n" + freshLine);
+        QTest::newRow("no password, English, German chosen")
+            << 2 << 10 << kFresh << QStringList{"lang:1", "ok"} << "Y" << Q{kQuestionEn} << false << false
+            << "" << 1 << 10 << kFresh << ("1\r\n4\r\n10\r\nTrue\r\n" + freshLine);
+        QTest::newRow("no password, No ticks the box and stays")
+            << 1 << 10 << kFresh << QStringList{"zeit:20", "ok"} << "N" << Q{kQuestionDe} << true << true
+            << "" << 1 << 10 << kFresh << kOldFile;
+        QTest::newRow("ticked but empty, No stays, Yes saves")
+            << 1 << 10 << kFresh << QStringList{"tick", "zeit:20", "ok", "ok"} << "NY"
+            << Q{kQuestionDe, kQuestionDe} << false << true << "" << 1 << 20 << kFresh
+            << ("1\r\n4\r\n20\r\nTrue\r\n" + freshLine);
+        QTest::newRow("new password: no question")
+            << 1 << 10 << kFresh << QStringList{"tick", "type:Geheim", "ok"} << "" << Q{} << false << true
+            << "Geheim" << 1 << 10 << "Geheim" << QByteArray("1\r\n4\r\n10\r\nTrue\r\nZxuxtp\r\n");
+        QTest::newRow("password with umlauts and euro")
+            << 1 << 10 << kFresh << QStringList{"tick", "type:Grüße€", "ok"} << "" << Q{} << false << true
+            << "Grüße€" << 1 << 10 << "Grüße€" << QByteArray("1\r\n4\r\n10\r\nTrue\r\nZo\xE1\xC2x\x9D\r\n");
+        QTest::newRow("blanks only, Yes stores FRESH")
+            << 2 << 10 << abc << QStringList{"clear", "type:   ", "ok"} << "Y" << Q{kQuestionEn} << false
+            << true << "   " << 2 << 10 << kFresh << ("2\r\n4\r\n10\r\nTrue\r\n" + freshLine);
+        QTest::newRow("blanks only, No stays")
+            << 1 << 10 << abc << QStringList{"clear", "type:  ", "ok"} << "N" << Q{kQuestionDe} << true
+            << true << "  " << 1 << 10 << abc << kOldFile;
+        QTest::newRow("FRESH typed: no question, stored as no password")
+            << 1 << 10 << kFresh << QStringList{"tick", "type:FRESH", "ok"} << "" << Q{} << false << true
+            << kFresh << 1 << 10 << kFresh << ("1\r\n4\r\n10\r\nTrue\r\n" + freshLine);
+        QTest::newRow("trailing blanks kept for this run, not in the file")
+            << 1 << 10 << abc << QStringList{"type:  ", "ok"} << "" << Q{} << false << true << "abc  " << 1
+            << 10 << "abc  " << ("1\r\n4\r\n10\r\nTrue\r\n" + abcLine);
+        QTest::newRow("30 characters")
+            << 1 << 10 << kFresh << QStringList{"tick", "type:" + QString(30, QLatin1Char('a')), "ok"} << ""
+            << Q{} << false << true << QString(30, QLatin1Char('a')) << 1 << 10
+            << QString(30, QLatin1Char('a')) << ("1\r\n4\r\n10\r\nTrue\r\n" + QByteArray(30, '|') + "\r\n");
+        QTest::newRow("language 7 from the file: asked in the shown language, stored as 2")
+            << 7 << 10 << kFresh << QStringList{"ok"} << "Y" << Q{kQuestionEn} << false << false << "" << 2
+            << 10 << kFresh << ("2\r\n4\r\n10\r\nTrue\r\n" + freshLine);
+        QTest::newRow("language 0 from the file: stored as 1")
+            << 0 << 10 << abc << QStringList{"ok"} << "" << Q{} << false << true << abc << 1 << 10 << abc
+            << ("1\r\n4\r\n10\r\nTrue\r\n" + abcLine);
+        QTest::newRow("countdown 0 from the file: stored as 1")
+            << 1 << 0 << abc << QStringList{"ok"} << "" << Q{} << false << true << abc << 1 << 1 << abc
+            << ("1\r\n4\r\n1\r\nTrue\r\n" + abcLine);
+        QTest::newRow("countdown 75 from the file: stored as 59")
+            << 2 << 75 << abc << QStringList{"ok"} << "" << Q{} << false << true << abc << 2 << 59 << abc
+            << ("2\r\n4\r\n59\r\nTrue\r\n" + abcLine);
+    }
+    void ok() {
+        QFETCH(int, language);
+        QFETCH(int, countdown);
+        QFETCH(QString, master);
+        QFETCH(QStringList, steps);
+        QFETCH(QString, answers);
+        QFETCH(QList<RecordedMessage>, questions);
+        QFETCH(bool, staysOpen);
+        QFETCH(bool, tickedAfter);
+        QFETCH(QString, boxAfter);
+        QFETCH(int, newLanguage);
+        QFETCH(int, newCountdown);
+        QFETCH(QString, newMaster);
+        QFETCH(QByteArray, file);
+        store(language, countdown, master);
+        for (QChar a : answers) {
+            fake->answerYesNo(a == QLatin1Char('Y'));
+        }
+        frm_Optionen& w = window();
+        bool openAfter = false;
+        bool ticked = false;
+        QString box;
+        {
+            ModalDriver d(QStringLiteral("frm_Optionen"), [&](QWidget* dialog) {
+                for (const QString& s : steps) {
+                    step(dialog, s);
+                }
+                openAfter = dialog->isVisible();
+                ticked = w.chk_MasterPasswort->isChecked();
+                box = w.txt_MasterPasswort->text();
+                if (openAfter) {
+                    w.cmd_Abbrechen->click();
+                }
+            });
+            w.showModal();
+        }
+        QCOMPARE(fake->questions, questions);
+        QCOMPARE(openAfter, staysOpen);
+        QCOMPARE(ticked, tickedAfter);
+        QCOMPARE(box, boxAfter);
+        QCOMPARE(idb_GLOBAL.l_Sprache, newLanguage);
+        QCOMPARE(idb_GLOBAL.l_Autotimer, newCountdown);
+        QCOMPARE(idb_GLOBAL.st_MasterPasswort, newMaster);
+        QCOMPARE(idb_GLOBAL.l_JobZaehler, 4);
+        QVERIFY(idb_GLOBAL.b_Reserve);
+        QCOMPARE(optionsFile(), file);
+        QVERIFY(fake->messages.isEmpty());
+    }
+
+    // Cancel, Esc and the close box store nothing, whatever was changed.
+    void cancel_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("button") << "button";
+        QTest::newRow("esc") << "esc";
+        QTest::newRow("close box") << "close box";
+    }
+    void cancel() {
+        QFETCH(QString, way);
+        store(1, 10, QStringLiteral("abc"));
+        frm_Optionen& w = window();
+        {
+            ModalDriver d(QStringLiteral("frm_Optionen"), [&](QWidget* dialog) {
+                for (const char* s : {"lang:2", "zeit:30", "untick"}) {
+                    step(dialog, QLatin1String(s));
+                }
+                if (way == QLatin1String("button")) {
+                    QTest::mouseClick(w.cmd_Abbrechen, Qt::LeftButton);
+                } else if (way == QLatin1String("esc")) {
+                    QTest::keyClick(dialog, Qt::Key_Escape);
+                } else {
+                    dialog->close();
+                }
+            });
+            w.showModal();
+        }
+        QCOMPARE(idb_GLOBAL.l_Sprache, 1);
+        QCOMPARE(idb_GLOBAL.l_Autotimer, 10);
+        QCOMPARE(idb_GLOBAL.st_MasterPasswort, QStringLiteral("abc"));
+        QCOMPARE(optionsFile(), kOldFile);
+        QVERIFY(fake->questions.isEmpty());
+    }
+
+    // Enter presses no button, even with OK enabled.
+    void enterPressesNothing() {
+        store(1, 10, QStringLiteral("abc"));
+        frm_Optionen& w = window();
+        bool openAfterEnter = false;
+        {
+            ModalDriver d(QStringLiteral("frm_Optionen"), [&](QWidget* dialog) {
+                step(dialog, QStringLiteral("type:d"));
+                QTest::keyClick(w.txt_MasterPasswort, Qt::Key_Return);
+                QTest::keyClick(w.cbo_Zeit, Qt::Key_Enter);
+                openAfterEnter = dialog->isVisible();
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            });
+            w.showModal();
+        }
+        QVERIFY(openAfterEnter);
+        QCOMPARE(optionsFile(), kOldFile);
+    }
+
+    // Typing into the lists picks nothing; only the list itself chooses.
+    void listsIgnoreTyping() {
+        store(1, 10, kFresh);
+        frm_Optionen& w = window();
+        w.Form_Load();
+        QTest::keyClicks(w.cbo_Sprache, QStringLiteral("E"));
+        QTest::keyClicks(w.cbo_Zeit, QStringLiteral("5 "));
+        QCOMPARE(w.cbo_Sprache->currentIndex(), 0);
+        QCOMPARE(w.cbo_Zeit->currentIndex(), 9);
+        QCOMPARE(flags(), QStringLiteral("000"));
+        // The arrow keys still move through the list, as in any list.
+        QTest::keyClick(w.cbo_Zeit, Qt::Key_Down);
+        QCOMPARE(w.cbo_Zeit->currentIndex(), 10);
+        QCOMPARE(flags(), QStringLiteral("010"));
+    }
+
+    // The password box: at most 30 characters, only what the options file can hold, grey
+    // and deaf while no password is in use, disabled once unticked.
+    void passwordBox() {
+        store(1, 10, kFresh);
+        frm_Optionen& w = window();
+        w.Form_Load();
+        QLineEdit* box = w.txt_MasterPasswort;
+        const QColor grey = box->palette().color(QPalette::Active, QPalette::Base);
+        w.chk_MasterPasswort->setChecked(true);
+        QVERIFY(!w.passwordBoxGrey());
+        QVERIFY(box->isEnabled());
+        QVERIFY(box->palette().color(QPalette::Active, QPalette::Base) != grey);
+        typeText(box, QStringLiteral("a\u0100b\U0001F600c\u4E2Dd"));
+        QCOMPARE(box->text(), QStringLiteral("abcd"));
+        box->insert(QStringLiteral("\u0100x"));
+        QCOMPARE(box->text(), QStringLiteral("abcd"));
+        box->insert(QStringLiteral("x\ry"));
+        QCOMPARE(box->text(), QStringLiteral("abcd"));
+        QApplication::clipboard()->setText(QStringLiteral("Zürich \u0100"));
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(box->text(), QStringLiteral("abcd"));
+        QApplication::clipboard()->setText(QStringLiteral("Zürich Š"));
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(box->text(), QStringLiteral("abcdZürich Š"));
+        QTest::keyClicks(box, QString(40, QLatin1Char('9')));
+        QCOMPARE(box->text().size(), 30);
+        QCOMPARE(box->displayText(), QString(30, QLatin1Char('*')));
+
+        // Unticked: emptied, grey and disabled; ticked again: the text comes back.
+        w.chk_MasterPasswort->setChecked(false);
+        QVERIFY(w.passwordBoxGrey());
+        QVERIFY(!box->isEnabled());
+        QCOMPARE(box->palette().color(QPalette::Disabled, QPalette::Base), grey);
+        QCOMPARE(box->text(), QString());
+        QCOMPARE(w.st_TEMP_PASS.size(), 30);
+        w.chk_MasterPasswort->setChecked(true);
+        QCOMPARE(box->text().size(), 30);
+    }
+
+    void greyBoxRefusesPasting() {
+        store(2, 10, kFresh);
+        frm_Optionen& w = window();
+        w.Form_Load();
+        QVERIFY(w.passwordBoxGrey());
+        QVERIFY(w.txt_MasterPasswort->isEnabled());
+        QApplication::clipboard()->setText(QStringLiteral("pasted"));
+        // Ctrl+V as a keyboard sends it: a control character as its text.
+        QTest::sendKeyEvent(QTest::Click, w.txt_MasterPasswort, Qt::Key_V, QString(QChar(0x16)),
+                            Qt::ControlModifier);
+        QTest::keyClicks(w.txt_MasterPasswort, QStringLiteral("typed"));
+        QCOMPARE(w.txt_MasterPasswort->text(), QString());
+        QCOMPARE(flags(), QStringLiteral("000"));
+    }
+
+    // Each opening starts from the stored options, not from what the last one left.
+    void reopenedFresh() {
+        store(1, 10, kFresh);
+        frm_Optionen& w = window();
+        {
+            ModalDriver d(QStringLiteral("frm_Optionen"), [&](QWidget* dialog) {
+                for (const char* s : {"tick", "type:secret", "untick", "lang:2", "zeit:3"}) {
+                    step(dialog, QLatin1String(s));
+                }
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            });
+            w.showModal();
+        }
+        QString boxAfterTick = QStringLiteral("<not shown>");
+        QString language;
+        {
+            ModalDriver d(QStringLiteral("frm_Optionen"), [&](QWidget* dialog) {
+                language = w.cbo_Sprache->currentText();
+                step(dialog, QStringLiteral("tick"));
+                boxAfterTick = w.txt_MasterPasswort->text();
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            });
+            w.showModal();
+        }
+        QCOMPARE(language, QStringLiteral("Deutsch"));
+        QCOMPARE(boxAfterTick, QString());
+    }
+
+    // A failed write is reported by the writer; the window closes all the same and the new
+    // values hold for this run.
+    void writeFailure() {
+        store(1, 10, QStringLiteral("abc"));
+        idb_GLOBAL.st_AppPath = dir->path() + QStringLiteral("/missing");
+        frm_Optionen& w = window();
+        bool openAfter = true;
+        {
+            ModalDriver d(QStringLiteral("frm_Optionen"), [&](QWidget* dialog) {
+                step(dialog, QStringLiteral("lang:2"));
+                step(dialog, QStringLiteral("ok"));
+                openAfter = dialog->isVisible();
+            });
+            w.showModal();
+        }
+        QVERIFY(!openAfter);
+        QCOMPARE(fake->messages.size(), 1);
+        QCOMPARE(fake->messages.at(0).icon, MessageIcon::Critical);
+        QCOMPARE(fake->messages.at(0).title, QStringLiteral("Fehler beim Speichern."));
+        QCOMPARE(idb_GLOBAL.l_Sprache, 2);
+    }
+};
+
+QTEST_MAIN(TestFrmOptionen)
+#include "tst_frm_optionen.moc"
