@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <sys/time.h>
 
 namespace {
@@ -42,9 +43,17 @@ template <typename F> void withState(const QString& appPath, F fn) {
 } // namespace
 
 ProgramFolder::ProgramFolder(const QString& binary) {
+    folder_ = dir_.path();
     program_ = dir_.filePath(QStringLiteral("scythorn"));
     ok_ = dir_.isValid() && QFile::copy(binary, program_) &&
           QFile::setPermissions(program_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+ProgramFolder::ProgramFolder(const QString& folder, InPlace) {
+    dir_.remove();
+    folder_ = folder;
+    program_ = folder + QStringLiteral("/scythorn");
+    ok_ = QFileInfo(program_).isExecutable();
 }
 
 void ProgramFolder::writeOptions(int language, int jobCounter, int countdown, const QString& master) {

@@ -11,10 +11,13 @@ class ProgramFolder {
   public:
     // Copies the program (SCYTHORN_BINARY) into a new temporary folder.
     explicit ProgramFolder(const QString& binary);
+    // Uses the program already in folder (an unpacked archive), in place.
+    struct InPlace {};
+    ProgramFolder(const QString& folder, InPlace);
 
-    QString path() const { return dir_.path(); }
+    QString path() const { return folder_; }
     QString program() const { return program_; }
-    QString file(const QString& relative) const { return dir_.filePath(relative); }
+    QString file(const QString& relative) const { return folder_ + QLatin1Char('/') + relative; }
     bool ok() const { return ok_; }
 
     // Ops/Option.fda with these options (master "FRESH" means none).
@@ -33,6 +36,7 @@ class ProgramFolder {
 
   private:
     QTemporaryDir dir_;
+    QString folder_;
     QString program_;
     bool ok_ = false;
 };

@@ -1,0 +1,150 @@
+// Scheduled runs with nobody watching: no display, exit statuses, and the portable archive.
+#include "ProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <unistd.h>
+
+namespace {
+constexpr int kHour = 3600;
+constexpr int kRunTimeoutMs = 60000;
+
+// Makes a file that even root cannot delete (immutable), or at least a normal user cannot.
+bool makeUndeletable(const QString& path, bool on) {
+    if (!QStandardPaths::findExecutable(QStringLiteral("chattr")).isEmpty()) {
+        QProcess p;
+        p.start(QStringLiteral("chattr"), {on ? QStringLiteral("+i") : QStringLiteral("-i"), path});
+        if (p.waitForFinished(5000) && p.exitCode() == 0) {
+            return true;
+        }
+    }
+    if (::geteuid() != 0) {
+        const QString folder = QFileInfo(path).path();
+        return QFile::setPermissions(folder, on ? (QFile::ReadOwner | QFile::ExeOwner)
+                                                : (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    return false;
+}
+} // namespace
+
+class TestUnattended : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void firstStartWithoutDisplay() {
+        ProgramFolder folder(QStringLiteral(SCYTHORN_BINARY));
+        QVERIFY(folder.ok());
+        QString err;
+        QCOMPARE(folder.run(kRunTimeoutMs, &err, true), 2);
+        QVERIFY2(err.contains(QStringLiteral("Start it once on a desktop")), qPrintable(err));
+        QVERIFY(!QFileInfo::exists(folder.file("Ops")));
+        QVERIFY(!QFileInfo::exists(folder.file("Jobs")));
+    }
+
+    void noJobWithoutDisplay() {
+        ProgramFolder folder(QStringLiteral(SCYTHORN_BINARY));
+        folder.writeOptions(1, 1, 10);
+        QString err;
+        QCOMPARE(folder.run(kRunTimeoutMs, &err, true), 0);
+        QVERIFY2(err.contains(QStringLiteral("no job stored")), qPrintable(err));
+    }
+
+    // With nobody to see it, the countdown still runs, every job runs, and the program ends.
+    void jobsRunWithoutDisplay() {
+        ProgramFolder folder(QStringLiteral(SCYTHORN_BINARY));
+        QTemporaryDir target;
+        folder.writeOptions(2, 3, 1);
+        folder.writeJob("Job1.svd", "Old files", target.path(), "2");
+        QVERIFY(makeAgedFile(target.filePath("old.log"), 3 * kHour));
+        QVERIFY(makeAgedFile(target.filePath("new.log"), kHour));
+        QString err;
+        QCOMPARE(folder.run(kRunTimeoutMs, &err, true), 0);
+        QVERIFY(!QFileInfo::exists(target.filePath("old.log")));
+        QVERIFY(QFileInfo::exists(target.filePath("new.log")));
+        QVERIFY(!QFileInfo::exists(folder.file("Ops/pic_Splash.gif")));
+    }
+
+    // A scheduler can tell a run that left something undone.
+    void failuresGiveStatusOne_data() {
+        QTest::addColumn<bool>("noDisplay");
+        QTest::newRow("no display") << true;
+        QTest::newRow("offscreen") << false;
+    }
+    void failuresGiveStatusOne() {
+        QFETCH(bool, noDisplay);
+        ProgramFolder folder(QStringLiteral(SCYTHORN_BINARY));
+        QTemporaryDir target;
+        folder.writeOptions(1, 2, 1);
+        folder.writeJob("Job1.svd", "Stuck", target.path(), "1");
+        const QString stuck = target.filePath("stuck.tmp");
+        QVERIFY(makeAgedFile(stuck, 5 * kHour));
+        QVERIFY(makeAgedFile(target.filePath("other.tmp"), 5 * kHour));
+        if (!makeUndeletable(stuck, true)) {
+            QSKIP("no way to make a file undeletable here (root without chattr)");
+        }
+        QString err;
+        const int status = folder.run(kRunTimeoutMs, &err, noDisplay);
+        makeUndeletable(stuck, false);
+        QCOMPARE(status, 1);
+        QVERIFY2(err.contains(QStringLiteral("stuck.tmp")), qPrintable(err));
+        QVERIFY(QFileInfo::exists(stuck));
+        QVERIFY(!QFileInfo::exists(target.filePath("other.tmp")));
+    }
+
+    void skippedJobGivesStatusOne() {
+        ProgramFolder folder(QStringLiteral(SCYTHORN_BINARY));
+        QTemporaryDir target;
+        folder.writeOptions(1, 3, 1);
+        folder.writeJob("Job1.svd", "Gone", target.filePath("missing"), "1");
+        folder.writeJob("Job2.svd", "Here", target.path(), "1");
+        QVERIFY(makeAgedFile(target.filePath("a.tmp"), 5 * kHour));
+        QString err;
+        QCOMPARE(folder.run(kRunTimeoutMs, &err, true), 1);
+        QVERIFY2(err.contains(QStringLiteral("missing")), qPrintable(err));
+        QVERIFY(!QFileInfo::exists(target.filePath("a.tmp")));
+    }
+
+    // The portable archive: built here, unpacked anywhere, it runs and keeps its data beside it.
+    void archiveUnpacksAndRuns() {
+        QTemporaryDir work;
+        QProcess cpack;
+        cpack.setWorkingDirectory(QStringLiteral(SCYTHORN_BUILD_DIR));
+        cpack.start(QStringLiteral(SCYTHORN_CPACK),
+                    {QStringLiteral("-G"), QStringLiteral("TGZ"), QStringLiteral("-B"), work.path()});
+        QVERIFY(cpack.waitForFinished(240000));
+        QVERIFY2(cpack.exitCode() == 0, cpack.readAll().constData());
+        const QString archive =
+            work.filePath(QStringLiteral("scythorn-%1-Linux.tar.gz").arg(SCYTHORN_VERSION));
+        QVERIFY2(QFileInfo::exists(archive), qPrintable(archive));
+
+        QTemporaryDir unpacked;
+        QProcess tar;
+        tar.start(QStringLiteral("tar"),
+                  {QStringLiteral("-xzf"), archive, QStringLiteral("-C"), unpacked.path()});
+        QVERIFY(tar.waitForFinished(60000));
+        QCOMPARE(tar.exitCode(), 0);
+        const QString top = unpacked.filePath(QStringLiteral("scythorn-%1-Linux").arg(SCYTHORN_VERSION));
+        for (const char* f : {"scythorn", "README.txt", "scheduling.md", "scheduling/scythorn.service",
+                              "scheduling/scythorn.timer"}) {
+            QVERIFY2(QFileInfo::exists(top + "/" + f), f);
+        }
+
+        ProgramFolder folder(top, ProgramFolder::InPlace{});
+        QVERIFY(folder.ok());
+        QTemporaryDir target;
+        folder.writeOptions(1, 2, 1);
+        folder.writeJob("Job1.svd", "Archive", target.path(), "1");
+        QVERIFY(makeAgedFile(target.filePath("old.bin"), 2 * kHour + 60));
+        QCOMPARE(folder.run(kRunTimeoutMs, nullptr, true), 0);
+        QVERIFY(!QFileInfo::exists(target.filePath("old.bin")));
+        QVERIFY(QFileInfo::exists(top + "/Jobs/Job1.svd"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUnattended)
+#include "tst_unattended.moc"
