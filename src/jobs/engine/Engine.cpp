@@ -41,8 +41,12 @@ std::int64_t roundedAgeHours(std::int64_t ageSeconds) {
 bool oldEnough(std::int64_t mtimeSeconds, std::int64_t nowSeconds, int threshold) {
     // Clamp instead of overflowing on absurd timestamps.
     std::int64_t age;
-    if (__builtin_sub_overflow(nowSeconds, mtimeSeconds, &age))
-        age = nowSeconds > mtimeSeconds ? INT64_MAX : INT64_MIN;
+    if (mtimeSeconds < 0 && nowSeconds > INT64_MAX + mtimeSeconds)
+        age = INT64_MAX;
+    else if (mtimeSeconds > 0 && nowSeconds < INT64_MIN + mtimeSeconds)
+        age = INT64_MIN;
+    else
+        age = nowSeconds - mtimeSeconds;
     return threshold < roundedAgeHours(age);
 }
 
