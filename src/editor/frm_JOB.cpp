@@ -149,7 +149,7 @@ void frm_JOB::buildControls() {
 
     // The note is one line of text wrapped by the label; it is made a little taller than its
     // design so that the longest note keeps its last line with the wider fonts of Linux.
-    label(lbl_Hinweis, "lbl_Hinweis", Twips::rect(120, 150, 6615, 990));
+    label(lbl_Hinweis, "lbl_Hinweis", Twips::rect(120, 120, 6615, 1020));
     lbl_Hinweis->setWordWrap(true);
     lbl_Hinweis->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label(lbl_JOB_Name, "lbl_JOB_Name", Twips::rect(120, 1200, 1935, 195));

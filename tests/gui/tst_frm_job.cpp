@@ -88,7 +88,7 @@ class TestFrmJob : public QObject {
         };
         // The note is taller than designed (up to the name line) so the long notes fit.
         const Place places[] = {
-            {"lbl_Hinweis", 120, 150, 6615, 990},       {"lbl_JOB_Name", 120, 1200, 1935, 195},
+            {"lbl_Hinweis", 120, 120, 6615, 1020},      {"lbl_JOB_Name", 120, 1200, 1935, 195},
             {"txt_JOB_Name", 2400, 1200, 4455, 375},    {"lbl_Auswahl_Ordner", 105, 1830, 1935, 195},
             {"txt_Ordner", 2385, 1755, 3735, 375},      {"cmd_Ordner", 6360, 1755, 495, 375},
             {"lbl_Auswahl_Zeit", 105, 2505, 1935, 195}, {"cbo_Zeit", 2385, 2400, 1455, 315},
@@ -178,6 +178,39 @@ class TestFrmJob : public QObject {
         QCOMPARE(shown, expected);
         QCOMPARE(w().windowTitle(), kCaption);
         QCOMPARE(w().cmd_Ordner->text(), QStringLiteral("..."));
+    }
+
+    // Every text fits its control with the fonts of this system.
+    void textsFit_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("de new") << 1 << 1;
+        QTest::newRow("de edit") << 1 << 2;
+        QTest::newRow("en new") << 2 << 1;
+        QTest::newRow("en edit") << 2 << 2;
+    }
+    void textsFit() {
+        QFETCH(int, language);
+        QFETCH(int, mode);
+        if (mode == 1) {
+            fx.openNew(language);
+        } else {
+            fx.openEdit(LoadedJob{}, language);
+        }
+        QLabel* note = w().lbl_Hinweis;
+        QVERIFY2(note->heightForWidth(note->width()) <= note->height(),
+                 qPrintable(QStringLiteral("note needs %1 px").arg(note->heightForWidth(note->width()))));
+        for (QLabel* label : {w().lbl_JOB_Name, w().lbl_Auswahl_Ordner, w().lbl_Auswahl_Zeit}) {
+            QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->text()));
+            QVERIFY2(label->fontMetrics().height() <= label->height() + 1, qPrintable(label->text()));
+        }
+        QVERIFY2(w().chk_Passwort->sizeHint().width() <= w().chk_Passwort->width(),
+                 qPrintable(w().chk_Passwort->text()));
+        for (QPushButton* button : {w().cmd_Universal, w().cmd_Abbrechen}) {
+            QVERIFY(button->fontMetrics().horizontalAdvance(button->text()) + 12 <= button->width());
+        }
+        const QFontMetrics hours(w().cbo_Zeit->font());
+        QVERIFY(hours.horizontalAdvance(w().cbo_Zeit->itemText(47)) + 30 <= w().cbo_Zeit->width());
     }
 
     void hoursList_data() {

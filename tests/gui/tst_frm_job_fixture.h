@@ -38,13 +38,16 @@ struct LoadedJob {
     QString file = QStringLiteral("Job3.svd");
 };
 
-// Windows-1252 bytes of a plain Latin-1 text, each XORed with key, as a job file holds them.
-inline QByteArray scrambledBytes(const QString& plain, int key) {
-    QByteArray bytes = plain.toLatin1();
+// Bytes each XORed with key, as a job file holds them.
+inline QByteArray xorBytes(QByteArray bytes, int key) {
     for (char& c : bytes) {
         c = static_cast<char>(static_cast<unsigned char>(c) ^ key);
     }
     return bytes;
+}
+// The same for a plain ASCII or Latin-1 text.
+inline QByteArray scrambledBytes(const QString& plain, int key) {
+    return xorBytes(plain.toLatin1(), key);
 }
 
 inline QByteArray readBytes(const QString& path) {

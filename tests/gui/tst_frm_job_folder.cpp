@@ -1,0 +1,277 @@
+// The folder choice: the dialog's title, the guard against system folders (the Windows rules
+// with a scripted system folder, the Linux list, the program's own folders), folders a job
+// file cannot keep, and the previous folder put back after a cancel or a refusal.
+#include "tst_frm_job_fixture.h"
+
+#include "editor/FolderChoice.h"
+
+namespace {
+
+const QString kSystemDir = QStringLiteral("C:\\WINDOWS\\system32");
+
+RecordedMessage systemWarning(int language) {
+    if (language == 1) {
+        return {MessageIcon::Critical, QStringLiteral("SYSTEMWARNUNG"),
+                QStringLiteral("Der von Ihnen ausgewählte Ordner ist ein") + QString(3, ' ') +
+                    QStringLiteral(
+                        "\rSystemordner oder das Systemlaufwerk, \rbitte wählen Sie ein anderen Ordner "
+                        "aus.") +
+                    QString(2, ' ')};
+    }
+    return {MessageIcon::Critical, QStringLiteral("SYSTEM WARNING"),
+            QStringLiteral("The selected folder by you is a System folder") + QString(9, ' ') +
+                QStringLiteral("\ror system drive, please you select another folder.")};
+}
+
+RecordedMessage notStorable(int language) {
+    if (language == 1) {
+        return {MessageIcon::Exclamation, QStringLiteral("Ordner nicht verwendbar."),
+                QStringLiteral(
+                    "Der Pfad des ausgewählten Ordners enthält Zeichen, die nicht gespeichert werden  \r"
+                    "können. Bitte wählen Sie einen anderen Ordner aus.  ")};
+    }
+    return {MessageIcon::Exclamation, QStringLiteral("Folder not usable. "),
+            QStringLiteral("The path of the selected folder contains characters, which cannot be stored.  \r"
+                           "Please you select another folder.")};
+}
+
+enum Outcome { Accepted, SystemRefused, NotStorableRefused };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Outcome)
+
+class TestFrmJobFolder : public QObject {
+    Q_OBJECT
+    JobEditorFixture fx;
+
+    frm_JOB& w() { return editor(); }
+
+    // One choice in a window whose folder field holds previous; checks the field and messages.
+    void choose(int language, const QString& previous, const QString& chosen, Outcome outcome) {
+        fx.openNew(language);
+        w().txt_Ordner->setText(previous);
+        fx.fake->answerFolder(chosen);
+        w().cmd_Ordner_Click();
+        QList<RecordedMessage> expected;
+        if (outcome == SystemRefused) {
+            expected << systemWarning(language);
+        } else if (outcome == NotStorableRefused) {
+            expected << notStorable(language);
+        }
+        QCOMPARE(fx.fake->messages, expected);
+        // A cancel (empty answer) and a refusal both put the previous folder back.
+        QCOMPARE(w().txt_Ordner->text(), outcome == Accepted && !chosen.isEmpty() ? chosen : previous);
+    }
+
+    void addRows(const QList<std::pair<QString, Outcome>>& cases) {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("previous");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<Outcome>("outcome");
+        for (const auto& [chosen, outcome] : cases) {
+            for (const QString& previous : {QString(), QStringLiteral("D:\\Alt")}) {
+                for (int language : {1, 2}) {
+                    const QString row = QStringLiteral("%1, %2, %3")
+                                            .arg(chosen,
+                                                 previous.isEmpty() ? QStringLiteral("empty before")
+                                                                    : QStringLiteral("folder before"),
+                                                 language == 1 ? QStringLiteral("de") : QStringLiteral("en"));
+                    QTest::newRow(qPrintable(row)) << language << previous << chosen << outcome;
+                }
+            }
+        }
+    }
+
+  private slots:
+    void init() { fx.init(); }
+    void cleanup() { fx.cleanup(); }
+
+    void dialogTitle_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("de") << 1
+                            << QStringLiteral(
+                                   "Bitte wählen Sie den Ordner aus, indem sich die zu löschenden Dateien "
+                                   "befinden.");
+        QTest::newRow("en") << 2 << QStringLiteral("Please search the folder for the files to delete.");
+    }
+    void dialogTitle() {
+        QFETCH(int, language);
+        QFETCH(QString, title);
+        fx.openNew(language);
+        fx.fake->answerFolder(QStringLiteral("/srv/a"));
+        QTest::mouseClick(w().cmd_Ordner, Qt::LeftButton);
+        QCOMPARE(fx.fake->folderDialogTitles, QStringList{title});
+        QCOMPARE(w().txt_Ordner->text(), QStringLiteral("/srv/a"));
+    }
+
+    // Without a language no dialog is shown and the field stays as it was.
+    void noLanguageNoDialog() {
+        fx.openNew(0);
+        w().txt_Ordner->setText(QStringLiteral("/srv/a"));
+        w().cmd_Ordner_Click();
+        QVERIFY(fx.fake->folderDialogTitles.isEmpty());
+        QCOMPARE(w().txt_Ordner->text(), QStringLiteral("/srv/a"));
+    }
+
+    // The Windows rules with the system folder C:\WINDOWS\system32: the folder itself, its
+    // first 10 and first 3 characters, by exact comparison only.
+    void windowsGuard_data() {
+        addRows({
+            {kSystemDir, SystemRefused},
+            {QStringLiteral("C:\\WINDOWS"), SystemRefused},
+            {QStringLiteral("C:\\"), SystemRefused},
+            {QStringLiteral("C:\\WINDOWS\\Temp"), Accepted},
+            {QStringLiteral("C:\\WINDOWS\\system32\\drivers"), Accepted},
+            {QStringLiteral("D:\\"), Accepted},
+            {QStringLiteral("c:\\windows\\system32"), Accepted},
+            {QStringLiteral("C:\\Windows"), Accepted},
+        });
+    }
+    void windowsGuard() {
+        QFETCH(int, language);
+        QFETCH(QString, previous);
+        QFETCH(QString, chosen);
+        QFETCH(Outcome, outcome);
+        w().guardStyle = engine::GuardStyle::Windows;
+        fx.fake->systemDir = kSystemDir;
+        choose(language, previous, chosen, outcome);
+        QCOMPARE(idb_GLOBAL.l_Rueckgabe, 19); // the length of the system folder's path
+    }
+
+    // The rules of this system (Linux): the root and the system folders of the hierarchy.
+    void linuxGuard_data() {
+        addRows({
+            {QStringLiteral("/"), SystemRefused},
+            {QStringLiteral("/usr"), SystemRefused},
+            {QStringLiteral("/etc/"), SystemRefused},
+            {QStringLiteral("/usr/bin"), SystemRefused},
+            {QStringLiteral("/home"), Accepted},
+            {QStringLiteral("/tmp"), Accepted},
+            {QStringLiteral("/usr/local"), Accepted},
+            {QStringLiteral("/var/tmp"), Accepted},
+        });
+    }
+    void linuxGuard() {
+        QFETCH(int, language);
+        QFETCH(QString, previous);
+        QFETCH(QString, chosen);
+        QFETCH(Outcome, outcome);
+#ifdef Q_OS_WIN
+        QSKIP("the Linux rules apply on Linux");
+#endif
+        choose(language, previous, chosen, outcome);
+    }
+
+    // The program's own folder and its Ops and Jobs folders are refused everywhere.
+    void programFolders_data() {
+        QTest::addColumn<QString>("relative");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("program folder") << "" << true;
+        QTest::newRow("Ops") << "/Ops" << true;
+        QTest::newRow("Jobs") << "/Jobs" << true;
+        QTest::newRow("Jobs with separator") << "/Jobs/" << true;
+        QTest::newRow("another folder inside") << "/Daten" << false;
+        QTest::newRow("below Jobs") << "/Jobs/alt" << false;
+    }
+    void programFolders() {
+        QFETCH(QString, relative);
+        QFETCH(bool, refused);
+        const QString chosen = idb_GLOBAL.st_AppPath + relative;
+        choose(1, QStringLiteral("/srv/vorher"), chosen, refused ? SystemRefused : Accepted);
+    }
+
+    // A folder whose path a job file cannot keep is refused; one within Windows-1252 is not.
+    void codePage_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("previous");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<Outcome>("outcome");
+        const QString cjk = QStringLiteral("/srv/") + QChar(0x65E5) + QChar(0x672C);
+        const QString polish = QStringLiteral("/srv/") + QChar(0x0141) + QStringLiteral("odz");
+        const QString broken = QStringLiteral("/srv/") + QChar(0xFFFD); // a name that is not UTF-8
+        QTest::newRow("de chinese, empty before") << 1 << QString() << cjk << NotStorableRefused;
+        QTest::newRow("en chinese, folder before")
+            << 2 << QStringLiteral("/srv/alt") << cjk << NotStorableRefused;
+        QTest::newRow("de polish, folder before")
+            << 1 << QStringLiteral("/srv/alt") << polish << NotStorableRefused;
+        QTest::newRow("en not UTF-8") << 2 << QString() << broken << NotStorableRefused;
+        QTest::newRow("de umlauts and euro") << 1 << QString() << QStringLiteral("/srv/Grüße €") << Accepted;
+        QTest::newRow("en accents") << 2 << QStringLiteral("/srv/alt") << QStringLiteral("/srv/café")
+                                    << Accepted;
+    }
+    void codePage() {
+        QFETCH(int, language);
+        QFETCH(QString, previous);
+        QFETCH(QString, chosen);
+        QFETCH(Outcome, outcome);
+        choose(language, previous, chosen, outcome);
+    }
+
+    // A cancelled dialog keeps the folder chosen before, or leaves the field empty.
+    void cancel_data() {
+        QTest::addColumn<QString>("previous");
+        QTest::newRow("folder before") << "/srv/alt";
+        QTest::newRow("empty before") << "";
+    }
+    void cancel() {
+        QFETCH(QString, previous);
+        choose(2, previous, QString(), Accepted);
+        QCOMPARE(w().txt_Ordner->text(), previous);
+    }
+
+    // In edit mode a refused or cancelled choice leaves the folder unchanged for tracking.
+    void editModeKeepsTracking() {
+        fx.openEdit(LoadedJob{});
+        for (const QString& answer :
+             {QString(), QStringLiteral("/"), QStringLiteral("/srv/") + QChar(0x65E5)}) {
+            fx.fake->answerFolder(answer);
+            w().cmd_Ordner_Click();
+            QCOMPARE(w().txt_Ordner->text(), LoadedJob{}.folder);
+            QVERIFY(!idb_GLOBAL.b_Aenderung[2]);
+            QVERIFY(!w().cmd_Universal->isEnabled());
+        }
+        QCOMPARE(fx.fake->messages.size(), 2);
+        fx.fake->answerFolder(QStringLiteral("/srv/neu"));
+        w().cmd_Ordner_Click();
+        QVERIFY(idb_GLOBAL.b_Aenderung[2]);
+        QVERIFY(w().cmd_Universal->isEnabled());
+    }
+
+    // A new job whose only choice was the system drive: the field stays empty, and saving
+    // then asks for the folder again.
+    void refusedInNewJobThenSave() {
+        w().guardStyle = engine::GuardStyle::Windows;
+        fx.fake->systemDir = kSystemDir;
+        fx.openNew(1);
+        w().txt_JOB_Name->setText(QStringLiteral("Job"));
+        fx.fake->answerFolder(QStringLiteral("C:\\"));
+        w().cmd_Ordner_Click();
+        QCOMPARE(w().txt_Ordner->text(), QString());
+        fx.fake->answerFolder(QString());
+        w().cmd_Universal_Click();
+        QCOMPARE(fx.fake->messages.size(), 2);
+        QCOMPARE(fx.fake->messages.at(0), systemWarning(1));
+        QCOMPARE(fx.fake->messages.at(1).title, QStringLiteral("Zielordner fehlt."));
+        QVERIFY(fx.jobFiles().isEmpty());
+    }
+
+    // The judgement alone, as the save relies on it.
+    void judge() {
+        using FolderChoice::Verdict;
+        fx.fake->systemDir = kSystemDir;
+        QCOMPARE(FolderChoice::judge(QString(), engine::GuardStyle::Windows), Verdict::Accepted);
+        QCOMPARE(FolderChoice::judge(QStringLiteral("C:\\WINDOWS"), engine::GuardStyle::Windows),
+                 Verdict::SystemFolder);
+        QCOMPARE(FolderChoice::judge(QStringLiteral("E:\\") + QChar(0x65E5), engine::GuardStyle::Windows),
+                 Verdict::NotStorable);
+        QCOMPARE(FolderChoice::judge(QStringLiteral("/usr"), engine::GuardStyle::Posix),
+                 Verdict::SystemFolder);
+        QCOMPARE(FolderChoice::judge(QStringLiteral("/usr/share/doc"), engine::GuardStyle::Posix),
+                 Verdict::Accepted);
+    }
+};
+
+QTEST_MAIN(TestFrmJobFolder)
+#include "tst_frm_job_folder.moc"

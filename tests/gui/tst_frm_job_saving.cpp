@@ -1,0 +1,433 @@
+// Saving a job: the checks in their order with their exact messages, the stored bytes of a
+// new and of an edited job, the job counter and the options file, the question for a further
+// job, and a new job never replacing a stored one.
+#include "tst_frm_job_fixture.h"
+
+namespace {
+
+const QString kFolder = QStringLiteral("/srv/daten/alt");
+
+RecordedMessage nameMissing(int language) {
+    if (language == 1) {
+        return {MessageIcon::Exclamation, QStringLiteral("Bezeichnung fehlt."),
+                QStringLiteral("Zum Speichern eines Jobs wird eine eindeutige Bezeichnung benötigt. \r"
+                               "Diese erleichtert eine spätere Zuordnung oder Bearbeitung.") +
+                    QString(5, ' ')};
+    }
+    return {MessageIcon::Exclamation, QStringLiteral("Missing designation. "),
+            QStringLiteral("For save a job is needed a clear designation.") + QString(5, ' ') +
+                QStringLiteral("\rThis facilitates a later allocation or treatment.") + QString(5, ' ')};
+}
+
+RecordedMessage folderMissing(int language) {
+    if (language == 1) {
+        return {MessageIcon::Exclamation, QStringLiteral("Zielordner fehlt."),
+                QStringLiteral("Es wurde kein Ordner angegeben in dem sich die zu löschenden") +
+                    QString(2, ' ') + QStringLiteral("\rDateien befinden. Bitte geben Sie diesen nun an.") +
+                    QString(14, ' ')};
+    }
+    return {MessageIcon::Exclamation, QStringLiteral("goal files is missing. "),
+            QStringLiteral("It is no folder indicated into itself those which can be deleted") +
+                QString(3, ' ') + QStringLiteral("\rFiles find. Please you indicate to these now.") +
+                QString(22, ' ')};
+}
+
+RecordedMessage noPasswordQuestion(int language) {
+    if (language == 1) {
+        return {
+            MessageIcon::None, QStringLiteral("Achtung: Sicherheitsrisiko!"),
+            QStringLiteral("Möchten Sie diesen JOB wirklich ohne Passwort anlegen? Es besteht daraufhin die "
+                           "Gefahr das unbefugte Änderungen vornehmen können!")};
+    }
+    return {
+        MessageIcon::None, QStringLiteral("Note: Safety risk! "),
+        QStringLiteral("Would you like to really put on this JOB without password? It exists thereupon the "
+                       "danger unauthorized changes make can! ")};
+}
+
+RecordedMessage furtherJobQuestion(int language) {
+    return {MessageIcon::None, QString(),
+            language == 1 ? QStringLiteral("Möchten Sie einen weiteren JOB anlegen?")
+                          : QStringLiteral("Would you like a further JOB to input on? ")};
+}
+
+QString browseTitle(int language) {
+    return language == 1
+               ? QStringLiteral("Bitte wählen Sie den Ordner aus, indem sich die zu löschenden Dateien "
+                                "befinden.")
+               : QStringLiteral("Please search the folder for the files to delete.");
+}
+
+// The four lines of a job file as the program must write them.
+QByteArray jobBytes(const QString& name, const QString& folder, int hours, const QString& password) {
+    return scrambledBytes(name, 22) + "\r\n" + scrambledBytes(folder, 25) + "\r\n" +
+           QByteArray::number(hours) + "\r\n" + scrambledBytes(password, 27) + "\r\n";
+}
+
+QByteArray optionsBytes(int language, int counter) {
+    return QByteArray::number(language) + "\r\n" + QByteArray::number(counter) + "\r\n10\r\nFalse\r\n" +
+           scrambledBytes(QStringLiteral("FRESH"), 29) + "\r\n";
+}
+
+} // namespace
+
+class TestFrmJobSaving : public QObject {
+    Q_OBJECT
+    JobEditorFixture fx;
+
+    frm_JOB& w() { return editor(); }
+
+    // Fills the new-job window as a user would: name typed, folder chosen, hours entry,
+    // and a password typed when there is one.
+    void fill(const QString& name, const QString& folder, int hours, const std::optional<QString>& password) {
+        w().txt_JOB_Name->setText(name);
+        if (!folder.isEmpty()) {
+            fx.fake->answerFolder(folder);
+            w().cmd_Ordner_Click();
+            QCOMPARE(w().txt_Ordner->text(), folder);
+        }
+        w().cbo_Zeit->setCurrentIndex(hours - 1);
+        if (password) {
+            w().chk_Passwort->setChecked(true);
+            w().txt_Auswahl_Passwort->setText(*password);
+        }
+    }
+
+  private slots:
+    void init() { fx.init(); }
+    void cleanup() { fx.cleanup(); }
+
+    // The refusals, in their order: a missing name is reported before the folder is looked at.
+    void refusals_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("withFolder");
+        QTest::addColumn<bool>("nameRefused");
+        for (int language : {1, 2}) {
+            const QByteArray l = language == 1 ? "de " : "en ";
+            QTest::newRow(l + "empty name, empty folder") << language << QString() << false << true;
+            QTest::newRow(l + "empty name") << language << QString() << true << true;
+            QTest::newRow(l + "name of blanks") << language << QStringLiteral("   ") << true << true;
+            QTest::newRow(l + "empty folder") << language << QStringLiteral("Job") << false << false;
+        }
+    }
+    void refusals() {
+        QFETCH(int, language);
+        QFETCH(QString, name);
+        QFETCH(bool, withFolder);
+        QFETCH(bool, nameRefused);
+        fx.openNew(language);
+        w().show();
+        w().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w()));
+        fill(name, withFolder ? kFolder : QString(), 1, std::nullopt);
+        w().cmd_Universal->setFocus();
+        if (!nameRefused) {
+            fx.fake->answerFolder(QString()); // the folder choice opens at once; cancelled
+        }
+        w().cmd_Universal_Click();
+        if (nameRefused) {
+            QCOMPARE(fx.fake->messages, QList<RecordedMessage>{nameMissing(language)});
+            QVERIFY(w().txt_JOB_Name->hasFocus());
+            QCOMPARE(fx.fake->folderDialogTitles.size(), withFolder ? 1 : 0);
+        } else {
+            QCOMPARE(fx.fake->messages, QList<RecordedMessage>{folderMissing(language)});
+            QCOMPARE(fx.fake->folderDialogTitles, QStringList{browseTitle(language)});
+            QCOMPARE(w().txt_Ordner->text(), QString());
+        }
+        QVERIFY(fx.fake->questions.isEmpty());
+        QVERIFY(fx.jobFiles().isEmpty());
+        QVERIFY(!QFile::exists(fx.optionsPath()));
+        QCOMPARE(idb_GLOBAL.l_JobZaehler, 1);
+        QVERIFY(w().isVisible());
+        w().reject();
+    }
+
+    // A folder chosen from the missing-folder message is in the field, but nothing is saved
+    // until the button is pressed again.
+    void folderChosenAfterRefusal() {
+        fx.openNew(1);
+        fill(QStringLiteral("Job"), QString(), 1, QStringLiteral("pw"));
+        fx.fake->answerFolder(kFolder);
+        w().cmd_Universal_Click();
+        QCOMPARE(w().txt_Ordner->text(), kFolder);
+        QVERIFY(fx.jobFiles().isEmpty());
+        fx.fake->answerYesNo(false); // no further job
+        w().cmd_Universal_Click();
+        QCOMPARE(fx.jobFiles(), QStringList{QStringLiteral("Job1.svd")});
+    }
+
+    // Without a password the question comes; No ticks the box and stores nothing.
+    void noPasswordAnsweredNo_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("de new, box cleared") << 1 << 1 << false << QString();
+        QTest::newRow("en new, box cleared") << 2 << 1 << false << QString();
+        QTest::newRow("de new, ticked, empty") << 1 << 1 << true << QString();
+        QTest::newRow("en new, ticked, blanks only") << 2 << 1 << true << QStringLiteral("   ");
+        QTest::newRow("de edit, box cleared") << 1 << 2 << false << QString();
+        QTest::newRow("en edit, ticked, empty") << 2 << 2 << true << QString();
+    }
+    void noPasswordAnsweredNo() {
+        QFETCH(int, language);
+        QFETCH(int, mode);
+        QFETCH(bool, ticked);
+        QFETCH(QString, password);
+        LoadedJob job;
+        const QByteArray before = "unchanged\r\n";
+        writeBytes(fx.jobPath(job.file), before);
+        if (mode == 1) {
+            fx.openNew(language);
+            fill(QStringLiteral("Job"), kFolder, 3, std::nullopt);
+        } else {
+            fx.openEdit(job, language);
+            w().txt_JOB_Name->setText(QStringLiteral("Anders"));
+        }
+        // A password typed and held back by clearing the box comes back with the tick.
+        w().chk_Passwort->setChecked(true);
+        w().txt_Auswahl_Passwort->setText(ticked ? password : QStringLiteral("held"));
+        if (!ticked) {
+            w().chk_Passwort->setChecked(false);
+        }
+        fx.fake->answerYesNo(false);
+        w().cmd_Universal_Click();
+        QCOMPARE(fx.fake->questions, QList<RecordedMessage>{noPasswordQuestion(language)});
+        QVERIFY(fx.fake->messages.isEmpty());
+        QVERIFY(w().chk_Passwort->isChecked());
+        QVERIFY(w().txt_Auswahl_Passwort->isEnabled());
+        QCOMPARE(w().txt_Auswahl_Passwort->text(), ticked ? password : QStringLiteral("held"));
+        QCOMPARE(fx.jobFiles(), QStringList{job.file});
+        QCOMPARE(readBytes(fx.jobPath(job.file)), before);
+        QVERIFY(!QFile::exists(fx.optionsPath()));
+        QCOMPARE(idb_GLOBAL.l_JobZaehler, 1);
+    }
+
+    // The bytes of a new job file and of the options file written after it.
+    void newJobBytes_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<int>("hours");
+        QTest::addColumn<QString>("password"); // empty: none (the question is answered Yes)
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("24 hours, no password")
+            << 1 << "Mein Job" << kFolder << 24 << QString()
+            << jobBytes(QStringLiteral("Mein Job"), kFolder, 24, QStringLiteral("ZeroPw"));
+        QTest::newRow("1 hour, password")
+            << 2 << "Logs"
+            << "/var/tmp/logs" << 1 << "Geheim"
+            << jobBytes("Logs", QStringLiteral("/var/tmp/logs"), 1, QStringLiteral("Geheim"));
+        // Windows-1252 bytes: ü FC, ß DF, Ä C4, € 80.
+        QTest::newRow("48 hours, umlauts and euro")
+            << 1 << "Grüße"
+            << "/srv/Ärger" << 48 << "Paßwort€"
+            << (xorBytes("Gr\xfc\xdf"
+                         "e",
+                         22) +
+                "\r\n" + xorBytes("/srv/\xc4rger", 25) + "\r\n48\r\n" + xorBytes("Pa\xdfwort\x80", 27) +
+                "\r\n");
+        QTest::newRow("trailing blanks dropped")
+            << 1 << "Job  "
+            << "/srv/a b" << 2 << "pw  "
+            << jobBytes(QStringLiteral("Job"), QStringLiteral("/srv/a b"), 2, QStringLiteral("pw"));
+        QTest::newRow("password ZeroPw is no password")
+            << 2 << "J" << kFolder << 5 << "ZeroPw"
+            << jobBytes(QStringLiteral("J"), kFolder, 5, QStringLiteral("ZeroPw"));
+        QTest::newRow("name outside the code page stored as ?")
+            << 1 << QStringLiteral("Job ") + QChar(0x4E2D) << kFolder << 3 << "x"
+            << jobBytes(QStringLiteral("Job ?"), kFolder, 3, QStringLiteral("x"));
+    }
+    void newJobBytes() {
+        QFETCH(int, language);
+        QFETCH(QString, name);
+        QFETCH(QString, folder);
+        QFETCH(int, hours);
+        QFETCH(QString, password);
+        QFETCH(QByteArray, expected);
+        fx.openNew(language);
+        fill(name, folder, hours, password.isEmpty() ? std::nullopt : std::optional<QString>(password));
+        if (password.isEmpty()) {
+            fx.fake->answerYesNo(true); // store without password
+        }
+        fx.fake->answerYesNo(false); // no further job
+        {
+            ModalDriver d(QStringLiteral("frm_JOB"), [](QWidget* window) {
+                QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmd_Universal")),
+                                  Qt::LeftButton);
+            });
+            w().exec();
+        }
+        QCOMPARE(w().result(), int(QDialog::Accepted));
+        QList<RecordedMessage> asked;
+        if (password.isEmpty()) {
+            asked << noPasswordQuestion(language);
+        }
+        asked << furtherJobQuestion(language);
+        QCOMPARE(fx.fake->questions, asked);
+        QVERIFY(fx.fake->messages.isEmpty());
+        QCOMPARE(fx.jobFiles(), QStringList{QStringLiteral("Job1.svd")});
+        QCOMPARE(readBytes(fx.jobPath(QStringLiteral("Job1.svd"))), expected);
+        QCOMPARE(idb_GLOBAL.l_JobZaehler, 2);
+        QCOMPARE(readBytes(fx.optionsPath()), optionsBytes(language, 2));
+    }
+
+    // Editing rewrites the job's own file; no counter, no options file, no further question.
+    void editJobBytes_data() {
+        QTest::addColumn<QString>("password"); // of the stored job
+        QTest::addColumn<QString>("typed");    // in the password field at saving; empty: none
+        QTest::newRow("renamed, no password") << "ZeroPw" << QString();
+        QTest::newRow("renamed, password kept") << "Alt"
+                                                << "Alt";
+        QTest::newRow("password changed") << "Alt"
+                                          << "Neu";
+        QTest::newRow("password set") << "ZeroPw"
+                                      << "Neu";
+    }
+    void editJobBytes() {
+        QFETCH(QString, password);
+        QFETCH(QString, typed);
+        LoadedJob job;
+        job.password = password;
+        job.file = QStringLiteral("Job7.svd");
+        writeBytes(fx.jobPath(job.file), jobBytes(job.name, job.folder, 24, job.password));
+        writeBytes(fx.jobPath(QStringLiteral("Job8.svd")), "other\r\n");
+        idb_GLOBAL.l_JobZaehler = 9;
+        fx.openEdit(job, 2);
+        w().txt_JOB_Name->setText(QStringLiteral("Umbenannt"));
+        w().cbo_Zeit->setCurrentIndex(11);
+        if (!typed.isEmpty()) {
+            w().chk_Passwort->setChecked(true);
+            w().txt_Auswahl_Passwort->setText(typed);
+        } else {
+            fx.fake->answerYesNo(true);
+        }
+        QVERIFY(w().cmd_Universal->isEnabled());
+        w().cmd_Universal_Click();
+        QCOMPARE(w().result(), int(QDialog::Accepted));
+        QCOMPARE(fx.fake->questions.size(), typed.isEmpty() ? 1 : 0);
+        if (typed.isEmpty()) {
+            QCOMPARE(fx.fake->questions.first(), noPasswordQuestion(2)); // same wording as for a new job
+        }
+        QCOMPARE(readBytes(fx.jobPath(job.file)),
+                 jobBytes(QStringLiteral("Umbenannt"), job.folder, 12,
+                          typed.isEmpty() ? QStringLiteral("ZeroPw") : typed));
+        QCOMPARE(fx.jobFiles(), (QStringList{QStringLiteral("Job7.svd"), QStringLiteral("Job8.svd")}));
+        QCOMPARE(readBytes(fx.jobPath(QStringLiteral("Job8.svd"))), QByteArray("other\r\n"));
+        QCOMPARE(idb_GLOBAL.l_JobZaehler, 9);
+        QVERIFY(!QFile::exists(fx.optionsPath()));
+        // The job record holds the stored (scrambled) forms now.
+        QCOMPARE(idb_GLOBAL.st_JOB_Name.toLatin1(), scrambledBytes(QStringLiteral("Umbenannt"), 22));
+        QCOMPARE(idb_GLOBAL.st_JOB_Zeit, QStringLiteral("12"));
+    }
+
+    // Yes to a further job clears the window and keeps it open; the next job gets the next
+    // number, also under the same name.
+    void furtherJob() {
+        fx.openNew(1);
+        w().show();
+        w().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w()));
+        fill(QStringLiteral("Gleich"), kFolder, 10, QStringLiteral("pw"));
+        fx.fake->answerYesNo(true);
+        w().cmd_Universal->setFocus();
+        w().cmd_Universal_Click();
+        QVERIFY(w().isVisible());
+        QCOMPARE(w().txt_JOB_Name->text(), QString());
+        QCOMPARE(w().txt_Ordner->text(), QString());
+        QCOMPARE(w().cbo_Zeit->currentIndex(), 0);
+        QCOMPARE(w().cbo_Zeit->currentText(), QStringLiteral(" 1 Stunde"));
+        QCOMPARE(w().txt_Auswahl_Passwort->text(), QString());
+        QVERIFY(!w().chk_Passwort->isChecked());
+        QVERIFY(!w().txt_Auswahl_Passwort->isEnabled());
+        QVERIFY(w().txt_JOB_Name->hasFocus());
+        QVERIFY(w().cmd_Universal->isEnabled());
+        QCOMPARE(w().cmd_Universal->text(), QStringLiteral("Speichern"));
+        // Ticking again does not bring back the saved job's password.
+        w().chk_Passwort->setChecked(true);
+        QCOMPARE(w().txt_Auswahl_Passwort->text(), QString());
+        w().chk_Passwort->setChecked(false);
+
+        fill(QStringLiteral("Gleich"), kFolder, 2, QStringLiteral("pw2"));
+        fx.fake->answerYesNo(false);
+        w().cmd_Universal_Click();
+        QVERIFY(!w().isVisible());
+        QCOMPARE(fx.jobFiles(), (QStringList{QStringLiteral("Job1.svd"), QStringLiteral("Job2.svd")}));
+        QCOMPARE(readBytes(fx.jobPath(QStringLiteral("Job1.svd"))),
+                 jobBytes(QStringLiteral("Gleich"), kFolder, 10, QStringLiteral("pw")));
+        QCOMPARE(readBytes(fx.jobPath(QStringLiteral("Job2.svd"))),
+                 jobBytes(QStringLiteral("Gleich"), kFolder, 2, QStringLiteral("pw2")));
+        QCOMPARE(idb_GLOBAL.l_JobZaehler, 3);
+        QCOMPARE(readBytes(fx.optionsPath()), optionsBytes(1, 3));
+        QCOMPARE(fx.fake->questions, (QList<RecordedMessage>{furtherJobQuestion(1), furtherJobQuestion(1)}));
+    }
+
+    // A job file left from before (the options file made anew) is never replaced.
+    void counterSkipsExistingFiles_data() {
+        QTest::addColumn<int>("counter");
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("free") << 4 << QStringList{"Job1.svd", "Job2.svd"} << "Job4.svd";
+        QTest::newRow("one taken") << 1 << QStringList{"Job1.svd"} << "Job2.svd";
+        QTest::newRow("three taken, a gap after")
+            << 1 << QStringList{"Job1.svd", "Job2.svd", "Job3.svd", "Job5.svd"} << "Job4.svd";
+        QTest::newRow("a folder of that name") << 2 << QStringList{"Job2.svd/"} << "Job3.svd";
+    }
+    void counterSkipsExistingFiles() {
+        QFETCH(int, counter);
+        QFETCH(QStringList, existing);
+        QFETCH(QString, written);
+        for (const QString& file : existing) {
+            if (file.endsWith('/')) {
+                QVERIFY(QDir().mkpath(fx.jobPath(file)));
+            } else {
+                writeBytes(fx.jobPath(file), file.toLatin1());
+            }
+        }
+        idb_GLOBAL.l_JobZaehler = counter;
+        fx.openNew(2);
+        fill(QStringLiteral("Neu"), kFolder, 6, QStringLiteral("pw"));
+        fx.fake->answerYesNo(false);
+        w().cmd_Universal_Click();
+        for (const QString& file : existing) {
+            if (!file.endsWith('/')) {
+                QCOMPARE(readBytes(fx.jobPath(file)), file.toLatin1());
+            }
+        }
+        QCOMPARE(readBytes(fx.jobPath(written)),
+                 jobBytes(QStringLiteral("Neu"), kFolder, 6, QStringLiteral("pw")));
+        const int next = written.mid(3, written.size() - 7).toInt() + 1;
+        QCOMPARE(idb_GLOBAL.l_JobZaehler, next);
+        QCOMPARE(readBytes(fx.optionsPath()), optionsBytes(2, next));
+    }
+
+    // A job file that cannot be written is reported; the save carries on as before.
+    void writeFailureReported() {
+        QVERIFY(QDir(fx.app->path() + QStringLiteral("/Jobs")).removeRecursively());
+        fx.openNew(1);
+        fill(QStringLiteral("Neu"), kFolder, 1, QStringLiteral("pw"));
+        fx.fake->answerYesNo(false);
+        w().cmd_Universal_Click();
+        QCOMPARE(fx.fake->messages.size(), 1);
+        QCOMPARE(fx.fake->messages.first().icon, MessageIcon::Critical);
+        QCOMPARE(fx.fake->messages.first().title, QStringLiteral("Fehler beim Speichern."));
+        QCOMPARE(idb_GLOBAL.l_JobZaehler, 2);
+        QCOMPARE(readBytes(fx.optionsPath()), optionsBytes(1, 2));
+        QCOMPARE(fx.fake->questions, QList<RecordedMessage>{furtherJobQuestion(1)});
+    }
+
+    // Without a language nothing can be said or asked: nothing is stored.
+    void noLanguageStoresNothing() {
+        fx.openNew(3);
+        w().txt_JOB_Name->setText(QStringLiteral("Job"));
+        w().cmd_Universal_Click();
+        QVERIFY(fx.fake->messages.isEmpty());
+        QVERIFY(fx.fake->questions.isEmpty());
+        QVERIFY(fx.jobFiles().isEmpty());
+        QCOMPARE(idb_GLOBAL.l_JobZaehler, 1);
+    }
+};
+
+QTEST_MAIN(TestFrmJobSaving)
+#include "tst_frm_job_saving.moc"
