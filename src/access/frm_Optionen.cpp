@@ -11,11 +11,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QValidator>
 #include <algorithm>
 
@@ -97,6 +99,20 @@ class StorablePassword : public QValidator {
     }
 };
 
+// The window font, or a smaller one when text would not fit into width pixels (DejaVu Sans
+// is wider than the face the layout was made for); reserved pixels go to a tick box's mark.
+void fitFont(QWidget* control, const QString& text, int width, int reserved = 0) {
+    QFont font = ProgramStyle::windowFont();
+    QString shown = text;
+    while (shown.endsWith(QLatin1Char(' '))) {
+        shown.chop(1);
+    }
+    while (font.pointSize() > 6 && QFontMetrics(font).horizontalAdvance(shown) + reserved > width) {
+        font.setPointSize(font.pointSize() - 1);
+    }
+    control->setFont(font);
+}
+
 } // namespace
 
 frm_Optionen& frm_Optionen::instance() {
@@ -142,14 +158,18 @@ frm_Optionen::frm_Optionen()
     lbl_Hinweis = label("lbl_Hinweis", Twips::rect(240, 240, 5655, 975));
     lbl_Sprache = label("lbl_Sprache", Twips::rect(360, 1440, 1695, 255));
     lbl_AutomatischeZeit = label("lbl_AutomatischeZeit", Twips::rect(360, 1920, 3015, 375));
-    lbl_Zusatz = label("lbl_Zusatz", Twips::rect(360, 2880, 2595, 495));
+    // Wider than designed, under the password box, so the warning fits on one line, and a
+    // little less tall, so it stays clear of the buttons.
+    lbl_Zusatz = label("lbl_Zusatz", Twips::rect(360, 2880, 5715, 465));
 
     cbo_Sprache = combo("cbo_Sprache", Twips::rect(1560, 1395, 1455, 315));
-    cbo_Zeit = combo("cbo_Zeit", Twips::rect(3000, 1875, 1455, 315));
+    // Wider than designed, so " 59 Sekunden" fits.
+    cbo_Zeit = combo("cbo_Zeit", Twips::rect(3000, 1875, 1815, 315));
 
     chk_MasterPasswort = new QCheckBox(this);
     chk_MasterPasswort->setObjectName(QStringLiteral("chk_MasterPasswort"));
-    chk_MasterPasswort->setGeometry(Twips::rect(360, 2520, 2775, 255));
+    // Up to the password box, a little wider than designed.
+    chk_MasterPasswort->setGeometry(Twips::rect(360, 2520, 3000, 255));
 
     txt_MasterPasswort = new QLineEdit(this);
     txt_MasterPasswort->setObjectName(QStringLiteral("txt_MasterPasswort"));
@@ -248,6 +268,12 @@ void frm_Optionen::Einstellung_Sprache_OPTIONEN() {
     lbl_Zusatz->setText(text("lbl_Zusatz", language));
     cmd_Universal->setText(text("cmd_Universal", language));
     cmd_Abbrechen->setText(text("cmd_Abbrechen", language));
+    // The countdown caption runs under the list; only the part left of it is seen.
+    fitFont(lbl_AutomatischeZeit, lbl_AutomatischeZeit->text(), cbo_Zeit->x() - lbl_AutomatischeZeit->x());
+    const QStyle* style = chk_MasterPasswort->style();
+    fitFont(chk_MasterPasswort, chk_MasterPasswort->text(), chk_MasterPasswort->width(),
+            style->pixelMetric(QStyle::PM_IndicatorWidth) +
+                style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing) + 2);
 
     cbo_Zeit->clear();
     for (int seconds = 1; seconds <= 59; ++seconds) {

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -201,6 +202,43 @@ class TestFrmOptionen : public QObject {
         QCOMPARE(w.cbo_Zeit->currentText(), QStringLiteral(" 17") + many);
         QCOMPARE(w.l_TEMP_AUTOTIMER, 17);
         QCOMPARE(flags(), QString(stored == chosen ? "000" : "100"));
+    }
+
+    // Every text is fully visible with the real fonts: captions left of the lists, the
+    // tick box's text beside its mark, the warning and the hint within their labels, and the
+    // longest countdown entry within its list.
+    void textsFit_data() {
+        QTest::addColumn<int>("language");
+        QTest::newRow("German") << 1;
+        QTest::newRow("English") << 2;
+    }
+    void textsFit() {
+        QFETCH(int, language);
+        store(language, 59, kFresh);
+        frm_Optionen& w = window();
+        w.Form_Load();
+        auto width = [](const QWidget* c, const QString& t) {
+            return c->fontMetrics().horizontalAdvance(t.trimmed());
+        };
+        auto wrappedHeight = [](const QLabel* l) {
+            return l->fontMetrics()
+                .boundingRect(QRect(0, 0, l->width(), 10000), Qt::TextWordWrap, l->text())
+                .height();
+        };
+        QVERIFY(width(w.lbl_Sprache, w.lbl_Sprache->text()) <= w.cbo_Sprache->x() - w.lbl_Sprache->x());
+        QVERIFY(width(w.lbl_AutomatischeZeit, w.lbl_AutomatischeZeit->text()) <=
+                w.cbo_Zeit->x() - w.lbl_AutomatischeZeit->x());
+        const QStyle* style = w.chk_MasterPasswort->style();
+        const int mark = style->pixelMetric(QStyle::PM_IndicatorWidth) +
+                         style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+        QVERIFY(width(w.chk_MasterPasswort, w.chk_MasterPasswort->text()) + mark <=
+                w.chk_MasterPasswort->width());
+        QVERIFY(w.chk_MasterPasswort->geometry().right() < w.txt_MasterPasswort->x());
+        QVERIFY(wrappedHeight(w.lbl_Hinweis) <= w.lbl_Hinweis->height());
+        QVERIFY(wrappedHeight(w.lbl_Zusatz) <= w.lbl_Zusatz->height());
+        QVERIFY(w.lbl_Zusatz->geometry().bottom() < w.cmd_Universal->y());
+        QVERIFY(width(w.cbo_Zeit, w.cbo_Zeit->itemText(58)) + 30 <= w.cbo_Zeit->width());
+        QVERIFY(width(w.cbo_Sprache, QStringLiteral("Englisch")) + 30 <= w.cbo_Sprache->width());
     }
 
     // What the window shows when it opens, also for values a hand-edited file may hold:

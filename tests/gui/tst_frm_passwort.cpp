@@ -129,6 +129,32 @@ class TestFrmPasswort : public QObject {
         QCOMPARE(prompt().txt_Passwort->text(), QString());
     }
 
+    // The hint (wrapped) and the caption are fully visible with the real fonts.
+    void textsFit_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("code");
+        QTest::newRow("de master") << 1 << 0;
+        QTest::newRow("de job") << 1 << 2;
+        QTest::newRow("en master") << 2 << 0;
+        QTest::newRow("en job") << 2 << 2;
+    }
+    void textsFit() {
+        QFETCH(int, language);
+        QFETCH(int, code);
+        prepare(language, code);
+        frm_Passwort& p = prompt();
+        p.Form_Load();
+        const QLabel* hint = p.lbl_Hinweis;
+        QVERIFY(hint->fontMetrics()
+                    .boundingRect(QRect(0, 0, hint->width(), 10000), Qt::TextWordWrap, hint->text())
+                    .height() <= hint->height());
+        QVERIFY(p.lbl_Passwort->fontMetrics().horizontalAdvance(p.lbl_Passwort->text().trimmed()) <=
+                p.lbl_Passwort->width());
+        for (const QPushButton* b : {p.cmd_Universal, p.cmd_Abbrechen}) {
+            QVERIFY(b->fontMetrics().horizontalAdvance(b->text()) + 12 <= b->width());
+        }
+    }
+
     void controlsAndLayout() {
         frm_Passwort& p = prompt();
         QCOMPARE(p.objectName(), QStringLiteral("frm_Passwort"));

@@ -1,0 +1,75 @@
+// The password prompt (master password and a job's password) and the options window, in
+// both languages.
+
+#include "Screenshots.h"
+#include "access/frm_Optionen.h"
+#include "access/frm_Passwort.h"
+#include "app/idb_GLOBAL.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+namespace {
+
+QImage passwordShot(int language, int purpose) {
+    idb_GLOBAL.l_Sprache = language;
+    idb_GLOBAL.l_Fenstermodus = purpose;
+    frm_Passwort& window = frm_Passwort::instance();
+    window.Form_Load();
+    window.txt_Passwort->setText(QStringLiteral("geheim"));
+    window.show();
+    const QImage picture = Screenshots::framed(&window);
+    window.hide();
+    return picture;
+}
+
+// A master password set, the countdown at 10 seconds.
+QImage optionsShot(int language) {
+    GlobalState& g = idb_GLOBAL;
+    g.l_Sprache = language;
+    g.l_JobZaehler = 5;
+    g.l_Autotimer = 10;
+    g.st_MasterPasswort = QStringLiteral("Geheim");
+    frm_Optionen& window = frm_Optionen::instance();
+    window.Form_Load();
+    window.show();
+    const QImage picture = Screenshots::framed(&window);
+    window.hide();
+    return picture;
+}
+
+// No master password: the box is grey.
+QImage optionsFreshShot(int language) {
+    GlobalState& g = idb_GLOBAL;
+    g.l_Sprache = language;
+    g.l_JobZaehler = 1;
+    g.l_Autotimer = 1;
+    g.st_MasterPasswort = kNoMasterPassword;
+    frm_Optionen& window = frm_Optionen::instance();
+    window.Form_Load();
+    window.show();
+    const QImage picture = Screenshots::framed(&window);
+    window.hide();
+    return picture;
+}
+
+const Screenshots::Registration passwordDe(QStringLiteral("password-de"),
+                                           [](Screenshots::Context&) { return passwordShot(1, kModusNone); });
+const Screenshots::Registration passwordEn(QStringLiteral("password-en"),
+                                           [](Screenshots::Context&) { return passwordShot(2, kModusNone); });
+const Screenshots::Registration passwordJobDe(QStringLiteral("password-job-de"), [](Screenshots::Context&) {
+    return passwordShot(1, kModusEditJob);
+});
+const Screenshots::Registration passwordJobEn(QStringLiteral("password-job-en"), [](Screenshots::Context&) {
+    return passwordShot(2, kModusEditJob);
+});
+const Screenshots::Registration optionsDe(QStringLiteral("options-de"),
+                                          [](Screenshots::Context&) { return optionsShot(1); });
+const Screenshots::Registration optionsEn(QStringLiteral("options-en"),
+                                          [](Screenshots::Context&) { return optionsShot(2); });
+const Screenshots::Registration optionsFreshDe(QStringLiteral("options-nopassword-de"),
+                                               [](Screenshots::Context&) { return optionsFreshShot(1); });
+const Screenshots::Registration optionsFreshEn(QStringLiteral("options-nopassword-en"),
+                                               [](Screenshots::Context&) { return optionsFreshShot(2); });
+
+} // namespace
