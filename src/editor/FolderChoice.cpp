@@ -5,13 +5,16 @@
 #include "editor/frm_JOB.h"
 #include "jobs/CodePage1252.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 
 namespace FolderChoice {
 
+// Qt's dialog may answer with "/" on Windows; the guard compares the path as the system
+// writes it (C:\WINDOWS).
 QString BROWSE_FOR_FOLDER(const QString& title) {
-    return platform().browseForFolder(title);
+    return QDir::toNativeSeparators(platform().browseForFolder(title));
 }
 
 QString GET_SYSTEM_DIR() {
