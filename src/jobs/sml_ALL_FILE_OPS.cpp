@@ -65,22 +65,18 @@ std::optional<bool> toFlag(const QString& text) {
 // damaged file never stops the program; a missing language stays 0 ("neither language").
 void assignOptions(const QStringList& list) {
     GlobalState& g = idb_GLOBAL;
-    auto item = [&list](int i) -> std::optional<QString> {
-        return i < list.size() ? std::optional<QString>(list.at(i)) : std::nullopt;
-    };
-    const auto sprache = item(0) ? toInt32(*item(0)) : std::nullopt;
-    const auto zaehler = item(1) ? toInt32(*item(1)) : std::nullopt;
-    const auto autotimer = item(2) ? toInt32(*item(2)) : std::nullopt;
-    const auto reserve = item(3) ? toFlag(*item(3)) : std::nullopt;
+    // A missing line reads as an empty one, which is no number either.
+    auto item = [&list](int i) { return i < list.size() ? list.at(i) : QString(); };
+    const std::optional<int> sprache = toInt32(item(0));
+    const std::optional<int> zaehler = toInt32(item(1));
+    const std::optional<int> autotimer = toInt32(item(2));
+    const std::optional<bool> reserve = toFlag(item(3));
     g.l_Sprache = sprache.value_or(0);
     g.l_JobZaehler = zaehler.value_or(1);
     // A negative countdown would never reach 0 and the scheduled run would never happen.
     g.l_Autotimer = (autotimer && *autotimer >= 0) ? *autotimer : 10;
     g.b_Reserve = reserve.value_or(false);
-    QString master;
-    if (const auto line = item(4)) {
-        master = TEXT_SCRAMBLE(*line, kDecode, ScrambleKey::kMasterPassword);
-    }
+    const QString master = TEXT_SCRAMBLE(item(4), kDecode, ScrambleKey::kMasterPassword);
     // An empty password is never stored: an empty line means none is set.
     g.st_MasterPasswort = master.isEmpty() ? kNoMasterPassword : master;
 }
