@@ -125,6 +125,7 @@ frm_MAIN::frm_MAIN()
 
     connect(cmd_JOB_New, &QPushButton::clicked, this, &frm_MAIN::cmd_JOB_New_Click);
     connect(cmd_JOB_Work, &QPushButton::clicked, this, &frm_MAIN::cmd_JOB_Work_Click);
+    connect(cmd_Einstellungen, &QPushButton::clicked, this, &frm_MAIN::cmd_Einstellungen_Click);
     connect(cmd_JOB_Delete, &QPushButton::clicked, this, &frm_MAIN::cmd_JOB_Delete_Click);
     connect(cmd_JOB_ToDo, &QPushButton::clicked, this, &frm_MAIN::cmd_JOB_ToDo_Click);
     connect(cmd_Manuell, &QPushButton::clicked, this, &frm_MAIN::cmd_Manuell_Click);

@@ -78,6 +78,7 @@ class frm_MAIN : public QWidget {
     void cmd_JOB_Delete_Click();
     void cmd_JOB_New_Click();
     void cmd_JOB_Work_Click();
+    void cmd_Einstellungen_Click();
 
     void lbl_WWW_Click();
 

@@ -2,6 +2,7 @@
 // commands.
 #include "main/frm_MAIN.h"
 
+#include "access/frm_Optionen.h"
 #include "access/frm_Passwort.h"
 #include "app/Platform.h"
 #include "app/idb_GLOBAL.h"
@@ -249,7 +250,7 @@ void frm_MAIN::cmd_JOB_Delete_Click() {
     }
 }
 
-// ---- The commands that open the editor ------------------------------------------------
+// ---- The commands that open the editor and the options ---------------------------------
 
 void frm_MAIN::cmd_JOB_New_Click() {
     if (l_Autoend == 0) {
@@ -278,4 +279,19 @@ void frm_MAIN::cmd_JOB_Work_Click() {
     // The editor asks for a protected job's password while it loads.
     frm_JOB::instance().showModal();
     reloadJobList();
+}
+
+void frm_MAIN::cmd_Einstellungen_Click() {
+    if (l_Autoend == 0) {
+        return;
+    }
+    frm_Optionen::instance().showModal();
+    // OK or cancel: a language chosen there shows here at once, in the texts and the list.
+    Einstellung_Sprache_MAIN();
+    reloadJobList();
+    if (!list_Temp.isEmpty()) {
+        cmd_JOB_Work->setEnabled(true);
+        cmd_JOB_Delete->setEnabled(true);
+        cmd_JOB_ToDo->setEnabled(true);
+    }
 }

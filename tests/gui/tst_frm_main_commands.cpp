@@ -433,6 +433,82 @@ class TestFrmMainCommands : public QObject {
         QCOMPARE(commandsEnabled(w), QStringLiteral("11111"));
         QCOMPARE(f.fake->messages.size(), 0);
     }
+    // Settings: the options window opens without a password and without a purpose code;
+    // afterwards, OK or cancel, the main window's texts follow the language and the list is
+    // rebuilt, with edit, delete and run enabled when jobs exist.
+    void settings_data() {
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("newJob"); // "New Job" or "Neuen Job erstellen"
+        QTest::addColumn<QString>("lineEnd");
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("OK with English") << true << "New Job"
+                                         << "24 hours; unsafety"
+                                         << "Modus: Automatic";
+        QTest::newRow("cancel") << false << "Neuen Job erstellen"
+                                << "24 Stunden; ungeschützt"
+                                << "Modus: Automatik";
+    }
+    void settings() {
+        QFETCH(bool, ok);
+        QFETCH(QString, newJob);
+        QFETCH(QString, lineEnd);
+        QFETCH(QString, mode);
+        f.load(1);
+        f.goManual();
+        frm_MAIN& w = mainWindow();
+        QCOMPARE(commandsEnabled(w), QStringLiteral("10001"));
+        // A job stored meanwhile shows once the window has closed.
+        f.writeJob(QStringLiteral("Job1.svd"), QStringLiteral("Alpha"), f.folder(QStringLiteral("A")),
+                   QStringLiteral("24"));
+        idb_GLOBAL.l_Fenstermodus = 3;
+        if (ok) {
+            f.fake->answerYesNo(true); // leave the program without a master password
+        }
+        bool opened = false;
+        {
+            ModalDriver d(QStringLiteral("frm_Optionen"), [&](QWidget* o) {
+                opened = true;
+                if (ok) {
+                    o->findChild<QComboBox*>(QStringLiteral("cbo_Sprache"))->setCurrentIndex(1);
+                    QTest::mouseClick(o->findChild<QPushButton*>(QStringLiteral("cmd_Universal")),
+                                      Qt::LeftButton);
+                } else {
+                    QTest::mouseClick(o->findChild<QPushButton*>(QStringLiteral("cmd_Abbrechen")),
+                                      Qt::LeftButton);
+                }
+            });
+            QTest::mouseClick(w.cmd_Einstellungen, Qt::LeftButton);
+        }
+        QVERIFY(opened);
+        QCOMPARE(idb_GLOBAL.l_Sprache, ok ? 2 : 1);
+        QCOMPARE(idb_GLOBAL.l_Fenstermodus, 3);
+        QCOMPARE(w.cmd_JOB_New->text(), newJob);
+        QCOMPARE(w.cmd_Automatik->text(), mode);
+        QCOMPARE(w.list_JOBS->count(), 1);
+        QVERIFY2(w.list_JOBS->item(0)->text().endsWith(lineEnd), qPrintable(w.list_JOBS->item(0)->text()));
+        QCOMPARE(w.list_JOBS->currentRow(), 0);
+        QCOMPARE(w.list_Temp_ListIndex, 0);
+        QCOMPARE(commandsEnabled(w), QStringLiteral("11111"));
+    }
+
+    // A language changed behind the window shows after the options window was cancelled.
+    void settingsCancelledStillAppliesTheLanguage() {
+        manualWith(1, QStringLiteral("Job1.svd"));
+        frm_MAIN& w = mainWindow();
+        idb_GLOBAL.l_Sprache = 2;
+        {
+            ModalDriver d(QStringLiteral("frm_Optionen"), [](QWidget* o) {
+                QTest::mouseClick(o->findChild<QPushButton*>(QStringLiteral("cmd_Abbrechen")),
+                                  Qt::LeftButton);
+            });
+            w.cmd_Einstellungen_Click();
+        }
+        QCOMPARE(w.windowTitle(), QStringLiteral("Scythorn 2010 - Version 1.0.0"));
+        QCOMPARE(w.cmd_Einstellungen->text(), QStringLiteral("Setup"));
+        QVERIFY(w.list_JOBS->item(f.lineOf(QStringLiteral("Job2.svd")))
+                    ->text()
+                    .endsWith(QStringLiteral("2 hours; Safety")));
+    }
 };
 
 QTEST_MAIN(TestFrmMainCommands)

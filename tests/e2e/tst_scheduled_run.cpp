@@ -1,0 +1,141 @@
+// A scheduled run of the built program: copied into a folder of its own with options
+// (countdown 1) and job files, started on the offscreen platform with nobody at the screen,
+// it counts down, runs every job and ends by itself, having deleted exactly the files past
+// their thresholds and changed nothing of its own.
+
+#include "ProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+constexpr qint64 kHour = 3600;
+constexpr qint64 kMinute = 60;
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Every file below folder (relative path) with its bytes.
+QMap<QString, QByteArray> contents(const QString& folder) {
+    QMap<QString, QByteArray> all;
+    QDir dir(folder);
+    for (const QFileInfo& entry :
+         dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        all.insert(entry.fileName(), bytesOf(entry.filePath()));
+    }
+    return all;
+}
+
+// The files that remain directly in folder and in its sub-folders, by relative path.
+QStringList remaining(const QString& folder) {
+    QStringList names;
+    QDir root(folder);
+    const QFileInfoList entries =
+        root.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& e : entries) {
+        if (e.isDir() && !e.isSymLink()) {
+            for (const QString& inner : remaining(e.filePath())) {
+                names << e.fileName() + QLatin1Char('/') + inner;
+            }
+        } else {
+            names << e.fileName();
+        }
+    }
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+class TestScheduledRun : public QObject {
+    Q_OBJECT
+
+  private slots:
+    // Each row: the options, and whether every job can be done (exit status 0) or one of
+    // them names a folder that is gone (status 1, the other jobs still run).
+    void runsEveryJobAndEnds_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("master");
+        QTest::addColumn<bool>("missingFolderJob");
+        QTest::addColumn<int>("status");
+        QTest::newRow("German, no master password") << 1 << "FRESH" << false << 0;
+        QTest::newRow("English, master password: nobody is asked") << 2 << "Geheim" << false << 0;
+        QTest::newRow("a job's folder is gone: the others run, status 1") << 1 << "FRESH" << true << 1;
+    }
+    void runsEveryJobAndEnds() {
+        QFETCH(int, language);
+        QFETCH(QString, master);
+        QFETCH(bool, missingFolderJob);
+        QFETCH(int, status);
+
+        ProgramFolder program(QStringLiteral(SCYTHORN_BINARY));
+        QVERIFY(program.ok());
+        QTemporaryDir targets;
+        QVERIFY(targets.isValid());
+        const QString day = targets.filePath(QStringLiteral("day"));
+        const QString hour = targets.filePath(QStringLiteral("hour"));
+        QVERIFY(QDir().mkpath(day + QStringLiteral("/sub")));
+        QVERIFY(QDir().mkpath(hour));
+
+        program.writeOptions(language, 4, 1, master);
+        program.writeJob(QStringLiteral("Job1.svd"), QStringLiteral("Tag"), day, QStringLiteral("24"));
+        program.writeJob(QStringLiteral("Job2.svd"), QStringLiteral("Stunde"), hour, QStringLiteral("1"),
+                         QStringLiteral("JobPw"));
+        if (missingFolderJob) {
+            program.writeJob(QStringLiteral("Job3.svd"), QStringLiteral("Weg"),
+                             targets.filePath(QStringLiteral("gone")), QStringLiteral("1"));
+        }
+
+        // Threshold 24: H = 24 stays, H = 25 goes. Ages keep minutes away from the
+        // half-hour boundaries, so the seconds the run takes do not matter.
+        QVERIFY(makeAgedFile(day + QStringLiteral("/new.txt"), 23 * kHour));
+        QVERIFY(makeAgedFile(day + QStringLiteral("/boundary-stays.txt"), 24 * kHour + 20 * kMinute));
+        QVERIFY(makeAgedFile(day + QStringLiteral("/boundary-goes.txt"), 24 * kHour + 45 * kMinute));
+        QVERIFY(makeAgedFile(day + QStringLiteral("/old.log"), 100 * kHour));
+        QVERIFY(makeAgedFile(day + QStringLiteral("/future.txt"), -5 * kHour));
+        QVERIFY(makeAgedFile(day + QStringLiteral("/.hidden-old"), 100 * kHour));
+        QVERIFY(makeAgedFile(day + QStringLiteral("/readonly-old"), 100 * kHour));
+        QVERIFY(
+            QFile::setPermissions(day + QStringLiteral("/readonly-old"), QFile::ReadOwner | QFile::ReadUser));
+        QVERIFY(makeAgedFile(day + QStringLiteral("/sub/inner-old"), 100 * kHour));
+        QVERIFY(setFileAge(day + QStringLiteral("/sub"), 100 * kHour));
+        QVERIFY(QFile::link(day + QStringLiteral("/old.log"), day + QStringLiteral("/link-old")));
+        // Threshold 1: H = 1 stays, H = 2 goes.
+        QVERIFY(makeAgedFile(hour + QStringLiteral("/fresh.txt"), 30 * kMinute));
+        QVERIFY(makeAgedFile(hour + QStringLiteral("/boundary-stays.txt"), kHour + 20 * kMinute));
+        QVERIFY(makeAgedFile(hour + QStringLiteral("/boundary-goes.txt"), kHour + 40 * kMinute));
+        QVERIFY(makeAgedFile(hour + QStringLiteral("/old.txt"), 3 * kHour));
+
+        const QMap<QString, QByteArray> ops = contents(program.file(QStringLiteral("Ops")));
+        const QMap<QString, QByteArray> jobs = contents(program.file(QStringLiteral("Jobs")));
+
+        QString errors;
+        const int exit = program.run(60000, &errors);
+        QVERIFY2(exit == status, qPrintable(QStringLiteral("exit %1, stderr: %2").arg(exit).arg(errors)));
+
+        QCOMPARE(
+            remaining(day),
+            (QStringList{QStringLiteral(".hidden-old"), QStringLiteral("boundary-stays.txt"),
+                         QStringLiteral("future.txt"), QStringLiteral("link-old"), QStringLiteral("new.txt"),
+                         QStringLiteral("readonly-old"), QStringLiteral("sub/inner-old")}));
+        QCOMPARE(remaining(hour),
+                 (QStringList{QStringLiteral("boundary-stays.txt"), QStringLiteral("fresh.txt")}));
+        // The program's own files: the pictures it wrote out are gone, the data files are
+        // byte for byte as they were.
+        QVERIFY(!QFile::exists(program.file(QStringLiteral("Ops/pic_Splash.gif"))));
+        QVERIFY(!QFile::exists(program.file(QStringLiteral("Ops/Logo.bmp"))));
+        QCOMPARE(contents(program.file(QStringLiteral("Ops"))), ops);
+        QCOMPARE(contents(program.file(QStringLiteral("Jobs"))), jobs);
+        QCOMPARE(errors.contains(QStringLiteral("gone")), missingFolderJob);
+    }
+};
+
+QTEST_MAIN(TestScheduledRun)
+#include "tst_scheduled_run.moc"
