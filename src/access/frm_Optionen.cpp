@@ -390,20 +390,33 @@ void frm_Optionen::setPasswordBoxGrey(bool grey) {
     txt_MasterPasswort->setReadOnly(grey);
 }
 
-bool frm_Optionen::cbo_KeyPress(QKeyEvent* event) {
-    // Typed characters would pick an entry by its first letter; only the list may choose.
+namespace {
+// Typed characters would pick an entry by its first letter; only the list may choose.
+bool typedCharacter(const QKeyEvent* event) {
     return !event->text().isEmpty() && event->text().at(0).isPrint();
+}
+} // namespace
+
+bool frm_Optionen::cbo_Sprache_KeyPress(QKeyEvent* event) {
+    return typedCharacter(event);
+}
+
+bool frm_Optionen::cbo_Zeit_KeyPress(QKeyEvent* event) {
+    return typedCharacter(event);
 }
 
 bool frm_Optionen::txt_MasterPasswort_KeyPress(QKeyEvent* event) {
-    return grey_ && !event->text().isEmpty() && event->text().at(0).isPrint();
+    return grey_ && typedCharacter(event);
 }
 
 bool frm_Optionen::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (watched == cbo_Sprache || watched == cbo_Zeit) {
-            return cbo_KeyPress(key);
+        if (watched == cbo_Sprache) {
+            return cbo_Sprache_KeyPress(key);
+        }
+        if (watched == cbo_Zeit) {
+            return cbo_Zeit_KeyPress(key);
         }
         if (watched == txt_MasterPasswort) {
             return txt_MasterPasswort_KeyPress(key);

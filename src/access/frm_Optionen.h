@@ -57,7 +57,8 @@ class frm_Optionen : public QDialog {
 
   public:
     // Key filters; true when the key is discarded.
-    bool cbo_KeyPress(QKeyEvent* event);
+    bool cbo_Sprache_KeyPress(QKeyEvent* event);
+    bool cbo_Zeit_KeyPress(QKeyEvent* event);
     bool txt_MasterPasswort_KeyPress(QKeyEvent* event);
     // The box's grey background: no master password in use, typing discarded.
     bool passwordBoxGrey() const { return grey_; }
