@@ -532,11 +532,7 @@ class TestFrmMain : public QObject {
         auto* button = w.findChild<QPushButton*>(command);
         QVERIFY(button->isEnabled());
         ModalWatchdog watchdog;
-        QCOMPARE(endStatus([&] {
-                     QTest::mouseClick(button, Qt::LeftButton);
-                     QTest::qWait(50);
-                 }),
-                 std::nullopt);
+        QCOMPARE(endStatus([&] { QTest::mouseClick(button, Qt::LeftButton); }), std::nullopt);
         QCOMPARE(watchdog.seen, QStringList{});
         QCOMPARE(f.fake->messages.size() + f.fake->questions.size(), 0);
         QVERIFY(QFile::exists(f.path(QStringLiteral("A/old.txt"))));
@@ -596,7 +592,6 @@ class TestFrmMain : public QObject {
         ModalWatchdog watchdog;
         const QRect second = w.list_JOBS->visualItemRect(w.list_JOBS->item(1));
         QTest::mouseDClick(w.list_JOBS->viewport(), Qt::LeftButton, {}, second.center());
-        QTest::qWait(50);
         QCOMPARE(watchdog.seen, QStringList{});
         QCOMPARE(w.list_JOBS->currentRow(), 0);
         QCOMPARE(idb_GLOBAL.l_Fenstermodus, 0);
