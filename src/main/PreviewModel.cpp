@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <climits>
 #include <numeric>
+#include <string>
+#include <string_view>
 
 PreviewModel::PreviewModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -14,23 +16,62 @@ void PreviewModel::setFiles(std::vector<engine::PlannedFile> files, std::int64_t
     beginResetModel();
     files_ = std::move(files);
     now_ = nowSeconds;
-    names_.clear();
-    names_.reserve(files_.size());
     totalSize_ = 0;
     for (const engine::PlannedFile& f : files_) {
-        names_.push_back(EngineStrings::toQString(f.name));
         totalSize_ += f.size;
     }
+    rankNames();
     order_.resize(files_.size());
     std::iota(order_.begin(), order_.end(), 0);
     endResetModel();
+}
+
+void PreviewModel::rankNames() {
+    // Every sort falls back on the name order, so it is found once here and sorts compare
+    // ranks. Names are ordered without regard to the letter case of A to Z, then exactly,
+    // on their bytes (for UTF-8 the order of the characters). The folded names lie in one
+    // buffer and are compared with memcmp: comparing decoded texts without regard to case
+    // took seconds for 100,000 names.
+    const std::size_t n = files_.size();
+    std::string folded;
+    std::size_t bytes = 0;
+    for (const engine::PlannedFile& f : files_) {
+        bytes += f.name.size();
+    }
+    folded.reserve(bytes);
+    for (const engine::PlannedFile& f : files_) {
+        for (const char c : f.name) {
+            folded.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+        }
+    }
+    struct Key {
+        std::string_view folded;
+        int file;
+    };
+    std::vector<Key> keys;
+    keys.reserve(n);
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        keys.push_back({std::string_view(folded).substr(at, files_[i].name.size()), static_cast<int>(i)});
+        at += files_[i].name.size();
+    }
+    std::sort(keys.begin(), keys.end(), [this](const Key& a, const Key& b) {
+        if (const int c = a.folded.compare(b.folded); c != 0) {
+            return c < 0;
+        }
+        return files_[static_cast<std::size_t>(a.file)].name < files_[static_cast<std::size_t>(b.file)].name;
+    });
+    nameRank_.assign(n, 0);
+    for (std::size_t r = 0; r < n; ++r) {
+        nameRank_[static_cast<std::size_t>(keys[r].file)] = static_cast<int>(r);
+    }
 }
 
 void PreviewModel::clear() {
     beginResetModel();
     // Give the memory back: a big folder's list is not kept while the window is closed.
     std::vector<engine::PlannedFile>().swap(files_);
-    std::vector<QString>().swap(names_);
+    std::vector<int>().swap(nameRank_);
     std::vector<int>().swap(order_);
     totalSize_ = 0;
     endResetModel();
@@ -76,7 +117,7 @@ QVariant PreviewModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         switch (index.column()) {
         case kName:
-            return names_[i];
+            return EngineStrings::toQString(f.name);
         case kLastChange:
             return frm_Vorschau::dateText(f.mtime, language_);
         case kAge:
@@ -89,7 +130,7 @@ QVariant PreviewModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole:
         // The full name, when the column is too narrow for it.
         if (index.column() == kName) {
-            return names_[i];
+            return EngineStrings::toQString(f.name);
         }
         break;
     case Qt::TextAlignmentRole:
@@ -129,44 +170,37 @@ void PreviewModel::sort(int column, Qt::SortOrder order) {
         fileOfPersistent.push_back(order_[static_cast<std::size_t>(idx.row())]);
     }
 
-    // Names: letter case aside first, then exactly, so the order is total and stable.
-    const auto byName = [this](int a, int b) {
-        const QString& x = names_[static_cast<std::size_t>(a)];
-        const QString& y = names_[static_cast<std::size_t>(b)];
-        if (const int c = x.compare(y, Qt::CaseInsensitive); c != 0) {
-            return c < 0;
-        }
-        if (x != y) {
-            return x < y;
-        }
-        // Names that are not valid text may read alike: their bytes decide.
-        return files_[static_cast<std::size_t>(a)].name < files_[static_cast<std::size_t>(b)].name;
-    };
     const auto key = [this, column](int i) -> std::int64_t {
         const engine::PlannedFile& f = files_[static_cast<std::size_t>(i)];
         switch (column) {
         case kLastChange:
-            return f.mtime;
         case kAge:
-            return -f.mtime; // older files have the greater age
+            return f.mtime;
         case kSize:
             return f.size;
         default:
             return 0;
         }
     };
-    const bool ascending = order == Qt::AscendingOrder;
-    std::sort(order_.begin(), order_.end(), [&](int a, int b) {
-        if (column != kName) {
+    // Older files have the greater age.
+    const bool ascending = (order == Qt::AscendingOrder) != (column == kAge);
+    if (column == kName) {
+        // The ranks are the order itself.
+        const std::size_t n = order_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto rank = static_cast<std::size_t>(nameRank_[i]);
+            order_[ascending ? rank : n - 1 - rank] = static_cast<int>(i);
+        }
+    } else {
+        std::sort(order_.begin(), order_.end(), [&](int a, int b) {
             const std::int64_t ka = key(a), kb = key(b);
             if (ka != kb) {
                 return ascending ? ka < kb : kb < ka;
             }
-            // Equal values: by name, always in ascending order.
-            return byName(a, b);
-        }
-        return ascending ? byName(a, b) : byName(b, a);
-    });
+            // Equal values: by name, always from A to Z.
+            return nameRank_[static_cast<std::size_t>(a)] < nameRank_[static_cast<std::size_t>(b)];
+        });
+    }
 
     std::vector<int> rowOfFile(order_.size());
     for (std::size_t row = 0; row < order_.size(); ++row) {

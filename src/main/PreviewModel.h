@@ -40,9 +40,11 @@ class PreviewModel : public QAbstractTableModel {
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
   private:
+    void rankNames();
+
     std::vector<engine::PlannedFile> files_;
-    std::vector<QString> names_; // the names as shown, made once (sorting compares them)
-    std::vector<int> order_;     // row -> index into files_
+    std::vector<int> nameRank_; // place of each file in name order (letter case aside)
+    std::vector<int> order_;    // row -> index into files_
     std::int64_t now_ = 0;
     std::int64_t totalSize_ = 0;
     int language_ = 2;

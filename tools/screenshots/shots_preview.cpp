@@ -1,0 +1,62 @@
+// The preview window over a folder of a handful of files, in both languages.
+
+#include "Screenshots.h"
+#include "app/Platform.h"
+#include "app/idb_GLOBAL.h"
+#include "main/frm_Vorschau.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+// Files of a log folder; ages in hours before the shots' clock, sizes in bytes.
+struct Sample {
+    const char* name;
+    int ageHours;
+    qint64 size;
+    bool hidden;
+};
+
+const Sample kSamples[] = {
+    {"backup-2009-12-24.zip", 190, 48'513'024, false},
+    {"Bericht Dezember.txt", 30, 12'288, false},
+    {"server.log.1", 75, 734'003, false},
+    {"server.log.2", 99, 1'288'490, false},
+    {"thumbnail-cache.db", 52, 311, false},
+    {"server.log", 2, 5'120, false},
+    {"upload.tmp", 20, 2'048, false},
+    {".lock", 300, 0, true},
+};
+
+QImage take(Screenshots::Context& context, int language) {
+    const QString folder = context.path(QStringLiteral("Daten/Logs"));
+    QDir().mkpath(folder);
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(platform().nowSeconds());
+    for (const Sample& s : kSamples) {
+        QFile file(folder + QLatin1Char('/') + QString::fromUtf8(s.name));
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(s.size))
+            return {};
+        file.setFileTime(now.addSecs(-qint64(s.ageHours) * 3600 - 754), QFileDevice::FileModificationTime);
+    }
+    QDir(folder).mkpath(QStringLiteral("Archiv"));
+
+    idb_GLOBAL.l_Sprache = language;
+    frm_Vorschau& window = frm_Vorschau::instance();
+    window.st_Ordner = QDir::toNativeSeparators(folder);
+    window.st_Zeit = QStringLiteral("24");
+    QImage picture;
+    if (window.Form_Load()) {
+        window.show();
+        picture = Screenshots::framed(&window);
+        window.done(0);
+    }
+    return picture;
+}
+
+const Screenshots::Registration german(QStringLiteral("preview-de"),
+                                       [](Screenshots::Context& c) { return take(c, 1); });
+const Screenshots::Registration english(QStringLiteral("preview-en"),
+                                        [](Screenshots::Context& c) { return take(c, 2); });
+
+} // namespace
