@@ -108,8 +108,7 @@ struct Shown {
     Names onDiskWhileOpen;
     QString title, hinweis, ordner, ordnerTip, zeit, anzahl, verbleib, universal;
     QStringList headers;
-    QStringList firstRow; // the row of alt.log, if listed
-    QStringList rows;     // names in view order
+    QStringList rows; // names in view order
 };
 
 Shown takeWhileOpen(const std::string& folder, const QString& zeit,
@@ -126,10 +125,6 @@ Shown takeWhileOpen(const std::string& folder, const QString& zeit,
         for (int row = 0; row < m->rowCount(); ++row) {
             shown.files.insert(m->fileAt(row).name);
             shown.rows << m->data(m->index(row, PreviewModel::kName)).toString();
-            if (m->fileAt(row).name == "alt.log") {
-                for (int c = 0; c < PreviewModel::kColumnCount; ++c)
-                    shown.firstRow << m->data(m->index(row, c)).toString();
-            }
         }
         for (int c = 0; c < PreviewModel::kColumnCount; ++c)
             shown.headers << m->headerData(c, Qt::Horizontal).toString();
@@ -577,6 +572,31 @@ class TestFrmVorschau : public QObject {
         QVERIFY(cLog.isValid());
         QCOMPARE(cLog.row(), int(names.indexOf(QStringLiteral("c.log"))));
         QCOMPARE(cLog.column(), int(PreviewModel::kSize));
+    }
+
+    void clickingAColumnTitleSorts() {
+        QVERIFY(makeMixedFolder(folder));
+        idb_GLOBAL.l_Sprache = 2;
+        QStringList sizes;
+        Qt::SortOrder order = Qt::AscendingOrder;
+        int section = -1;
+        takeWhileOpen(folder, QStringLiteral("24"), [&](frm_Vorschau& p) {
+            QHeaderView* header = p.list_Dateien->horizontalHeader();
+            const QPoint at(header->sectionViewportPosition(PreviewModel::kSize) +
+                                header->sectionSize(PreviewModel::kSize) / 2,
+                            header->height() / 2);
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+            section = header->sortIndicatorSection();
+            order = header->sortIndicatorOrder();
+            for (int row = 0; row < p.model()->rowCount(); ++row)
+                sizes << p.model()->data(p.model()->index(row, PreviewModel::kSize)).toString();
+        });
+        QCOMPARE(section, int(PreviewModel::kSize));
+        QStringList ascending{QStringLiteral("0 bytes"), QStringLiteral("3 bytes"),
+                              QStringLiteral("10 bytes"), QStringLiteral("1.5 KB"), QStringLiteral("1.2 MB")};
+        if (order == Qt::DescendingOrder)
+            std::reverse(ascending.begin(), ascending.end());
+        QCOMPARE(sizes, ascending);
     }
 
     void viewIsSortableAndLazy() {
