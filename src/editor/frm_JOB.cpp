@@ -1,4 +1,5 @@
 #include "editor/frm_JOB.h"
+#include "main/frm_Vorschau.h"
 
 #include "access/frm_Passwort.h"
 #include "app/ProgramStyle.h"
@@ -166,6 +167,9 @@ void frm_JOB::buildControls() {
     cbo_Zeit->setObjectName(QStringLiteral("cbo_Zeit"));
     cbo_Zeit->setGeometry(Twips::rect(2385, 2400, 1455, 315));
     cbo_Zeit->setEditable(false);
+    // Beside the hours list, in the free space to the right of it.
+    button(cmd_Vorschau, "cmd_Vorschau", Twips::rect(3960, 2400, 1455, 315));
+    cmd_Vorschau->setEnabled(false);
     chk_Passwort = new QCheckBox(this);
     chk_Passwort->setObjectName(QStringLiteral("chk_Passwort"));
     chk_Passwort->setGeometry(Twips::rect(105, 3060, 1935, 200));
@@ -185,7 +189,8 @@ void frm_JOB::buildControls() {
     setTabOrder(txt_JOB_Name, txt_Ordner);
     setTabOrder(txt_Ordner, cmd_Ordner);
     setTabOrder(cmd_Ordner, cbo_Zeit);
-    setTabOrder(cbo_Zeit, chk_Passwort);
+    setTabOrder(cbo_Zeit, cmd_Vorschau);
+    setTabOrder(cmd_Vorschau, chk_Passwort);
     setTabOrder(chk_Passwort, txt_Auswahl_Passwort);
     setTabOrder(txt_Auswahl_Passwort, cmd_Universal);
     setTabOrder(cmd_Universal, cmd_Abbrechen);
@@ -198,6 +203,7 @@ void frm_JOB::buildControls() {
     connect(chk_Passwort, &QCheckBox::toggled, this, &frm_JOB::chk_Passwort_Click);
     connect(cmd_Universal, &QPushButton::clicked, this, &frm_JOB::cmd_Universal_Click);
     connect(cmd_Ordner, &QPushButton::clicked, this, &frm_JOB::cmd_Ordner_Click);
+    connect(cmd_Vorschau, &QPushButton::clicked, this, &frm_JOB::cmd_Vorschau_Click);
     connect(cmd_Abbrechen, &QPushButton::clicked, this, &frm_JOB::cmd_Abbrechen_Click);
     connect(timer_UNLOAD, &QTimer::timeout, this, &frm_JOB::timer_UNLOAD_Timer);
 
@@ -258,6 +264,8 @@ void frm_JOB::resetControls() {
     chk_Passwort->setText(QString());
     cmd_Universal->setText(QString());
     cmd_Abbrechen->setText(QString());
+    cmd_Vorschau->setText(QString());
+    cmd_Vorschau->setEnabled(false);
     txt_JOB_Name->clear();
     txt_Ordner->clear();
     cbo_Zeit->clear();
@@ -327,6 +335,7 @@ void frm_JOB::Form_Load() {
     if (editJob && hours >= 1 && hours <= cbo_Zeit->count()) {
         cbo_Zeit->setCurrentIndex(hours - 1);
     }
+    enablePreview();
 }
 
 void frm_JOB::Einstellung_Sprache_JOB() {
@@ -342,6 +351,7 @@ void frm_JOB::Einstellung_Sprache_JOB() {
     setTextIfAny(chk_Passwort, Text::Passwort);
     setTextIfAny(cmd_Universal, editJob ? Text::UniversalEdit : Text::UniversalNew);
     setTextIfAny(cmd_Abbrechen, Text::Abbrechen);
+    cmd_Vorschau->setText(frm_Vorschau::commandCaption());
 
     cbo_Zeit->clear();
     cbo_Zeit->addItem(*text(Text::HourOne));
@@ -366,9 +376,23 @@ void frm_JOB::txt_JOB_Name_Change() {
 }
 void frm_JOB::txt_Ordner_Change() {
     trackChange(2);
+    enablePreview();
 }
 void frm_JOB::cbo_Zeit_Click() {
     trackChange(3);
+    enablePreview();
+}
+
+void frm_JOB::enablePreview() {
+    cmd_Vorschau->setEnabled(!txt_Ordner->text().isEmpty() && cbo_Zeit->currentIndex() >= 0);
+}
+
+// Shows what the job as it stands in the window would delete now; asks nothing, changes nothing.
+void frm_JOB::cmd_Vorschau_Click() {
+    if (!cmd_Vorschau->isEnabled()) {
+        return;
+    }
+    frm_Vorschau::instance().showFor(txt_Ordner->text(), QString::number(cbo_Zeit->currentIndex() + 1));
 }
 void frm_JOB::txt_Auswahl_Passwort_Change() {
     trackChange(4);

@@ -40,7 +40,8 @@ class frm_JOB : public QDialog {
     QLineEdit* txt_Auswahl_Passwort = nullptr;
     QPushButton* cmd_Universal = nullptr;
     QPushButton* cmd_Abbrechen = nullptr;
-    QLabel* lbl_Laenge = nullptr; // never shown: measures the name
+    QPushButton* cmd_Vorschau = nullptr; // what the job would delete now
+    QLabel* lbl_Laenge = nullptr;        // never shown: measures the name
     QTimer* timer_UNLOAD = nullptr;
 
     // Window variables.
@@ -108,6 +109,7 @@ class frm_JOB : public QDialog {
     void cmd_Universal_Click(); // JobSaving.cpp
     void cmd_Ordner_Click();    // FolderChoice.cpp
     void cmd_Abbrechen_Click();
+    void cmd_Vorschau_Click();
     void timer_UNLOAD_Timer();
 
   protected:
@@ -123,5 +125,7 @@ class frm_JOB : public QDialog {
     void setTextIfAny(QWidget* control, Text id);
     // The changed-field handlers' common part.
     void trackChange(int field);
+    // The preview needs a folder and a threshold.
+    void enablePreview();
     void clearForFurtherJob();
 };

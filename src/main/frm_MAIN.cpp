@@ -133,6 +133,8 @@ frm_MAIN::frm_MAIN()
     // A click and a move with the arrow keys both change the selected line.
     connect(list_JOBS, &QListWidget::currentRowChanged, this, &frm_MAIN::list_JOBS_Click);
     connect(list_JOBS, &QListWidget::itemDoubleClicked, this, &frm_MAIN::list_JOBS_DblClick);
+    list_JOBS->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list_JOBS, &QListWidget::customContextMenuRequested, this, &frm_MAIN::list_JOBS_ContextMenu);
 }
 
 void frm_MAIN::buildControls() {

@@ -10,6 +10,8 @@
 
 class QLabel;
 class QListWidget;
+class QMenu;
+class QPoint;
 class QPushButton;
 class QTimer;
 
@@ -73,6 +75,13 @@ class frm_MAIN : public QWidget {
 
     void list_JOBS_Click();
     void list_JOBS_DblClick();
+    // The context menu of a job (pos in the list's viewport): "Vorschau ..." / "Preview ...".
+    void list_JOBS_ContextMenu(const QPoint& pos);
+    // The menu for the job at pos, its line selected; none while the countdown may run, in
+    // automatic mode, or off the lines. The caller owns it.
+    QMenu* jobContextMenu(const QPoint& pos);
+    // What the selected job would delete now; no password, nothing changed.
+    void previewSelectedJob();
 
     void cmd_JOB_ToDo_Click();
     void cmd_JOB_Delete_Click();

@@ -9,9 +9,12 @@
 #include "editor/frm_JOB.h"
 #include "jobs/JobList.h"
 #include "jobs/JobRunner.h"
+#include "main/frm_Vorschau.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 
@@ -294,4 +297,41 @@ void frm_MAIN::cmd_Einstellungen_Click() {
         cmd_JOB_Delete->setEnabled(true);
         cmd_JOB_ToDo->setEnabled(true);
     }
+}
+
+// ---- Preview ---------------------------------------------------------------------------
+
+QMenu* frm_MAIN::jobContextMenu(const QPoint& pos) {
+    // Like every job command: nothing while the countdown may still run or a run holds the window.
+    if (l_Autoend == 0 || idb_GLOBAL.b_Automatikmodus) {
+        return nullptr;
+    }
+    const int row = list_JOBS->indexAt(pos).row();
+    if (row < 0) {
+        return nullptr;
+    }
+    list_JOBS->setCurrentRow(row);
+    auto* menu = new QMenu(list_JOBS);
+    menu->setObjectName(QStringLiteral("mnu_JOB"));
+    QAction* preview = menu->addAction(frm_Vorschau::commandCaption());
+    preview->setObjectName(QStringLiteral("mnu_Vorschau"));
+    connect(preview, &QAction::triggered, this, &frm_MAIN::previewSelectedJob);
+    return menu;
+}
+
+void frm_MAIN::list_JOBS_ContextMenu(const QPoint& pos) {
+    if (QMenu* menu = jobContextMenu(pos)) {
+        menu->exec(list_JOBS->viewport()->mapToGlobal(pos));
+        delete menu;
+    }
+}
+
+void frm_MAIN::previewSelectedJob() {
+    const QString file = selectedJobFile();
+    if (file.isEmpty()) {
+        return;
+    }
+    JobList::Collection_leeren(2);
+    JobList::Einlesen_JOBDATEN(file);
+    frm_Vorschau::instance().showFor(idb_GLOBAL.st_JOB_Ordner, idb_GLOBAL.st_JOB_Zeit);
 }

@@ -3,6 +3,10 @@
 // box and the ways the window closes.
 #include "tst_frm_job_fixture.h"
 
+#include <QAbstractItemModel>
+#include <QDateTime>
+#include <QTableView>
+
 #include "app/Twips.h"
 
 #include <QAbstractItemView>
@@ -94,6 +98,7 @@ class TestFrmJob : public QObject {
             {"lbl_Auswahl_Zeit", 105, 2505, 1935, 195}, {"cbo_Zeit", 2385, 2400, 1455, 315},
             {"chk_Passwort", 105, 3060, 1935, 200},     {"txt_Auswahl_Passwort", 2385, 2955, 2415, 375},
             {"cmd_Universal", 2985, 3510, 1860, 375},   {"cmd_Abbrechen", 5025, 3510, 1860, 375},
+            {"cmd_Vorschau", 3960, 2400, 1455, 315},
         };
         for (const Place& p : places) {
             auto* control = w().findChild<QWidget*>(QLatin1String(p.name));
@@ -113,10 +118,10 @@ class TestFrmJob : public QObject {
         QCOMPARE(w().txt_Auswahl_Passwort->echoMode(), QLineEdit::Password);
         QVERIFY(!w().cmd_Universal->isDefault() && !w().cmd_Universal->autoDefault());
         QVERIFY(!w().cmd_Abbrechen->isDefault() && !w().cmd_Abbrechen->autoDefault());
-        // Tab order: name, folder, folder button, hours, tick box, password, save, cancel.
-        QList<QWidget*> order{w().txt_JOB_Name,  w().txt_Ordner,   w().cmd_Ordner,
-                              w().cbo_Zeit,      w().chk_Passwort, w().txt_Auswahl_Passwort,
-                              w().cmd_Universal, w().cmd_Abbrechen};
+        // Tab order: name, folder, folder button, hours, preview, tick box, password, save, cancel.
+        QList<QWidget*> order{w().txt_JOB_Name, w().txt_Ordner,   w().cmd_Ordner,           w().cbo_Zeit,
+                              w().cmd_Vorschau, w().chk_Passwort, w().txt_Auswahl_Passwort, w().cmd_Universal,
+                              w().cmd_Abbrechen};
         auto nextTabStop = [](QWidget* from) {
             QWidget* next = from->nextInFocusChain();
             while (!(next->focusPolicy() & Qt::TabFocus)) {
@@ -312,6 +317,69 @@ class TestFrmJob : public QObject {
     }
 
     // The job password prompt allows any number of attempts before the job shows.
+    // The preview button: enabled once a folder and a threshold are chosen; it lists what the
+    // job as it stands in the window would delete, and changes nothing in the window.
+    void previewButton_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("de") << 1 << QStringLiteral("Vorschau ...");
+        QTest::newRow("en") << 2 << QStringLiteral("Preview ...");
+    }
+    void previewButton() {
+        QFETCH(int, language);
+        QFETCH(QString, caption);
+        fx.openNew(language);
+        QCOMPARE(w().cmd_Vorschau->text(), caption);
+        QVERIFY(!w().cmd_Vorschau->isEnabled());
+        QTemporaryDir target;
+        const std::int64_t now = fx.fake->now;
+        for (const auto& [name, hours] : {std::pair{"three.txt", 3}, std::pair{"one.txt", 1}}) {
+            const QString path = target.filePath(QLatin1String(name));
+            writeBytes(path, "x");
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::fromSecsSinceEpoch(now - hours * 3600 - 60),
+                                  QFileDevice::FileModificationTime));
+        }
+        w().txt_Ordner->setText(QDir::toNativeSeparators(target.path()));
+        QVERIFY(w().cmd_Vorschau->isEnabled());
+        w().cbo_Zeit->setCurrentIndex(1); // 2 hours
+        QStringList listed;
+        {
+            ModalDriver d(QStringLiteral("frm_Vorschau"), [&listed](QWidget* preview) {
+                auto* view = preview->findChild<QTableView*>(QStringLiteral("list_Dateien"));
+                for (int r = 0; r < view->model()->rowCount(); ++r) {
+                    listed << view->model()->index(r, 0).data().toString();
+                }
+                QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("cmd_Universal")),
+                                  Qt::LeftButton);
+            });
+            QTest::mouseClick(w().cmd_Vorschau, Qt::LeftButton);
+        }
+        QCOMPARE(listed, QStringList{QStringLiteral("three.txt")});
+        QVERIFY(QFile::exists(target.filePath(QStringLiteral("three.txt"))));
+        QCOMPARE(w().cbo_Zeit->currentIndex(), 1);
+        QVERIFY(fx.fake->messages.isEmpty());
+        QVERIFY(fx.jobFiles().isEmpty());
+    }
+
+    void previewButtonInEditModes() {
+        LoadedJob job;
+        fx.openEdit(job);
+        QVERIFY(w().cmd_Vorschau->isEnabled());
+        QVERIFY(!anyFlag());
+        job.password = QStringLiteral("pw");
+        {
+            ModalDriver d(QStringLiteral("frm_Passwort"),
+                          [](QWidget* prompt) { answerPrompt(prompt, std::nullopt); });
+            idb_GLOBAL.l_Fenstermodus = kModusEditJob;
+            JobEditorFixture::loadJob(job);
+            w().Form_Load();
+        }
+        // Refused: nothing of the job, no preview of it either.
+        QVERIFY(!w().cmd_Vorschau->isEnabled());
+    }
+
     void openProtectedAfterWrongAttempts() {
         LoadedJob job;
         job.password = QStringLiteral("JobPw");

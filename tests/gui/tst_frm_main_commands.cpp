@@ -3,6 +3,10 @@
 // followed by the job list reload and the buttons it sets.
 #include "tst_frm_main_fixture.h"
 
+#include <QAbstractItemModel>
+#include <QMenu>
+#include <QTableView>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
@@ -508,6 +512,70 @@ class TestFrmMainCommands : public QObject {
         QVERIFY(w.list_JOBS->item(f.lineOf(QStringLiteral("Job2.svd")))
                     ->text()
                     .endsWith(QStringLiteral("2 hours; Safety")));
+    }
+
+    // The context menu on a job offers its preview, but only in manual mode on a line.
+    void previewMenuGate_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<bool>("manual");
+        QTest::addColumn<bool>("onLine");
+        QTest::addColumn<QString>("caption"); // empty: no menu
+        QTest::newRow("countdown") << 1 << false << true << QString();
+        QTest::newRow("manual, de") << 1 << true << true << QStringLiteral("Vorschau ...");
+        QTest::newRow("manual, en") << 2 << true << true << QStringLiteral("Preview ...");
+        QTest::newRow("manual, below the lines") << 2 << true << false << QString();
+    }
+    void previewMenuGate() {
+        QFETCH(int, language);
+        QFETCH(bool, manual);
+        QFETCH(bool, onLine);
+        QFETCH(QString, caption);
+        f.twoJobs();
+        f.load(language);
+        if (manual) {
+            f.goManual();
+        }
+        frm_MAIN& w = mainWindow();
+        const int row = f.lineOf(QStringLiteral("Job2.svd"));
+        const QPoint pos = onLine ? w.list_JOBS->visualItemRect(w.list_JOBS->item(row)).center()
+                                  : QPoint(5, w.list_JOBS->viewport()->height() - 3);
+        std::unique_ptr<QMenu> menu(w.jobContextMenu(pos));
+        QCOMPARE(menu != nullptr, !caption.isEmpty());
+        if (menu) {
+            QCOMPARE(menu->actions().size(), 1);
+            QCOMPARE(menu->actions().first()->text(), caption);
+            QCOMPARE(w.selectedJobFile(), QStringLiteral("Job2.svd"));
+        } else {
+            // Nothing selected, nothing counted down differently.
+            QCOMPARE(w.list_JOBS->currentRow(), 0);
+        }
+    }
+
+    // The preview of a protected job asks nothing, lists its old file and deletes nothing.
+    void previewFromMenu() {
+        manualWith(2, QStringLiteral("Job1.svd"));
+        frm_MAIN& w = mainWindow();
+        const int row = f.lineOf(QStringLiteral("Job2.svd"));
+        std::unique_ptr<QMenu> menu(
+            w.jobContextMenu(w.list_JOBS->visualItemRect(w.list_JOBS->item(row)).center()));
+        QVERIFY(menu);
+        QStringList listed;
+        {
+            ModalDriver d(QStringLiteral("frm_Vorschau"), [&listed](QWidget* preview) {
+                auto* view = preview->findChild<QTableView*>(QStringLiteral("list_Dateien"));
+                for (int r = 0; r < view->model()->rowCount(); ++r) {
+                    listed << view->model()->index(r, 0).data().toString();
+                }
+                QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("cmd_Universal")),
+                                  Qt::LeftButton);
+            });
+            menu->actions().first()->trigger();
+        }
+        QCOMPARE(listed, QStringList{QStringLiteral("old.txt")});
+        QVERIFY(f.fake->messages.isEmpty());
+        QVERIFY(f.fake->questions.isEmpty());
+        QVERIFY(QFile::exists(f.path(QStringLiteral("B/old.txt"))));
+        QVERIFY(QFile::exists(f.path(QStringLiteral("A/old.txt"))));
     }
 };
 
