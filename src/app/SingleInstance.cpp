@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -21,7 +22,10 @@ SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
 SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::lockFilePath(const QString& appPath) {
-    return QDir::temp().filePath(folderKey(appPath) + QStringLiteral(".lock"));
+    // The user's runtime folder lives in memory, where taking the lock costs no disk sync.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QDir folder = !runtime.isEmpty() && QFileInfo(runtime).isDir() ? QDir(runtime) : QDir::temp();
+    return folder.filePath(folderKey(appPath) + QStringLiteral(".lock"));
 }
 
 QString SingleInstance::serverName(const QString& appPath) {

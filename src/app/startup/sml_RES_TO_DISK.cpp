@@ -1,7 +1,6 @@
 #include "app/startup/sml_RES_TO_DISK.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 QString resourceFile(int number) {
     switch (number) {
@@ -26,19 +25,22 @@ bool RES_TO_DISK(int number, const QString& path) {
     if (!resource.open(QIODevice::ReadOnly))
         return false;
     const QByteArray bytes = resource.readAll();
-    // Written beside the target and renamed over it: no half-written picture is left behind.
-    // Unbuffered, so a short write (disk full) shows here and is not committed.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    // The picture lives only for a moment, so it is not synced to disk (that would cost
+    // more than the rest of start-up); a write that falls short leaves no file behind.
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return false;
     qsizetype done = 0;
     while (done < bytes.size()) {
         const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
-        if (n <= 0) {
-            file.cancelWriting();
-            return false;
-        }
+        if (n <= 0)
+            break;
         done += n;
     }
-    return file.commit();
+    file.close();
+    if (done != bytes.size() || file.error() != QFileDevice::NoError) {
+        file.remove();
+        return false;
+    }
+    return true;
 }
