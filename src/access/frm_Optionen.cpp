@@ -363,7 +363,13 @@ void frm_Optionen::cmd_Universal_Click() {
             return;
         }
     }
-    g.st_MasterPasswort = noPassword(box) ? kNoMasterPassword : box;
+    // Kept as the file keeps it (without trailing blanks), so the password asked for in this
+    // run is the one asked for after a restart.
+    QString stored = box;
+    while (stored.endsWith(QLatin1Char(' '))) {
+        stored.chop(1);
+    }
+    g.st_MasterPasswort = stored.isEmpty() ? kNoMasterPassword : stored;
     g.l_Sprache = cbo_Sprache->currentIndex() + 1;
     g.l_Autotimer = cbo_Zeit->currentIndex() + 1;
     // A failed write is reported by the writer; the new values stay in force for this run.

@@ -422,9 +422,9 @@ class TestFrmOptionen : public QObject {
         QTest::newRow("FRESH typed: no question, stored as no password")
             << 1 << 10 << kFresh << QStringList{"tick", "type:FRESH", "ok"} << "" << Q{} << false << true
             << kFresh << 1 << 10 << kFresh << ("1\r\n4\r\n10\r\nTrue\r\n" + freshLine);
-        QTest::newRow("trailing blanks kept for this run, not in the file")
+        QTest::newRow("trailing blanks dropped, in this run as in the file")
             << 1 << 10 << abc << QStringList{"type:  ", "ok"} << "" << Q{} << false << true << "abc  " << 1
-            << 10 << "abc  " << ("1\r\n4\r\n10\r\nTrue\r\n" + abcLine);
+            << 10 << "abc" << ("1\r\n4\r\n10\r\nTrue\r\n" + abcLine);
         QTest::newRow("30 characters")
             << 1 << 10 << kFresh << QStringList{"tick", "type:" + QString(30, QLatin1Char('a')), "ok"} << ""
             << Q{} << false << true << QString(30, QLatin1Char('a')) << 1 << 10
