@@ -121,9 +121,7 @@ frm_Optionen& frm_Optionen::instance() {
     return *window;
 }
 
-frm_Optionen::frm_Optionen()
-    : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+frm_Optionen::frm_Optionen() : QDialog(nullptr, ProgramStyle::kDialogFlags) {
     ProgramStyle::apply(this);
     setObjectName(QStringLiteral("frm_Optionen"));
     setFixedSize(Twips::rect(0, 0, 6225, 3945).size());
@@ -200,16 +198,7 @@ frm_Optionen::frm_Optionen()
 
 void frm_Optionen::showModal() {
     Form_Load();
-    const QWidget* owner = QApplication::activeWindow();
-    QRect area;
-    if (owner != nullptr && owner != this && owner->isVisible()) {
-        area = owner->frameGeometry();
-    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        area = screen->availableGeometry();
-    }
-    if (area.isValid()) {
-        move(area.center() - rect().center());
-    }
+    ProgramStyle::centreOnOwner(this);
     cbo_Sprache->setFocus();
     exec();
 }

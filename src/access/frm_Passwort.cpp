@@ -87,9 +87,7 @@ frm_Passwort& frm_Passwort::instance() {
     return *window;
 }
 
-frm_Passwort::frm_Passwort()
-    : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+frm_Passwort::frm_Passwort() : QDialog(nullptr, ProgramStyle::kDialogFlags) {
     ProgramStyle::apply(this);
     setObjectName(QStringLiteral("frm_Passwort"));
     setFixedSize(Twips::rect(0, 0, 7965, 2190).size());
@@ -132,17 +130,7 @@ frm_Passwort::frm_Passwort()
 
 void frm_Passwort::showModal() {
     Form_Load();
-    // Centred over the window that opened it, else over the screen.
-    const QWidget* owner = QApplication::activeWindow();
-    QRect area;
-    if (owner != nullptr && owner != this && owner->isVisible()) {
-        area = owner->frameGeometry();
-    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        area = screen->availableGeometry();
-    }
-    if (area.isValid()) {
-        move(area.center() - rect().center());
-    }
+    ProgramStyle::centreOnOwner(this);
     txt_Passwort->setFocus();
     exec();
 }

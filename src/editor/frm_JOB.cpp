@@ -120,8 +120,7 @@ frm_JOB& frm_JOB::instance() {
 frm_JOB::frm_JOB() {
     ProgramStyle::apply(this);
     setObjectName(QStringLiteral("frm_JOB"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(ProgramStyle::kDialogFlags);
     setWindowTitle(versionCaption());
     setFixedSize(Twips::toPixels(7095), Twips::toPixels(4110));
     buildControls();
@@ -240,14 +239,7 @@ void frm_JOB::setTextIfAny(QWidget* control, Text id) {
 
 void frm_JOB::showModal() {
     Form_Load();
-    // Centred over the window that opened it (the main window), else over the screen.
-    const QWidget* owner = QApplication::activeWindow();
-    const QRect area = owner != nullptr && owner != this ? owner->frameGeometry()
-                       : screen() != nullptr             ? screen()->availableGeometry()
-                                                         : QRect();
-    if (area.isValid()) {
-        move(area.center() - rect().center());
-    }
+    ProgramStyle::centreOnOwner(this);
     exec();
 }
 

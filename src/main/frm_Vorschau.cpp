@@ -132,9 +132,7 @@ frm_Vorschau& frm_Vorschau::instance() {
     return *window;
 }
 
-frm_Vorschau::frm_Vorschau()
-    : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+frm_Vorschau::frm_Vorschau() : QDialog(nullptr, ProgramStyle::kDialogFlags) {
     ProgramStyle::apply(this);
     setObjectName(QStringLiteral("frm_Vorschau"));
     setFixedSize(Twips::rect(0, 0, 9630, 5835).size());
@@ -208,17 +206,7 @@ void frm_Vorschau::showModal() {
     if (!Form_Load()) {
         return;
     }
-    // Centred over the window that opened it, else over the screen.
-    const QWidget* owner = QApplication::activeWindow();
-    QRect area;
-    if (owner != nullptr && owner != this && owner->isVisible()) {
-        area = owner->frameGeometry();
-    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        area = screen->availableGeometry();
-    }
-    if (area.isValid()) {
-        move(area.center() - rect().center());
-    }
+    ProgramStyle::centreOnOwner(this);
     list_Dateien->setFocus();
     exec();
 }
