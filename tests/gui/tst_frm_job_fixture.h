@@ -5,6 +5,7 @@
 
 #include "FakePlatform.h"
 #include "ModalDriver.h"
+#include "PromptAnswer.h"
 #include "app/idb_GLOBAL.h"
 #include "editor/frm_JOB.h"
 
@@ -65,18 +66,6 @@ inline void writeBytes(const QString& path, const QByteArray& bytes) {
 inline void typeText(QWidget* widget, const QString& text) {
     for (const QChar c : text) {
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
-// Types text into the password prompt and presses OK, or presses cancel.
-inline void answerPrompt(QWidget* prompt, const std::optional<QString>& password) {
-    if (password) {
-        auto* box = prompt->findChild<QLineEdit*>(QStringLiteral("txt_Passwort"));
-        box->clear();
-        QTest::keyClicks(box, *password);
-        QTest::mouseClick(prompt->findChild<QPushButton*>(QStringLiteral("cmd_Universal")), Qt::LeftButton);
-    } else {
-        QTest::mouseClick(prompt->findChild<QPushButton*>(QStringLiteral("cmd_Abbrechen")), Qt::LeftButton);
     }
 }
 

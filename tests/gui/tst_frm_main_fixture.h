@@ -5,6 +5,7 @@
 
 #include "FakePlatform.h"
 #include "ModalDriver.h"
+#include "PromptAnswer.h"
 #include "app/idb_GLOBAL.h"
 #include "jobs/sml_ALL_FILE_OPS.h"
 #include "main/frm_MAIN.h"
@@ -34,18 +35,6 @@ template <typename F> std::optional<int> endStatus(F&& action) {
         return ended.status;
     }
     return std::nullopt;
-}
-
-// Types text into the password prompt and presses OK, or presses cancel.
-inline void answerPrompt(QWidget* prompt, const std::optional<QString>& password) {
-    if (password) {
-        auto* box = prompt->findChild<QLineEdit*>(QStringLiteral("txt_Passwort"));
-        box->clear();
-        QTest::keyClicks(box, *password);
-        QTest::mouseClick(prompt->findChild<QPushButton*>(QStringLiteral("cmd_Universal")), Qt::LeftButton);
-    } else {
-        QTest::mouseClick(prompt->findChild<QPushButton*>(QStringLiteral("cmd_Abbrechen")), Qt::LeftButton);
-    }
 }
 
 struct MainFixture {
