@@ -11,6 +11,7 @@
 #include "app/startup/sml_RES_TO_DISK.h"
 #include "jobs/JobList.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QGuiApplication>
@@ -19,12 +20,28 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyleFactory>
 #include <QTimer>
 
 namespace {
+
+// The job lines are padded to fixed widths and end a few pixels short of the list's edge; a
+// scroll bar of the usual width would hide their last letters once the list scrolls.
+class NarrowScrollBarStyle : public QProxyStyle {
+  public:
+    using QProxyStyle::QProxyStyle;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_ScrollBarExtent) {
+            return std::min(QProxyStyle::pixelMetric(metric, option, widget), Twips::toPixels(150));
+        }
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
 
 // Language texts: control, German, English.
 struct Text {
@@ -150,8 +167,18 @@ void frm_MAIN::buildControls() {
     list_JOBS = new QListWidget(this);
     list_JOBS->setObjectName(QStringLiteral("list_JOBS"));
     list_JOBS->setGeometry(Twips::rect(120, 1800, 9375, 1620));
+    // Half a point smaller than the window: the columns are fixed in twips, and the wider
+    // fonts of Linux would otherwise push the end of the longest lines past the list's edge.
+    QFont listFont = ProgramStyle::windowFont();
+    listFont.setPointSizeF(listFont.pointSizeF() - 0.5);
+    list_JOBS->setFont(listFont);
     list_JOBS->setSelectionMode(QAbstractItemView::SingleSelection);
     list_JOBS->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto* narrow = new NarrowScrollBarStyle(QStyleFactory::create(QApplication::style()->name()));
+    narrow->setParent(list_JOBS);
+    list_JOBS->setStyle(narrow);
+    list_JOBS->verticalScrollBar()->setStyle(narrow);
+    list_JOBS->horizontalScrollBar()->setStyle(narrow);
 
     cmd_Einstellungen = makeButton(this, "cmd_Einstellungen", Twips::rect(120, 3630, 2175, 375));
 

@@ -3,6 +3,8 @@
 // the list clicks, the close rule, the web label and the logo.
 #include "tst_frm_main_fixture.h"
 
+#include <QScrollBar>
+
 #include "app/Maker.h"
 
 #include <QApplication>
@@ -685,6 +687,31 @@ class TestFrmMain : public QObject {
         for (const QLabel* l : {w.lbl_Firma1, w.lbl_Firma2, w.lbl_WWW}) {
             QVERIFY(l->geometry().right() < w.cmd_Manuell->geometry().left());
         }
+    }
+
+    // With more jobs than the list shows, its scroll bar must not hide the ends of the lines.
+    void jobLinesFitBesideTheScrollBar_data() {
+        QTest::addColumn<int>("language");
+        QTest::newRow("German") << 1;
+        QTest::newRow("English") << 2;
+    }
+    void jobLinesFitBesideTheScrollBar() {
+        QFETCH(int, language);
+        const QString target = f.folder(QStringLiteral("T"));
+        for (int i = 1; i <= 12; ++i) {
+            // The longest tail: two-digit hours, no password ("; ungeschützt").
+            f.writeJob(QStringLiteral("Job%1.svd").arg(i), QStringLiteral("Job %1").arg(i), target,
+                       QStringLiteral("48"));
+        }
+        f.load(language);
+        frm_MAIN& w = mainWindow();
+        QApplication::processEvents();
+        QVERIFY(w.list_JOBS->verticalScrollBar()->isVisible());
+        // The widest line as the list lays it out, its margins included.
+        const int needed = w.list_JOBS->sizeHintForColumn(0);
+        const int room = w.list_JOBS->viewport()->width();
+        QVERIFY2(needed <= room, qPrintable(QStringLiteral("%1 > %2").arg(needed).arg(room)));
+        QVERIFY(!w.list_JOBS->horizontalScrollBar()->isVisible());
     }
 
     // The close box: refused while automatic mode holds the window.
