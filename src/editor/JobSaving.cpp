@@ -3,7 +3,9 @@
 #include "app/Platform.h"
 #include "app/idb_GLOBAL.h"
 #include "editor/frm_JOB.h"
+
 #include "jobs/sml_ALL_FILE_OPS.h"
+#include <array>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -73,21 +75,38 @@ void frm_JOB::cmd_Universal_Click() {
     if (!newJob && !editJob) {
         return;
     }
+    // The job record as it was: put back when the job file cannot be written, so the window
+    // (still open, nothing lost) goes on comparing against the stored job.
+    const std::array<QString, 4> stored{g.st_JOB_Name, g.st_JOB_Ordner, g.st_JOB_Zeit, g.st_JOB_Passwort};
+    auto putBack = [&g, &stored] {
+        g.st_JOB_Name = stored[0];
+        g.st_JOB_Ordner = stored[1];
+        g.st_JOB_Zeit = stored[2];
+        g.st_JOB_Passwort = stored[3];
+    };
     g.st_JOB_Name = TEXT_SCRAMBLE(txt_JOB_Name->text(), kEncode, ScrambleKey::kJobName);
     g.st_JOB_Ordner = TEXT_SCRAMBLE(txt_Ordner->text(), kEncode, ScrambleKey::kJobFolder);
     g.st_JOB_Zeit = QString::number(cbo_Zeit->currentIndex() + 1);
     g.st_JOB_Passwort = TEXT_SCRAMBLE(withoutPassword ? kNoJobPassword : txt_Auswahl_Passwort->text(),
                                       kEncode, ScrambleKey::kJobPassword);
 
+    // A job file that cannot be written has been reported by the writer; the window stays
+    // open with everything the user typed, and no job number is used up.
     if (editJob) {
-        FILE_WRITE_LINES(appDataPath(QStringLiteral("Jobs"), g.st_JOB_Datei), kJobFile);
+        if (!FILE_WRITE_LINES(appDataPath(QStringLiteral("Jobs"), g.st_JOB_Datei), kJobFile)) {
+            putBack();
+            return;
+        }
         accept();
         return;
     }
 
-    g.l_JobZaehler = JobSaving::freeJobNumber(g.l_JobZaehler);
-    FILE_WRITE_LINES(appDataPath(QStringLiteral("Jobs"), JobSaving::jobFileName(g.l_JobZaehler)), kJobFile);
-    g.l_JobZaehler += 1;
+    const int number = JobSaving::freeJobNumber(g.l_JobZaehler);
+    if (!FILE_WRITE_LINES(appDataPath(QStringLiteral("Jobs"), JobSaving::jobFileName(number)), kJobFile)) {
+        putBack();
+        return;
+    }
+    g.l_JobZaehler = number + 1;
     FILE_WRITE_LINES(optionsFilePath(), kOptionsFile);
 
     if (platform().askYesNo(*text(Text::FurtherJobText), QString())) {

@@ -402,19 +402,41 @@ class TestFrmJobSaving : public QObject {
         QCOMPARE(readBytes(fx.optionsPath()), optionsBytes(2, next));
     }
 
-    // A job file that cannot be written is reported; the save carries on as before.
-    void writeFailureReported() {
+    // A job file that cannot be written is reported, and nothing is lost: the window stays
+    // open with what was typed, no job number is used up, no options are written.
+    void writeFailureKeepsTheWindow_data() {
+        QTest::addColumn<bool>("editing");
+        QTest::newRow("new job") << false;
+        QTest::newRow("edited job") << true;
+    }
+    void writeFailureKeepsTheWindow() {
+        QFETCH(bool, editing);
+        LoadedJob job;
+        if (editing) {
+            fx.openEdit(job); // a job without password: the no-password question comes
+            w().txt_JOB_Name->setText(QStringLiteral("Neu"));
+            fx.fake->answerYesNo(true);
+        } else {
+            fx.openNew(1);
+            fill(QStringLiteral("Neu"), kFolder, 1, QStringLiteral("pw"));
+        }
         QVERIFY(QDir(fx.app->path() + QStringLiteral("/Jobs")).removeRecursively());
-        fx.openNew(1);
-        fill(QStringLiteral("Neu"), kFolder, 1, QStringLiteral("pw"));
-        fx.fake->answerYesNo(false);
+        const QByteArray optionsBefore = readBytes(fx.optionsPath());
+        w().show();
         w().cmd_Universal_Click();
         QCOMPARE(fx.fake->messages.size(), 1);
         QCOMPARE(fx.fake->messages.first().icon, MessageIcon::Critical);
         QCOMPARE(fx.fake->messages.first().title, QStringLiteral("Fehler beim Speichern."));
-        QCOMPARE(idb_GLOBAL.l_JobZaehler, 2);
-        QCOMPARE(readBytes(fx.optionsPath()), optionsBytes(1, 2));
-        QCOMPARE(fx.fake->questions, QList<RecordedMessage>{furtherJobQuestion(1)});
+        QVERIFY(w().isVisible());
+        QCOMPARE(w().txt_JOB_Name->text(), QStringLiteral("Neu"));
+        QCOMPARE(idb_GLOBAL.l_JobZaehler, 1);
+        QCOMPARE(readBytes(fx.optionsPath()), optionsBefore);
+        if (editing) {
+            // Still compared against the stored job: the name stays a change.
+            QCOMPARE(idb_GLOBAL.st_JOB_Name, job.name);
+            QVERIFY(w().cmd_Universal->isEnabled());
+        }
+        w().close();
     }
 
     // Without a language nothing can be said or asked: nothing is stored.
