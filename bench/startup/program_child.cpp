@@ -1,6 +1,7 @@
 // The program's start-up as main() runs it, in the program folder given as argument, with
 // the real platform services except the splash pause, which is skipped.
 #include "ShownSignal.h"
+#include "app/ProgramStyle.h"
 
 #include "app/QtPlatform.h"
 #include "app/pim_MAIN.h"
@@ -20,7 +21,7 @@ class NoPausePlatform : public QtPlatform {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Scythorn"));
-    app.setWindowIcon(QIcon(QStringLiteral(":/resources/scythorn.png")));
+    app.setWindowIcon(ProgramStyle::programIcon());
     NoPausePlatform services;
     setPlatform(&services);
 

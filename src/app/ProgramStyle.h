@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QIcon>
 #include <QScreen>
 #include <QWidget>
 
@@ -17,6 +18,14 @@ inline QFont windowFont() {
 // Call in every window's constructor, before its controls are made.
 inline void apply(QWidget* window) {
     window->setFont(windowFont());
+}
+
+// The program icon. Its size is given, so the picture is decoded only when a window
+// first needs it, not at start-up.
+inline QIcon programIcon() {
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/resources/scythorn.png"), QSize(256, 256));
+    return icon;
 }
 
 // A dialog with a fixed border and a close box, without minimise and maximise buttons.

@@ -1,3 +1,4 @@
+#include "app/ProgramStyle.h"
 #include "app/QtPlatform.h"
 #include "app/Unattended.h"
 #include "app/pim_MAIN.h"
@@ -12,7 +13,7 @@ int main(int argc, char* argv[]) {
     Unattended::preparePlatform();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Scythorn"));
-    app.setWindowIcon(QIcon(QStringLiteral(":/resources/scythorn.png")));
+    app.setWindowIcon(ProgramStyle::programIcon());
 
     QtPlatform services;
     setPlatform(&services);

@@ -19,33 +19,56 @@ constexpr int kLongFolderWidth = 2990;
 constexpr int kLongFolder = 40;
 
 // The fewest k >= 0 with width(k) >= target, for a width that does not shrink as k grows
-// (k blanks appended). Galloping then halving gives the same k as counting up one by one,
-// with a few dozen measurements instead of one per blank. Stops when blanks add no width.
+// (k blanks appended): the same k as counting up one by one. One blank's width gives a
+// first guess, which two more measurements confirm; when the guess is off, the search
+// gallops and halves. Stops when blanks add no width.
 int fewestBlanks(const std::function<int(int)>& width, int target) {
-    if (width(0) >= target) {
+    const int w0 = width(0);
+    if (w0 >= target) {
         return 0;
     }
-    int low = 0; // width(low) < target
-    int high = 1;
-    int lastWidth = width(0);
+    const int w1 = width(1);
+    if (w1 >= target) {
+        return 1;
+    }
+    if (w1 <= w0) {
+        return 0; // blanks measure nothing: stop
+    }
+    int low = 1; // width(low) < target
+    int high = 1 + (target - w1 + (w1 - w0) - 1) / (w1 - w0);
+    int lastWidth = w1;
     for (;;) {
         const int w = width(high);
         if (w >= target) {
             break;
         }
         if (w <= lastWidth) {
-            return low; // blanks measure nothing: stop
+            // Blanks stopped adding width: the fewest blanks that reach the widest it gets.
+            int from = 0; // width(from) < lastWidth, as width(1) > width(0)
+            while (low - from > 1) {
+                const int mid = from + (low - from) / 2;
+                if (width(mid) >= lastWidth) {
+                    low = mid;
+                } else {
+                    from = mid;
+                }
+            }
+            return low;
         }
         lastWidth = w;
         low = high;
-        high *= 2;
+        high *= 2; // gallop
     }
-    while (high - low > 1) {
-        const int mid = low + (high - low) / 2;
-        if (width(mid) >= target) {
-            high = mid;
-        } else {
-            low = mid;
+    // Confirm the guess first: usually width(high - 1) is already short of the target.
+    if (high - 1 > low && width(high - 1) >= target) {
+        high -= 1;
+        while (high - low > 1) {
+            const int mid = low + (high - low) / 2;
+            if (width(mid) >= target) {
+                high = mid;
+            } else {
+                low = mid;
+            }
         }
     }
     return high;
@@ -115,12 +138,21 @@ QString folderColumn(const QString& folder, const TextMeasure& measure) {
         const int k = fewestBlanks([&](int n) { return measure(folder + blanks(n + 2)); }, kShortFolderWidth);
         return folder + blanks(k + 2);
     }
-    // The shortest beginning wide enough; never more than the whole folder.
-    int n = 1;
-    while (n < folder.size() && measure(folder.left(n)) < kLongFolderWidth) {
-        ++n;
+    // The shortest beginning wide enough, never more than the whole folder. A beginning is
+    // never narrower than a shorter one, so halving finds the one counting up would find.
+    int low = 0; // left(low) is too narrow (or empty)
+    int high = static_cast<int>(folder.size());
+    if (measure(folder) >= kLongFolderWidth) {
+        while (high - low > 1) {
+            const int mid = low + (high - low) / 2;
+            if (measure(folder.left(mid)) >= kLongFolderWidth) {
+                high = mid;
+            } else {
+                low = mid;
+            }
+        }
     }
-    return folder.left(n) + QStringLiteral("...");
+    return folder.left(high) + QStringLiteral("...");
 }
 
 QString composeLine(const TextMeasure& measure) {

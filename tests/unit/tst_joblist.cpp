@@ -104,6 +104,59 @@ class TestJobList : public QObject {
                  QStringLiteral("x 5 hours"));
     }
 
+    // The padding finds the same number of blanks as counting up one at a time, also when
+    // blanks do not all measure the same (hinting, kerning), and ends when they stop growing.
+    void paddingMatchesCountingUp_data() {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("every blank 40") << 0;
+        QTest::newRow("blanks 30 and 50 in turn") << 1;
+        QTest::newRow("blanks 1 to 7 wide") << 2;
+        QTest::newRow("one wide blank then narrow ones") << 3;
+        QTest::newRow("width stops growing short of the target") << 4;
+    }
+    void paddingMatchesCountingUp() {
+        QFETCH(int, kind);
+        const JobList::TextMeasure measure = [kind](const QString& text) {
+            int w = 0;
+            int blank = 0;
+            for (QChar c : text) {
+                if (c != QLatin1Char(' ')) {
+                    w += 100;
+                    continue;
+                }
+                ++blank;
+                switch (kind) {
+                case 0:
+                    w += 40;
+                    break;
+                case 1:
+                    w += blank % 2 ? 30 : 50;
+                    break;
+                case 2:
+                    w += 1 + blank % 7;
+                    break;
+                case 3:
+                    w += blank == 1 ? 900 : 12;
+                    break;
+                default:
+                    w += blank <= 20 ? 40 : 0;
+                    break;
+                }
+            }
+            return w;
+        };
+        for (const QString& name : {QString(), QStringLiteral("ab"), QString(20, 'x'), QString(35, 'x')}) {
+            // Counting up one by one, stopping when a blank adds nothing.
+            int k = 0;
+            while (measure(name + blanks(k)) < 3600 &&
+                   measure(name + blanks(k + 1)) > measure(name + blanks(k))) {
+                ++k;
+            }
+            QString padded = name;
+            QCOMPARE(JobList::Listboxlaenge_einstellen(padded, 1, QString(), measure), name + blanks(k));
+        }
+    }
+
     void lineMode3MeasuresSemicolon() {
         // Measured: "ab" ";" k blanks "1 hour" = 200 + 100 + 40k + 100 + 40 + 400 >= 7900
         // -> 840 + 40 k >= 7900 -> k = 177 (";" counts 100, the returned blank 40).

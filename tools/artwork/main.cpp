@@ -137,6 +137,11 @@ int main(int argc, char** argv) {
              .save(out.filePath(QStringLiteral("scythorn.png")), "PNG") &&
          ok;
     ok = saveIco(iconSizes, out.filePath(QStringLiteral("scythorn.ico"))) && ok;
+    // Small window icons: decoding these at start-up costs next to nothing.
+    for (const QImage& small : iconSizes) {
+        if (small.width() == 32 || small.width() == 64)
+            ok = small.save(out.filePath(QStringLiteral("scythorn-%1.png").arg(small.width())), "PNG") && ok;
+    }
 
     if (!preview.isEmpty()) {
         QDir().mkpath(preview);

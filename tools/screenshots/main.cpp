@@ -4,6 +4,7 @@
 
 #include "Screenshots.h"
 #include "app/Platform.h"
+#include "app/ProgramStyle.h"
 #include "app/idb_GLOBAL.h"
 
 #include <QApplication>
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    app.setWindowIcon(QIcon(QStringLiteral(":/resources/scythorn.png")));
+    app.setWindowIcon(ProgramStyle::programIcon());
     QuietPlatform quiet;
     setPlatform(&quiet);
 

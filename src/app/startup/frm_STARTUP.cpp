@@ -106,7 +106,7 @@ frm_STARTUP::frm_STARTUP(QWidget* parent)
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("frm_STARTUP"));
     ProgramStyle::apply(this);
-    setWindowIcon(QIcon(QStringLiteral(":/resources/scythorn.png")));
+    setWindowIcon(ProgramStyle::programIcon());
     setFixedSize(Twips::toPixels(8520), Twips::toPixels(5250));
 
     // Made in tab order; labels take no focus, so the keyboard goes from flag to flag.
