@@ -14,22 +14,6 @@
 
 namespace {
 
-// Closes any modal window that shows up, and remembers that one did.
-struct ModalWatchdog {
-    QTimer timer;
-    QStringList seen;
-    ModalWatchdog() {
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (QWidget* m = QApplication::activeModalWidget()) {
-                seen << m->objectName();
-                m->close();
-            }
-        });
-        timer.start();
-    }
-};
-
 QString commandsEnabled(const frm_MAIN& w) {
     QString s;
     for (const QPushButton* b :
@@ -533,7 +517,7 @@ class TestFrmMain : public QObject {
         frm_MAIN& w = mainWindow();
         auto* button = w.findChild<QPushButton*>(command);
         QVERIFY(button->isEnabled());
-        ModalWatchdog watchdog;
+        NoModal watchdog;
         QCOMPARE(endStatus([&] { QTest::mouseClick(button, Qt::LeftButton); }), std::nullopt);
         QCOMPARE(watchdog.seen, QStringList{});
         QCOMPARE(f.fake->messages.size() + f.fake->questions.size(), 0);
@@ -591,7 +575,7 @@ class TestFrmMain : public QObject {
         f.twoJobs();
         f.load(1);
         frm_MAIN& w = mainWindow();
-        ModalWatchdog watchdog;
+        NoModal watchdog;
         const QRect second = w.list_JOBS->visualItemRect(w.list_JOBS->item(1));
         QTest::mouseDClick(w.list_JOBS->viewport(), Qt::LeftButton, {}, second.center());
         QCOMPARE(watchdog.seen, QStringList{});

@@ -30,28 +30,6 @@ QStringList lines(const frm_MAIN& w) {
     return all;
 }
 
-// Fails the test if any modal window shows up (and closes it).
-struct NoModal {
-    QTimer timer;
-    QStringList seen;
-    NoModal() {
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (QWidget* m = QApplication::activeModalWidget()) {
-                seen << m->objectName();
-                m->close();
-            }
-        });
-        timer.start();
-    }
-    ~NoModal() {
-        if (!seen.isEmpty()) {
-            QTest::qFail(qPrintable(QStringLiteral("Unexpected window: ") + seen.join(QStringLiteral(", "))),
-                         __FILE__, __LINE__);
-        }
-    }
-};
-
 const RecordedMessage kRunDe{
     MessageIcon::Information, QStringLiteral("JOB Erfolgreich beendet."),
     QStringLiteral("Der von Ihnen ausgewählte JOB wurde \rerfolgreich durchgeführt.  "

@@ -44,6 +44,25 @@ ModalDriver::~ModalDriver() {
     }
 }
 
+NoModal::NoModal() {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+        if (QWidget* m = QApplication::activeModalWidget()) {
+            seen << m->objectName();
+            m->close();
+        }
+    });
+    timer_.start();
+}
+
+NoModal::~NoModal() {
+    timer_.stop();
+    if (!seen.isEmpty()) {
+        QTest::qFail(qPrintable(QStringLiteral("Unexpected window: ") + seen.join(QStringLiteral(", "))),
+                     __FILE__, __LINE__);
+    }
+}
+
 QStringList visibleTopLevelWindows() {
     QStringList names;
     for (QWidget* w : QApplication::topLevelWidgets()) {

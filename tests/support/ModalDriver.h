@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -24,6 +25,21 @@ class ModalDriver {
     QTimer timer_;
     int remainingTicks_;
     bool done_ = false;
+};
+
+// Fails the test (when destroyed) if any modal window shows up while it lives; closes each
+// one, so the code under test goes on, and lists them in seen.
+class NoModal {
+  public:
+    NoModal();
+    ~NoModal();
+    NoModal(const NoModal&) = delete;
+    NoModal& operator=(const NoModal&) = delete;
+
+    QStringList seen;
+
+  private:
+    QTimer timer_;
 };
 
 // The visible top-level windows (a test's cleanup checks that none is left).
