@@ -7,6 +7,7 @@
 // R rounds; the wall time and the child's peak memory (ru_maxrss) are taken per run, and the
 // medians and ratios printed. --memory N measures only the engine's peak memory on N files.
 
+#include "common/BenchCommon.h"
 #include "engine/Engine.h"
 
 #include <algorithm>
@@ -27,6 +28,10 @@
 
 extern char** environ;
 
+using bench::die;
+using bench::median;
+using bench::removeFolder;
+
 namespace {
 
 constexpr std::int64_t kHour = 3600;
@@ -35,23 +40,6 @@ constexpr int kThreshold = 24;
 constexpr const char* kFindMinutes = "+1470";
 
 std::string gSelf;
-
-[[noreturn]] void die(const std::string& what) {
-    std::fprintf(stderr, "bench_engine: %s: %s\n", what.c_str(), std::strerror(errno));
-    std::exit(2);
-}
-
-void removeFolder(const std::string& dir) {
-    DIR* d = ::opendir(dir.c_str());
-    if (!d)
-        return;
-    const int fd = ::dirfd(d);
-    while (const dirent* e = ::readdir(d))
-        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-            ::unlinkat(fd, e->d_name, 0);
-    ::closedir(d);
-    ::rmdir(dir.c_str());
-}
 
 // A fresh folder of n empty files; every second one is old.
 void buildFolder(const std::string& dir, long n, std::int64_t now) {
@@ -157,12 +145,6 @@ struct Contender {
     std::vector<Sample> samples;
 };
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 std::string defaultParent() {
     struct stat st;
     if (::stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) && ::access("/dev/shm", W_OK) == 0)
@@ -195,6 +177,7 @@ int measureMemory(const std::string& dir, long files) {
 } // namespace
 
 int main(int argc, char** argv) {
+    bench::gProgram = "bench_engine";
     gSelf = "/proc/self/exe";
     char path[4096];
     const ssize_t len = ::readlink("/proc/self/exe", path, sizeof path - 1);

@@ -10,6 +10,7 @@
 
 #include "app/QtPlatform.h"
 #include "app/idb_GLOBAL.h"
+#include "common/BenchCommon.h"
 #include "jobs/JobRunner.h"
 #include "main/PreviewModel.h"
 #include "main/frm_Vorschau.h"
@@ -31,26 +32,13 @@
 #include <unistd.h>
 #include <vector>
 
+using bench::die;
+using bench::median;
+using bench::removeFolder;
+
 namespace {
 
 constexpr std::int64_t kHour = 3600;
-
-[[noreturn]] void die(const std::string& what) {
-    std::fprintf(stderr, "bench_preview: %s: %s\n", what.c_str(), std::strerror(errno));
-    std::exit(2);
-}
-
-void removeFolder(const std::string& dir) {
-    DIR* d = ::opendir(dir.c_str());
-    if (!d)
-        return;
-    const int fd = ::dirfd(d);
-    while (const dirent* e = ::readdir(d))
-        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-            ::unlinkat(fd, e->d_name, 0);
-    ::closedir(d);
-    ::rmdir(dir.c_str());
-}
 
 // n files of a few bytes, 100 hours old (with half: every second one an hour old).
 void buildFolder(const std::string& dir, long n, std::int64_t now, bool half) {
@@ -92,12 +80,6 @@ Span since(const Stamp& from) {
             double(std::clock() - from.cpu) / CLOCKS_PER_SEC};
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 struct Series {
     std::vector<double> wall, cpu;
     void add(Span s) {
@@ -111,6 +93,7 @@ struct Series {
 } // namespace
 
 int main(int argc, char** argv) {
+    bench::gProgram = "bench_preview";
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     long files = 100000;

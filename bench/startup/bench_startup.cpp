@@ -15,6 +15,7 @@
 #include "app/Platform.h"
 #include "app/QtPlatform.h"
 #include "app/idb_GLOBAL.h"
+#include "common/BenchCommon.h"
 #include "jobs/sml_ALL_FILE_OPS.h"
 #include "main/frm_MAIN.h"
 
@@ -35,15 +36,13 @@
 
 extern char** environ;
 
+using bench::die;
+using bench::median;
+using bench::removeFolder;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
 
 // Writes n job files (names and folders of everyday lengths, every fifth folder long enough
 // to be cut in the list) and the options file into the program folder at appPath.
@@ -179,6 +178,7 @@ void jobList(int rounds) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    bench::gProgram = "bench_startup";
     int rounds = 15;
     int jobs = 10;
     for (int i = 1; i + 1 < argc; i += 2) {
