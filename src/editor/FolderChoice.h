@@ -1,7 +1,7 @@
 #pragma once
 // The folder choice of the job editor and the test it puts a chosen folder through.
 
-#include "jobs/engine/Engine.h"
+#include "engine/Engine.h"
 
 #include <QString>
 #include <string>

@@ -5,7 +5,7 @@
 //
 // Saving lives in JobSaving.cpp, the folder choice in FolderChoice.cpp.
 
-#include "jobs/engine/Engine.h"
+#include "engine/Engine.h"
 
 #include <QDialog>
 #include <QString>

@@ -3,7 +3,7 @@
 // texts are made only when the view asks for them, so a folder of 100,000 files opens at
 // once. Sorting reorders an index, never the files themselves.
 
-#include "jobs/engine/Engine.h"
+#include "engine/Engine.h"
 
 #include <QAbstractTableModel>
 #include <QString>

@@ -2,7 +2,7 @@
 // The main window: the job list, the job commands, the two mode buttons and the countdown
 // that runs every job and ends the program when nobody stops it.
 
-#include "jobs/engine/Engine.h"
+#include "engine/Engine.h"
 
 #include <QStringList>
 #include <QWidget>

@@ -4,7 +4,7 @@
 // deleted and nothing is asked. When nothing would go, or the job could not run at all,
 // a calm message takes the place of the list.
 
-#include "jobs/engine/Engine.h"
+#include "engine/Engine.h"
 
 #include <QDialog>
 #include <QString>
