@@ -1,12 +1,18 @@
 // A whole session as a user has it, through the real windows: manual mode behind the master
 // password, two new jobs, editing the protected one, the language changed, the master
-// password removed and set again, and a restart that reads it all back.
+// password removed and set again, a restart that reads it all back and the scheduled run
+// that follows. Everything the user sees and every stored byte goes into a transcript that
+// must match tests/fixtures/golden/session.txt byte for byte; set SCYTHORN_REGENERATE_GOLDEN=1
+// to write the transcript there instead (then review the difference before committing it).
 #include "tst_frm_main_fixture.h"
 
 #include "app/pim_MAIN.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDirIterator>
+#include <QLabel>
 #include <QListWidget>
 
 namespace {
@@ -27,11 +33,118 @@ template <typename T> T* child(QWidget* window, const char* name) {
 void click(QWidget* window, const char* name) {
     QTest::mouseClick(child<QPushButton>(window, name), Qt::LeftButton);
 }
+
+// Line breaks inside a text shown as \r and \n, so each shown text is one transcript line.
+QString escaped(const QString& text) {
+    QString out = text;
+    out.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+    out.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    return out;
+}
+
+// Stored bytes: printable ASCII as it is, everything else as \xNN; a new line after each LF.
+QString escapedBytes(const QByteArray& bytes) {
+    QString out;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && b < 0x7f && b != '\\') {
+            out += QLatin1Char(c);
+        } else {
+            out += QStringLiteral("\\x%1").arg(b, 2, 16, QLatin1Char('0'));
+        }
+        if (b == '\n') {
+            out += QLatin1Char('\n');
+        }
+    }
+    return out;
+}
+
+const char* iconName(MessageIcon icon) {
+    switch (icon) {
+    case MessageIcon::None:
+        return "none";
+    case MessageIcon::Information:
+        return "information";
+    case MessageIcon::Exclamation:
+        return "exclamation";
+    case MessageIcon::Critical:
+        return "critical";
+    }
+    return "?";
+}
 } // namespace
 
 class TestSession : public QObject {
     Q_OBJECT
     MainFixture f;
+    QStringList transcript;
+    qsizetype messagesSeen = 0;
+    qsizetype questionsSeen = 0;
+
+    // A window as the user sees it: its caption and every named control's text and state.
+    void describe(const QString& heading, QWidget* window) {
+        transcript << QStringLiteral("-- window %1 \"%2\" (%3)")
+                          .arg(window->objectName(), escaped(window->windowTitle()), heading);
+        for (QWidget* c : window->findChildren<QWidget*>()) {
+            if (c->objectName().isEmpty() || c->objectName().startsWith(QLatin1String("qt_"))) {
+                continue;
+            }
+            QString shown;
+            if (auto* l = qobject_cast<QLabel*>(c)) {
+                shown = l->text();
+            } else if (auto* b = qobject_cast<QAbstractButton*>(c)) {
+                shown = b->text();
+                if (b->isCheckable()) {
+                    shown += b->isChecked() ? QStringLiteral(" [x]") : QStringLiteral(" [ ]");
+                }
+            } else if (auto* e = qobject_cast<QLineEdit*>(c)) {
+                shown = e->displayText();
+            } else if (auto* box = qobject_cast<QComboBox*>(c)) {
+                shown = box->currentText() + QStringLiteral(" (%1 entries)").arg(box->count());
+            } else if (auto* list = qobject_cast<QListWidget*>(c)) {
+                shown = QStringLiteral("%1 lines").arg(list->count());
+            } else {
+                continue;
+            }
+            transcript << QStringLiteral("%1%2: %3")
+                              .arg(c->objectName(),
+                                   c->isEnabled() ? QString() : QStringLiteral(" (disabled)"),
+                                   escaped(shown));
+        }
+    }
+
+    // The messages and questions since the last checkpoint, the job list and every data file.
+    void checkpoint(const QString& name) {
+        transcript << QStringLiteral("== %1").arg(name);
+        const auto& messages = f.fake->messages;
+        for (; messagesSeen < messages.size(); ++messagesSeen) {
+            const RecordedMessage& m = messages[messagesSeen];
+            transcript << QStringLiteral("message %1 \"%2\": \"%3\"")
+                              .arg(QLatin1String(iconName(m.icon)), escaped(m.title), escaped(m.text));
+        }
+        const auto& questions = f.fake->questions;
+        for (; questionsSeen < questions.size(); ++questionsSeen) {
+            const RecordedMessage& q = questions[questionsSeen];
+            transcript << QStringLiteral("question \"%1\": \"%2\"").arg(escaped(q.title), escaped(q.text));
+        }
+        describe(QStringLiteral("main"), &mainWindow());
+        // In name order: the list itself follows the file system's order of the job files.
+        QStringList shown = lines(mainWindow());
+        shown.sort();
+        for (const QString& line : shown) {
+            transcript << QStringLiteral("line \"%1\"").arg(line);
+        }
+        QStringList files;
+        QDirIterator it(f.app->path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            files << QDir(f.app->path()).relativeFilePath(it.next());
+        }
+        files.sort();
+        for (const QString& file : files) {
+            transcript << QStringLiteral("file %1:").arg(file);
+            transcript << escapedBytes(f.bytes(file));
+        }
+    }
 
     // A new job through the editor; a password ticks the box, none confirms "no password".
     void newJob(const QString& name, const QString& folder, int hours, const QString& password) {
@@ -41,6 +154,7 @@ class TestSession : public QObject {
         }
         f.fake->answerYesNo(false); // no further job
         ModalDriver d(QStringLiteral("frm_JOB"), [&](QWidget* e) {
+            describe(QStringLiteral("opened for a new job"), e);
             QTest::keyClicks(child<QLineEdit>(e, "txt_JOB_Name"), name);
             click(e, "cmd_Ordner");
             child<QComboBox>(e, "cbo_Zeit")->setCurrentIndex(hours - 1);
@@ -48,6 +162,7 @@ class TestSession : public QObject {
                 child<QCheckBox>(e, "chk_Passwort")->setChecked(true);
                 QTest::keyClicks(child<QLineEdit>(e, "txt_Auswahl_Passwort"), password);
             }
+            describe(QStringLiteral("filled in"), e);
             click(e, "cmd_Universal");
         });
         QTest::mouseClick(mainWindow().cmd_JOB_New, Qt::LeftButton);
@@ -59,6 +174,7 @@ class TestSession : public QObject {
             f.fake->answerYesNo(true); // really without password protection
         }
         ModalDriver d(QStringLiteral("frm_Optionen"), [&](QWidget* o) {
+            describe(QStringLiteral("opened"), o);
             child<QComboBox>(o, "cbo_Sprache")->setCurrentIndex(language - 1);
             auto* tick = child<QCheckBox>(o, "chk_MasterPasswort");
             auto* box = child<QLineEdit>(o, "txt_MasterPasswort");
@@ -69,34 +185,76 @@ class TestSession : public QObject {
                 box->clear();
                 QTest::keyClicks(box, master);
             }
+            describe(QStringLiteral("filled in"), o);
             click(o, "cmd_Universal");
         });
         QTest::mouseClick(mainWindow().cmd_Einstellungen, Qt::LeftButton);
     }
 
+    void answerPassword(const QString& password) {
+        ModalDriver d(QStringLiteral("frm_Passwort"), [this, password](QWidget* p) {
+            describe(QStringLiteral("asking"), p);
+            answerPrompt(p, password);
+        });
+        QTest::mouseClick(mainWindow().cmd_Manuell, Qt::LeftButton);
+    }
+
+    // The transcript against the committed one, line by line, so a difference is easy to read.
+    void compareWithGolden() {
+        const QString path = QStringLiteral(SCYTHORN_SOURCE_DIR "/tests/fixtures/golden/session.txt");
+        const QByteArray actual = transcript.join(QLatin1Char('\n')).toUtf8() + '\n';
+        if (qEnvironmentVariableIsSet("SCYTHORN_REGENERATE_GOLDEN")) {
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            QCOMPARE(out.write(actual), actual.size());
+            qWarning("golden transcript written to %s", qPrintable(path));
+            return;
+        }
+        QFile in(path);
+        QVERIFY2(in.open(QIODevice::ReadOnly), qPrintable(path));
+        const QByteArray expected = in.readAll();
+        const QList<QByteArray> want = expected.split('\n');
+        const QList<QByteArray> got = actual.split('\n');
+        for (qsizetype i = 0; i < std::min(want.size(), got.size()); ++i) {
+            QVERIFY2(want[i] == got[i],
+                     qPrintable(QStringLiteral("line %1:\n  expected: %2\n  actual:   %3")
+                                    .arg(i + 1)
+                                    .arg(QString::fromUtf8(want[i]), QString::fromUtf8(got[i]))));
+        }
+        QCOMPARE(got.size(), want.size());
+        QVERIFY(actual == expected);
+    }
+
   private slots:
     void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
-    void init() { f.init(); }
+    void init() {
+        f.init();
+        transcript.clear();
+        messagesSeen = 0;
+        questionsSeen = 0;
+    }
     void cleanup() { f.cleanup(); }
 
     void wholeSession() {
         frm_MAIN& w = mainWindow();
+        // The options file as the first-run window leaves it, with a master password set.
         f.load(1, QStringLiteral("geheim"));
+        checkpoint(QStringLiteral("loaded, German, master password, no job"));
         // No job yet: no countdown; behind the master password every command is shut.
         QVERIFY(!w.tr_Start_Automatik->isActive());
         QVERIFY(!w.cmd_JOB_New->isEnabled() && !w.cmd_Einstellungen->isEnabled());
-        {
-            ModalDriver d(QStringLiteral("frm_Passwort"),
-                          [](QWidget* p) { answerPrompt(p, QStringLiteral("geheim")); });
-            QTest::mouseClick(w.cmd_Manuell, Qt::LeftButton);
-        }
+        answerPassword(QStringLiteral("geheim"));
         QVERIFY(!idb_GLOBAL.b_Automatikmodus);
         QVERIFY(w.cmd_JOB_New->isEnabled() && w.cmd_Einstellungen->isEnabled());
+        checkpoint(QStringLiteral("manual mode"));
 
-        const QString logs = f.folder(QStringLiteral("Logs"));
-        const QString temp = f.folder(QStringLiteral("Temp"));
+        // Target folders that need not exist: the editor only refuses protected ones, and
+        // fixed paths keep the transcript the same on every machine.
+        const QString logs = QStringLiteral("/srv/scythorn/Logs");
+        const QString temp = QStringLiteral("/srv/scythorn/Temp");
         newJob(QStringLiteral("Protokolle"), logs, 24, QStringLiteral("pw1"));
         newJob(QStringLiteral("Temp Dateien"), temp, 2, QString());
+        checkpoint(QStringLiteral("two new jobs"));
         QCOMPARE(w.list_JOBS->count(), 2);
         QStringList files = w.list_Temp;
         files.sort();
@@ -110,25 +268,32 @@ class TestSession : public QObject {
         // Editing the protected job needs its password; the threshold goes to 12 hours.
         w.list_JOBS->setCurrentRow(protectedLine);
         {
-            ModalDriver prompt(QStringLiteral("frm_Passwort"),
-                               [](QWidget* p) { answerPrompt(p, QStringLiteral("pw1")); });
-            ModalDriver editor(QStringLiteral("frm_JOB"), [](QWidget* e) {
+            ModalDriver prompt(QStringLiteral("frm_Passwort"), [this](QWidget* p) {
+                describe(QStringLiteral("asking for the job's password"), p);
+                answerPrompt(p, QStringLiteral("pw1"));
+            });
+            ModalDriver editor(QStringLiteral("frm_JOB"), [this](QWidget* e) {
+                describe(QStringLiteral("opened for editing"), e);
                 child<QComboBox>(e, "cbo_Zeit")->setCurrentIndex(11);
+                describe(QStringLiteral("threshold changed"), e);
                 click(e, "cmd_Universal");
             });
             QTest::mouseClick(w.cmd_JOB_Work, Qt::LeftButton);
         }
+        checkpoint(QStringLiteral("protected job edited"));
         QVERIFY(
             lines(w)[f.lineOf(QStringLiteral("Job3.svd"))].endsWith(QStringLiteral("12 Stunden; Geschützt")));
 
         // English, and no master password any more.
         options(2, QString());
+        checkpoint(QStringLiteral("English, no master password"));
         QCOMPARE(w.cmd_Einstellungen->text(), QStringLiteral("Setup"));
         QVERIFY(lines(w)[f.lineOf(QStringLiteral("Job3.svd"))].endsWith(QStringLiteral("12 hours; Safety")));
         QVERIFY(lines(w)[f.lineOf(QStringLiteral("Job4.svd"))].endsWith(QStringLiteral("2 hours; unsafety")));
         QCOMPARE(idb_GLOBAL.st_MasterPasswort, kNoMasterPassword);
         // A master password again.
         options(2, QStringLiteral("neu"));
+        checkpoint(QStringLiteral("master password set again"));
         QCOMPARE(idb_GLOBAL.st_MasterPasswort, QStringLiteral("neu"));
         w.close();
 
@@ -139,6 +304,7 @@ class TestSession : public QObject {
         windows.firstRun = [] { QFAIL("not a first start"); };
         windows.mainWindow = [] { mainWindow().showMain(); };
         pim_MAIN::Main(appPath, windows);
+        checkpoint(QStringLiteral("restarted"));
         const GlobalState& g = idb_GLOBAL;
         QCOMPARE(g.l_Sprache, 2);
         QCOMPARE(g.l_JobZaehler, 5);
@@ -147,20 +313,27 @@ class TestSession : public QObject {
         QVERIFY(w.tr_Start_Automatik->isActive());
         QVERIFY(!w.cmd_JOB_New->isEnabled());
         // The countdown asks for the master password; a wrong one lets the count go on.
-        bool asked = false;
-        {
-            ModalDriver d(QStringLiteral("frm_Passwort"), [&asked](QWidget* p) {
-                asked = true;
-                answerPrompt(p, QStringLiteral("geheim"));
-            });
-            QTest::mouseClick(w.cmd_Manuell, Qt::LeftButton);
-        }
-        QVERIFY(asked);
+        answerPassword(QStringLiteral("geheim"));
+        checkpoint(QStringLiteral("wrong master password"));
         QCOMPARE(f.fake->messages.size(), 1);
         QCOMPARE(f.fake->messages[0].title, QStringLiteral("Access denied. "));
         QVERIFY(w.tr_Start_Automatik->isActive());
         QVERIFY(!w.cmd_Manuell->isEnabled());
         QVERIFY(idb_GLOBAL.b_Automatikmodus);
+
+        // The count runs out: every job runs and the program ends. Both target folders are
+        // missing, so both jobs are skipped and the status says so.
+        std::optional<int> status;
+        for (int tick = 0; tick < 20 && !status; ++tick) {
+            status = endStatus([&] { w.tr_Start_Automatik_Timer(); });
+            if (!status) {
+                describe(QStringLiteral("tick %1").arg(tick + 1), &w);
+            }
+        }
+        QCOMPARE(status, std::optional<int>(1));
+        checkpoint(QStringLiteral("scheduled run ended with status %1").arg(*status));
+
+        compareWithGolden();
     }
 };
 
