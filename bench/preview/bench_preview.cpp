@@ -8,12 +8,12 @@
 // offscreen). Medians and their ratio are printed, and the time to sort the open list by
 // another column. --half makes every second file new, so half of the folder is listed.
 
-#include "app/QtPlatform.h"
-#include "app/idb_GLOBAL.h"
 #include "common/BenchCommon.h"
-#include "jobs/JobRunner.h"
-#include "main/PreviewModel.h"
-#include "main/frm_Vorschau.h"
+#include "core/JobRunner.h"
+#include "core/ProgramState.h"
+#include "ui/common/QtPlatform.h"
+#include "ui/preview/PreviewDialog.h"
+#include "ui/preview/PreviewModel.h"
 
 #include <QApplication>
 #include <QDateTime>

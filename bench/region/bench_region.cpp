@@ -9,8 +9,8 @@
 // median time is printed with its ratio to REGION_FROM_PICTURE. Every result is checked
 // against the others: a faster build that gives another region does not count.
 
-#include "app/startup/sml_GIF_TO_FRM.h"
-#include "app/startup/sml_RES_TO_DISK.h"
+#include "ui/common/Resources.h"
+#include "ui/startup/ShapedWindow.h"
 
 #include <QGuiApplication>
 #include <QImage>

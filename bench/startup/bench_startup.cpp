@@ -12,12 +12,12 @@
 // 2. Job list: the main window's job list reload over 100, 200, 500 and 1,000 job files; the
 //    median time and the time per job (constant per job = linear growth).
 
-#include "app/Platform.h"
-#include "app/QtPlatform.h"
-#include "app/idb_GLOBAL.h"
 #include "common/BenchCommon.h"
-#include "jobs/sml_ALL_FILE_OPS.h"
-#include "main/frm_MAIN.h"
+#include "core/DataFiles.h"
+#include "core/Platform.h"
+#include "core/ProgramState.h"
+#include "ui/common/QtPlatform.h"
+#include "ui/main/MainWindow.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,13 +1,13 @@
 // The program's start-up as main() runs it, in the program folder given as argument, with
 // the real platform services except the splash pause, which is skipped.
 #include "ShownSignal.h"
-#include "app/ProgramStyle.h"
+#include "ui/common/ProgramStyle.h"
 
-#include "app/QtPlatform.h"
-#include "app/pim_MAIN.h"
-#include "app/startup/frm_STARTUP.h"
-#include "app/startup/frm_Splash.h"
-#include "main/frm_MAIN.h"
+#include "core/Startup.h"
+#include "ui/common/QtPlatform.h"
+#include "ui/main/MainWindow.h"
+#include "ui/startup/FirstRunDialog.h"
+#include "ui/startup/SplashWindow.h"
 
 #include <QIcon>
 

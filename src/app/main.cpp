@@ -1,10 +1,10 @@
-#include "app/ProgramStyle.h"
-#include "app/QtPlatform.h"
-#include "app/Unattended.h"
-#include "app/pim_MAIN.h"
-#include "app/startup/frm_STARTUP.h"
-#include "app/startup/frm_Splash.h"
-#include "main/frm_MAIN.h"
+#include "core/Startup.h"
+#include "core/Unattended.h"
+#include "ui/common/ProgramStyle.h"
+#include "ui/common/QtPlatform.h"
+#include "ui/main/MainWindow.h"
+#include "ui/startup/FirstRunDialog.h"
+#include "ui/startup/SplashWindow.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -7,7 +7,7 @@
 #include <QDateTime>
 #include <QTableView>
 
-#include "app/Twips.h"
+#include "core/Twips.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>

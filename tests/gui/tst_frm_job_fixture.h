@@ -6,8 +6,8 @@
 #include "FakePlatform.h"
 #include "ModalDriver.h"
 #include "PromptAnswer.h"
-#include "app/idb_GLOBAL.h"
-#include "editor/frm_JOB.h"
+#include "core/ProgramState.h"
+#include "ui/editor/JobEditorDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>

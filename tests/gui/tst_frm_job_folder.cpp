@@ -3,7 +3,7 @@
 // file cannot keep, and the previous folder put back after a cancel or a refusal.
 #include "tst_frm_job_fixture.h"
 
-#include "editor/FolderChoice.h"
+#include "ui/editor/FolderChoice.h"
 
 namespace {
 

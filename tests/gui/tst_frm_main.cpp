@@ -5,7 +5,7 @@
 
 #include <QScrollBar>
 
-#include "app/Maker.h"
+#include "core/Maker.h"
 
 #include <QApplication>
 #include <QImage>

@@ -6,9 +6,9 @@
 #include "FakePlatform.h"
 #include "ModalDriver.h"
 #include "PromptAnswer.h"
-#include "app/idb_GLOBAL.h"
-#include "jobs/sml_ALL_FILE_OPS.h"
-#include "main/frm_MAIN.h"
+#include "core/DataFiles.h"
+#include "core/ProgramState.h"
+#include "ui/main/MainWindow.h"
 
 #include <QDir>
 #include <QFile>

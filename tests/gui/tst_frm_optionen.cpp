@@ -3,9 +3,9 @@
 // byte for byte, cancel, and stored values a hand-edited file may hold.
 #include "FakePlatform.h"
 #include "ModalDriver.h"
-#include "access/frm_Optionen.h"
-#include "app/idb_GLOBAL.h"
-#include "jobs/CodePage1252.h"
+#include "core/CodePage1252.h"
+#include "core/ProgramState.h"
+#include "ui/access/OptionsDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>

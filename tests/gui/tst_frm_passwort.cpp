@@ -2,9 +2,9 @@
 // exact comparison, the attempts per purpose code, the ways to cancel, the messages.
 #include "FakePlatform.h"
 #include "ModalDriver.h"
-#include "access/frm_Passwort.h"
-#include "app/Maker.h"
-#include "app/idb_GLOBAL.h"
+#include "core/Maker.h"
+#include "core/ProgramState.h"
+#include "ui/access/PasswordDialog.h"
 
 #include <QApplication>
 #include <QLabel>

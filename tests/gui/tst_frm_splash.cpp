@@ -2,11 +2,11 @@
 
 #include "FakePlatform.h"
 #include "ModalDriver.h"
-#include "app/Maker.h"
-#include "app/idb_GLOBAL.h"
-#include "app/startup/frm_Splash.h"
-#include "app/startup/sml_GIF_TO_FRM.h"
-#include "app/startup/sml_RES_TO_DISK.h"
+#include "core/Maker.h"
+#include "core/ProgramState.h"
+#include "ui/common/Resources.h"
+#include "ui/startup/ShapedWindow.h"
+#include "ui/startup/SplashWindow.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,10 +3,10 @@
 
 #include "FakePlatform.h"
 #include "ModalDriver.h"
-#include "app/Maker.h"
-#include "app/idb_GLOBAL.h"
-#include "app/startup/FitText.h"
-#include "app/startup/frm_STARTUP.h"
+#include "core/Maker.h"
+#include "core/ProgramState.h"
+#include "ui/startup/FirstRunDialog.h"
+#include "ui/startup/FitText.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,11 +3,11 @@
 // would go or the job could not run. Texts in both languages; the model's sorting.
 #include "FakePlatform.h"
 #include "ModalDriver.h"
-#include "app/idb_GLOBAL.h"
-#include "jobs/EngineStrings.h"
-#include "jobs/JobRunner.h"
-#include "main/PreviewModel.h"
-#include "main/frm_Vorschau.h"
+#include "core/EngineStrings.h"
+#include "core/JobRunner.h"
+#include "core/ProgramState.h"
+#include "ui/preview/PreviewDialog.h"
+#include "ui/preview/PreviewModel.h"
 
 #include <QDir>
 #include <QHeaderView>

@@ -6,7 +6,7 @@
 // to write the transcript there instead (then review the difference before committing it).
 #include "tst_frm_main_fixture.h"
 
-#include "app/pim_MAIN.h"
+#include "core/Startup.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

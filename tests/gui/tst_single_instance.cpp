@@ -1,5 +1,5 @@
 // One running copy per program folder; a crashed copy's lock does not block the next start.
-#include "app/SingleInstance.h"
+#include "ui/common/SingleInstance.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,9 +1,9 @@
 // The start-up routines: pictures to files, window shapes from pictures, drawing with a
 // transparent colour.
 
-#include "app/startup/sml_GIF_TO_FRM.h"
-#include "app/startup/sml_GRAFIC_OPS.h"
-#include "app/startup/sml_RES_TO_DISK.h"
+#include "ui/common/Resources.h"
+#include "ui/common/TransparentDraw.h"
+#include "ui/startup/ShapedWindow.h"
 
 #include <QDir>
 #include <QFile>

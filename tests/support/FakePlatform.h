@@ -3,7 +3,7 @@
 // answers from queues that the test fills. An unexpected question fails the test at once;
 // an answer left unused fails it in verifyAllUsed() (call it in cleanup()).
 
-#include "app/Platform.h"
+#include "core/Platform.h"
 
 #include <QList>
 #include <QString>

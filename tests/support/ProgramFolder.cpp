@@ -1,8 +1,8 @@
 #include "ProgramFolder.h"
 
-#include "app/Platform.h"
-#include "app/idb_GLOBAL.h"
-#include "jobs/sml_ALL_FILE_OPS.h"
+#include "core/DataFiles.h"
+#include "core/Platform.h"
+#include "core/ProgramState.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,8 +1,8 @@
 // The data files byte for byte: scrambling, reading, writing and damaged files.
 #include "FakePlatform.h"
-#include "app/idb_GLOBAL.h"
-#include "jobs/CodePage1252.h"
-#include "jobs/sml_ALL_FILE_OPS.h"
+#include "core/CodePage1252.h"
+#include "core/DataFiles.h"
+#include "core/ProgramState.h"
 
 #include <QDir>
 #include <QFile>

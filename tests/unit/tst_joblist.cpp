@@ -1,8 +1,8 @@
 // The job list: reading job files and composing the padded lines, with widths of our choosing.
 #include "FakePlatform.h"
-#include "app/idb_GLOBAL.h"
-#include "jobs/JobList.h"
-#include "jobs/sml_ALL_FILE_OPS.h"
+#include "core/DataFiles.h"
+#include "core/JobList.h"
+#include "core/ProgramState.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // The start-up sequence with stand-in windows: folders, first start, options, order.
 #include "FakePlatform.h"
-#include "app/idb_GLOBAL.h"
-#include "app/pim_MAIN.h"
-#include "jobs/sml_ALL_FILE_OPS.h"
+#include "core/DataFiles.h"
+#include "core/ProgramState.h"
+#include "core/Startup.h"
 
 #include <QDir>
 #include <QFile>

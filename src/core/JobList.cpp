@@ -1,0 +1,191 @@
+#include "core/JobList.h"
+
+#include "core/DataFiles.h"
+#include "core/EngineStrings.h"
+#include "core/ProgramState.h"
+#include "core/SystemTools.h"
+#include "core/Twips.h"
+#include "engine/Engine.h"
+
+#include <QFontMetrics>
+
+namespace JobList {
+namespace {
+
+constexpr int kNameWidth = 3600;
+constexpr int kLineWidth = 7900;
+constexpr int kShortFolderWidth = 3140;
+constexpr int kLongFolderWidth = 2990;
+constexpr int kLongFolder = 40;
+
+// The fewest k >= 0 with width(k) >= target, for a width that does not shrink as k grows
+// (k blanks appended): the same k as counting up one by one. One blank's width gives a
+// first guess, which two more measurements confirm; when the guess is off, the search
+// gallops and halves. Stops when blanks add no width.
+int fewestBlanks(const std::function<int(int)>& width, int target) {
+    const int w0 = width(0);
+    if (w0 >= target) {
+        return 0;
+    }
+    const int w1 = width(1);
+    if (w1 >= target) {
+        return 1;
+    }
+    if (w1 <= w0) {
+        return 0; // blanks measure nothing: stop
+    }
+    int low = 1; // width(low) < target
+    int high = 1 + (target - w1 + (w1 - w0) - 1) / (w1 - w0);
+    int lastWidth = w1;
+    for (;;) {
+        const int w = width(high);
+        if (w >= target) {
+            break;
+        }
+        if (w <= lastWidth) {
+            // Blanks stopped adding width: the fewest blanks that reach the widest it gets.
+            int from = 0; // width(from) < lastWidth, as width(1) > width(0)
+            while (low - from > 1) {
+                const int mid = from + (low - from) / 2;
+                if (width(mid) >= lastWidth) {
+                    low = mid;
+                } else {
+                    from = mid;
+                }
+            }
+            return low;
+        }
+        lastWidth = w;
+        low = high;
+        high *= 2; // gallop
+    }
+    // Confirm the guess first: usually width(high - 1) is already short of the target.
+    if (high - 1 > low && width(high - 1) >= target) {
+        high -= 1;
+        while (high - low > 1) {
+            const int mid = low + (high - low) / 2;
+            if (width(mid) >= target) {
+                high = mid;
+            } else {
+                low = mid;
+            }
+        }
+    }
+    return high;
+}
+
+QString blanks(int n) {
+    return QString(n, QLatin1Char(' '));
+}
+
+} // namespace
+
+TextMeasure measureIn(const QFont& font) {
+    const QFontMetrics metrics(font);
+    return [metrics](const QString& text) { return Twips::fromPixels(metrics.horizontalAdvance(text)); };
+}
+
+QStringList LIST_FILES(const QString& folder) {
+    QStringList names;
+    for (const std::string& name : engine::listOrdinaryFiles(EngineStrings::fromQString(folder))) {
+        names.append(EngineStrings::toQString(name));
+    }
+    return names;
+}
+
+void Collection_leeren(int l_Modus) {
+    if (l_Modus == 1) {
+        idb_GLOBAL.col_Optionen.clear();
+    } else if (l_Modus == 2) {
+        idb_GLOBAL.col_JOBDATEN.clear();
+    }
+}
+
+bool Einlesen_JOBDATEN(const QString& st_File) {
+    GlobalState& g = idb_GLOBAL;
+    g.st_JOB_Name.clear();
+    g.st_JOB_Ordner.clear();
+    g.st_JOB_Zeit.clear();
+    g.st_JOB_Passwort.clear();
+    const bool read = FILE_READ_LINES(appDataPath(QStringLiteral("Jobs"), st_File), g.col_JOBDATEN, kJobFile);
+    g.st_JOB_Name = TEXT_SCRAMBLE(g.st_JOB_Name, kDecode, ScrambleKey::kJobName);
+    g.st_JOB_Ordner = TEXT_SCRAMBLE(g.st_JOB_Ordner, kDecode, ScrambleKey::kJobFolder);
+    g.st_JOB_Passwort = TEXT_SCRAMBLE(g.st_JOB_Passwort, kDecode, ScrambleKey::kJobPassword);
+    return read;
+}
+
+QString Listboxlaenge_einstellen(QString& st_Temp, int l_Modus, const QString& st_Anhang,
+                                 const TextMeasure& measure) {
+    if (l_Modus == 1) {
+        const int k = fewestBlanks([&](int n) { return measure(st_Temp + blanks(n)); }, kNameWidth);
+        st_Temp += blanks(k);
+        return st_Temp;
+    }
+    if (l_Modus == 3) {
+        const QString head = st_Temp + QLatin1Char(';');
+        const int k = fewestBlanks([&](int n) { return measure(head + blanks(n) + st_Anhang); }, kLineWidth);
+        return st_Temp + QLatin1Char(' ') + blanks(k) + st_Anhang;
+    }
+    return st_Temp;
+}
+
+QString folderColumn(const QString& folder, const TextMeasure& measure) {
+    if (folder.size() < kLongFolder) {
+        if (measure(folder.left(1)) >= kShortFolderWidth) {
+            return folder.left(1);
+        }
+        // n starts at 1 and grows at least once: at least two blanks.
+        const int k = fewestBlanks([&](int n) { return measure(folder + blanks(n + 2)); }, kShortFolderWidth);
+        return folder + blanks(k + 2);
+    }
+    // The shortest beginning wide enough, never more than the whole folder. A beginning is
+    // never narrower than a shorter one, so halving finds the one counting up would find.
+    int low = 0; // left(low) is too narrow (or empty)
+    int high = static_cast<int>(folder.size());
+    if (measure(folder) >= kLongFolderWidth) {
+        while (high - low > 1) {
+            const int mid = low + (high - low) / 2;
+            if (measure(folder.left(mid)) >= kLongFolderWidth) {
+                high = mid;
+            } else {
+                low = mid;
+            }
+        }
+    }
+    return folder.left(high) + QStringLiteral("...");
+}
+
+QString composeLine(const TextMeasure& measure) {
+    const GlobalState& g = idb_GLOBAL;
+    QString name = g.st_JOB_Name;
+    QString line = Listboxlaenge_einstellen(name, 1, QString(), measure) + QStringLiteral("....") +
+                   folderColumn(g.st_JOB_Ordner, measure);
+    const bool one = g.st_JOB_Zeit == QLatin1String("1");
+    const bool safe = g.st_JOB_Passwort != kNoJobPassword;
+    if (g.l_Sprache == 1) {
+        line = Listboxlaenge_einstellen(
+            line, 3, g.st_JOB_Zeit + (one ? QStringLiteral(" Stunde") : QStringLiteral(" Stunden")), measure);
+        line += safe ? QStringLiteral("; Geschützt") : QStringLiteral("; ungeschützt");
+    } else if (g.l_Sprache == 2) {
+        line = Listboxlaenge_einstellen(
+            line, 3, g.st_JOB_Zeit + (one ? QStringLiteral(" hour") : QStringLiteral(" hours")), measure);
+        line += safe ? QStringLiteral("; Safety") : QStringLiteral("; unsafety");
+    }
+    return line;
+}
+
+Reload reload(const TextMeasure& measure) {
+    Reload result;
+    const QStringList files = LIST_FILES(appDataPath(QStringLiteral("Jobs")));
+    for (const QString& file : files) {
+        Collection_leeren(2);
+        if (!PATH_EXISTS(appDataPath(QStringLiteral("Jobs"), file)) || !Einlesen_JOBDATEN(file)) {
+            continue;
+        }
+        result.files.append(file);
+        result.lines.append(composeLine(measure));
+    }
+    return result;
+}
+
+} // namespace JobList

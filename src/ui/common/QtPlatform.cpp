@@ -1,0 +1,80 @@
+#include "ui/common/QtPlatform.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QThread>
+#include <QUrl>
+#include <cstdio>
+#include <cstdlib>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+void QtPlatform::messageBox(MessageIcon icon, const QString& title, const QString& text) {
+    QMessageBox::Icon qIcon = QMessageBox::NoIcon;
+    switch (icon) {
+    case MessageIcon::Information:
+        qIcon = QMessageBox::Information;
+        break;
+    case MessageIcon::Exclamation:
+        qIcon = QMessageBox::Warning;
+        break;
+    case MessageIcon::Critical:
+        qIcon = QMessageBox::Critical;
+        break;
+    case MessageIcon::None:
+        break;
+    }
+    QMessageBox box(qIcon, title, text, QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+}
+
+bool QtPlatform::askYesNo(const QString& message, const QString& title) {
+    QMessageBox box(QMessageBox::NoIcon, title, message, QMessageBox::Yes | QMessageBox::No,
+                    QApplication::activeWindow());
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+QString QtPlatform::browseForFolder(const QString& title) {
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, QString(),
+                                             QFileDialog::ShowDirsOnly);
+}
+
+QString QtPlatform::systemDirectory() {
+#ifdef Q_OS_WIN
+    wchar_t buffer[MAX_PATH + 1];
+    const UINT n = GetSystemDirectoryW(buffer, MAX_PATH + 1);
+    if (n == 0 || n > MAX_PATH) {
+        return QString();
+    }
+    return QString::fromWCharArray(buffer, static_cast<int>(n));
+#else
+    return QString();
+#endif
+}
+
+void QtPlatform::openUrl(const QString& url) {
+    QDesktopServices::openUrl(QUrl(url));
+}
+
+std::int64_t QtPlatform::nowSeconds() {
+    return QDateTime::currentSecsSinceEpoch();
+}
+
+void QtPlatform::sleepMilliseconds(int ms) {
+    QThread::msleep(static_cast<unsigned long>(ms));
+}
+
+void QtPlatform::endProgram(int status) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+bool QtPlatform::anotherCopyRunning(const QString& appPath) {
+    return instance_.anotherCopyRunning(appPath);
+}

@@ -1,0 +1,77 @@
+#include "ui/editor/FolderChoice.h"
+
+#include "core/CodePage1252.h"
+#include "core/Platform.h"
+#include "core/ProgramState.h"
+#include "ui/editor/JobEditorDialog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+
+namespace FolderChoice {
+
+// Qt's dialog may answer with "/" on Windows; the guard compares the path as the system
+// writes it (C:\WINDOWS).
+QString BROWSE_FOR_FOLDER(const QString& title) {
+    return QDir::toNativeSeparators(platform().browseForFolder(title));
+}
+
+QString GET_SYSTEM_DIR() {
+    const QString dir = platform().systemDirectory();
+    idb_GLOBAL.l_Rueckgabe = static_cast<int>(dir.size());
+    return dir;
+}
+
+std::string engineString(const QString& path) {
+#ifdef Q_OS_WIN
+    return path.toUtf8().toStdString();
+#else
+    return QFile::encodeName(path).toStdString();
+#endif
+}
+
+Verdict judge(const QString& folder, engine::GuardStyle style) {
+    if (folder.isEmpty()) {
+        return Verdict::Accepted;
+    }
+    const engine::GuardContext context{engineString(idb_GLOBAL.st_AppPath), engineString(GET_SYSTEM_DIR())};
+    if (engine::guardReason(engineString(folder), context, style) != engine::GuardReason::None) {
+        return Verdict::SystemFolder;
+    }
+    // Stored as "?" instead, the job would later run against another folder or none.
+    if (!CodePage1252::representable(folder)) {
+        return Verdict::NotStorable;
+    }
+    return Verdict::Accepted;
+}
+
+} // namespace FolderChoice
+
+void frm_JOB::cmd_Ordner_Click() {
+    const QString previous = txt_Ordner->text();
+    const auto title = text(Text::BrowseTitle);
+    if (!title) {
+        return; // no language: no dialog
+    }
+    txt_Ordner->setText(FolderChoice::BROWSE_FOR_FOLDER(*title));
+
+    switch (FolderChoice::judge(txt_Ordner->text(), guardStyle)) {
+    case FolderChoice::Verdict::Accepted:
+        break;
+    case FolderChoice::Verdict::SystemFolder:
+        platform().messageBox(MessageIcon::Critical, *text(Text::SystemWarningTitle),
+                              *text(Text::SystemWarningText));
+        txt_Ordner->clear();
+        break;
+    case FolderChoice::Verdict::NotStorable:
+        platform().messageBox(MessageIcon::Exclamation, *text(Text::FolderNotStorableTitle),
+                              *text(Text::FolderNotStorableText));
+        txt_Ordner->clear();
+        break;
+    }
+
+    if (txt_Ordner->text().isEmpty() && !previous.isEmpty()) {
+        txt_Ordner->setText(previous);
+    }
+}

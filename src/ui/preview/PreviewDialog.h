@@ -1,0 +1,81 @@
+#pragma once
+// The preview of a job: which files the job would delete now, from the engine's dry run,
+// with their count and total size and a line on what stays in the folder. Nothing is
+// deleted and nothing is asked. When nothing would go, or the job could not run at all,
+// a calm message takes the place of the list.
+
+#include "engine/Engine.h"
+#include "ui/preview/PreviewTexts.h"
+
+#include <QDialog>
+#include <QString>
+#include <cstdint>
+
+class PreviewModel;
+class QLabel;
+class QPushButton;
+class QTableView;
+
+class frm_Vorschau : public QDialog {
+    Q_OBJECT
+
+  public:
+    static frm_Vorschau& instance();
+
+    // The preview of the job with target folder `folder` and threshold text `zeit` ("24"):
+    // the dry run at the platform clock's time, with the program's folder guard, shown
+    // modally; or a message instead of the list. The job record is neither read nor changed.
+    void showFor(const QString& folder, const QString& zeit);
+    // Form_Load, then modal over the active window; only when there is a list to show.
+    void showModal();
+
+    // The texts of the command that opens the preview (menu entry or button), for the
+    // current language: "Vorschau ..." / "Preview ...".
+    static QString commandCaption();
+
+    // Controls (objectName = member name).
+    QLabel* lbl_Hinweis = nullptr;
+    QLabel* lbl_Ordner = nullptr;
+    QLabel* lbl_Zeit = nullptr;
+    QTableView* list_Dateien = nullptr;
+    QLabel* lbl_Anzahl = nullptr;
+    QLabel* lbl_Verbleib = nullptr;
+    QPushButton* cmd_Universal = nullptr; // closes
+
+    // Window variables: the job to preview, and what its last dry run found (the files
+    // that would go are in the model, not here).
+    QString st_Ordner;
+    QString st_Zeit;
+    engine::JobReport lastReport;
+
+    PreviewModel* model() const { return model_; }
+
+    // Every text of the window and its messages, German and English (PreviewTexts.h).
+    using Text = PreviewText;
+    static QString text(Text key, int language) { return PreviewTexts::text(key, language); }
+    static QString sizeText(std::int64_t bytes, int language) {
+        return PreviewTexts::sizeText(bytes, language);
+    }
+    static QString dateText(std::int64_t seconds, int language) {
+        return PreviewTexts::dateText(seconds, language);
+    }
+
+  public slots:
+    // The load step: runs the dry run for st_Ordner and st_Zeit and fills the window.
+    // Returns false when there is no list to show; the message has then been shown.
+    bool Form_Load();
+    void Einstellung_Sprache_VORSCHAU();
+    void cmd_Universal_Click();
+
+  public:
+    // Closing drops the list, so a big folder's list does not stay in memory.
+    void done(int result) override;
+
+  private:
+    frm_Vorschau();
+    // The line on what stays in the folder, for the last report.
+    QString verbleibText(int language) const;
+    void showMessage(Text key, int language, const QString& detail = QString());
+
+    PreviewModel* model_ = nullptr;
+};

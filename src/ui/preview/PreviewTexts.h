@@ -1,0 +1,53 @@
+#pragma once
+// The preview's texts, German and English, and the sizes, counts and dates it shows. Both
+// the window and its table model use them.
+
+#include <QString>
+#include <cstdint>
+
+enum class PreviewText {
+    Hinweis,
+    Ordner,   // "Zielordner: %1"
+    ZeitOne,  // threshold of 1 hour
+    ZeitMany, // "%1" hours
+    HeaderName,
+    HeaderLastChange,
+    HeaderAge,
+    HeaderSize,
+    AnzahlOne,  // one file, "%1" size
+    AnzahlMany, // "%1" files, "%2" size
+    VerbleibNone,
+    VerbleibOne,        // "1 entry stays: "
+    VerbleibMany,       // "%1 entries stay: "
+    VerbleibNewerOne,   // "%1 not older than 1 hour"
+    VerbleibNewerMany,  // "%1 not older than %2 hours"
+    VerbleibUntouched,  // "%1 never touched (...)"
+    VerbleibUnreadable, // "%1 could not be read"
+    Universal,
+    Command,
+    MsgTitle,
+    MsgEmpty,
+    MsgNothingOld,
+    MsgNoFolder,
+    MsgNotAbsolute,
+    MsgRefused,
+    MsgMissing,
+    MsgUnreadable,
+    DateFormat,
+    SizeByteOne,
+    SizeBytes,
+};
+
+namespace PreviewTexts {
+
+// German for language 1; English for 2 and, as the window's design-time texts, for any
+// other value (a damaged options file), so the preview never shows blank texts.
+QString text(PreviewText key, int language);
+// "1,2 MB" (German) / "1.2 MB" (English); bytes below 1 KB as bytes. 1 KB = 1024 bytes.
+QString sizeText(std::int64_t bytes, int language);
+// The local date-time of a time stamp: "14.11.2023 23:13:20" / "2023-11-14 23:13:20".
+QString dateText(std::int64_t seconds, int language);
+// A count as the language writes it ("100.000" / "100,000").
+QString count(std::uint64_t n, int language);
+
+} // namespace PreviewTexts

@@ -1,0 +1,252 @@
+#include "ui/startup/FirstRunDialog.h"
+
+#include "core/DataFiles.h"
+#include "core/Maker.h"
+#include "core/Platform.h"
+#include "core/ProgramState.h"
+#include "core/Twips.h"
+#include "ui/common/ProgramStyle.h"
+#include "ui/common/Resources.h"
+#include "ui/startup/FitText.h"
+#include "ui/startup/ShapedWindow.h"
+
+#include <QFile>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QScreen>
+
+namespace {
+
+QLabel* makeText(QWidget* parent, const char* name, const QRect& geometry) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(geometry);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+QFrame* makeLine(QWidget* parent, const char* name, int left, int right, int y) {
+    auto* line = new QFrame(parent);
+    line->setObjectName(QLatin1String(name));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setLineWidth(1);
+    line->setGeometry(left, y, right - left, 1);
+    return line;
+}
+
+QLabel* makeFlag(QWidget* parent, const char* name, const QRect& geometry) {
+    auto* flag = new QLabel(parent);
+    flag->setObjectName(QLatin1String(name));
+    flag->setGeometry(geometry);
+    flag->setAlignment(Qt::AlignCenter);
+    flag->setCursor(Qt::PointingHandCursor);
+    flag->setFocusPolicy(Qt::StrongFocus);
+    flag->setStyleSheet(QStringLiteral("QLabel:focus { border: 1px dotted palette(window-text); }"));
+    return flag;
+}
+
+// Writes the flag picture into Ops, shows it and removes the file again.
+void loadFlag(QLabel* flag, int resource, const QString& fileName) {
+    const QString path = appDataPath(QStringLiteral("Ops"), fileName);
+    idb_GLOBAL.l_Rueckgabe = RES_TO_DISK(resource, path) ? 1 : 0;
+    flag->setPixmap(QPixmap::fromImage(readPicture(path)));
+    QFile::remove(path);
+}
+
+} // namespace
+
+QString frm_STARTUP::warningGerman() {
+    return QStringLiteral("WARNUNG: Wir übernehmen keine Verantwortung bei Benutzung dieses Programmes. Die "
+                          "Verantwortung liegt ganz auf Ihrer ") +
+           QStringLiteral("Seite. Beachten Sie, dass das Programm in einer Automatik fungiert, die in den "
+                          "angegeben JOB´s vorhandene Daten löscht. Diese ") +
+           QStringLiteral("werden NICHT zwischengespeichert sondern direkt gelöscht. ");
+}
+
+QString frm_STARTUP::instructionGerman() {
+    return QStringLiteral(
+               "Wählen Sie die von Ihnen gewüschte Sprache. Legen Sie im Anschluß den gewünschten JOB "
+               "an und ") +
+           QStringLiteral(
+               "geben Sie ein Passwort zum Schutz zur Bearbeitung dieses oder aller JOB´s. Sollten Sie "
+               "Fragen haben, wenden ") +
+           QStringLiteral("Sie sich mit einer E-Mail unter ") + Maker::supportEmail +
+           QStringLiteral(" oder besuchen unsere Webseite ") + Maker::webAddress;
+}
+
+QString frm_STARTUP::warningEnglish() {
+    return QStringLiteral(
+               "WARNING: We do not take responsibility when using this program. The responsibility "
+               "lies completely on your ") +
+           QStringLiteral(
+               "side. Note that the program have a automatic function, which deletes existing data in "
+               "indicated the JOB´s. This ") +
+           QStringLiteral("are deleted directly not buffered but. ");
+}
+
+QString frm_STARTUP::instructionEnglish() {
+    return QStringLiteral(
+               "Select the language they what you want. Put on in the connection the desired JOB and ") +
+           QStringLiteral("you give a password to the protection for the treatment of this or all JOB´s. You "
+                          "should questions have, turn ") +
+           QStringLiteral("You with a E-Mail under ") + Maker::supportEmail +
+           QStringLiteral(" or visit yourselves our web page ") + Maker::webAddress;
+}
+
+frm_STARTUP::frm_STARTUP(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+    setObjectName(QStringLiteral("frm_STARTUP"));
+    ProgramStyle::apply(this);
+    setWindowIcon(ProgramStyle::programIcon());
+    setFixedSize(Twips::toPixels(8520), Twips::toPixels(5250));
+
+    // Made in tab order; labels take no focus, so the keyboard goes from flag to flag.
+    lbl_Warnhinweis = makeText(this, "lbl_Warnhinweis", Twips::rect(240, 240, 7935, 735));
+    lbl_Einweisung = makeText(this, "lbl_Einweisung", Twips::rect(240, 1080, 7935, 615));
+    pic_GERMAN = makeFlag(this, "pic_GERMAN", Twips::rect(2280, 3720, 1935, 975));
+    pic_ENGLISH = makeFlag(this, "pic_ENGLISH", Twips::rect(4680, 3720, 1935, 975));
+    lbl_Copyright3 = new QLabel(this);
+    lbl_Copyright3->setObjectName(QStringLiteral("lbl_Copyright3"));
+    lbl_Copyright = new QLabel(this);
+    lbl_Copyright->setObjectName(QStringLiteral("lbl_Copyright"));
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    lbl_Einweisung_ENG = makeText(this, "lbl_Einweisung_ENG", Twips::rect(240, 2880, 7935, 615));
+    lbl_Warnhinweis_ENG = makeText(this, "lbl_Warnhinweis_ENG", Twips::rect(240, 2040, 7935, 735));
+    setTabOrder(pic_GERMAN, pic_ENGLISH);
+    pic_GERMAN->installEventFilter(this);
+    pic_ENGLISH->installEventFilter(this);
+
+    // The double line between the German and the English texts; kept apart by at least
+    // one pixel so it stays double on any screen.
+    const int left = Twips::toPixels(240);
+    const int right = Twips::toPixels(8280);
+    const int first = Twips::toPixels(1920);
+    line_1 = makeLine(this, "line_1", left, right, first);
+    line_2 = makeLine(this, "line_2", left, right, qMax(first + 2, Twips::toPixels(1942)));
+
+    // The maker's line, centred below the flags.
+    lbl_Copyright3->setText(QStringLiteral("Copyright"));
+    lbl_Copyright->setText(QStringLiteral("\u00a9"));
+    Label1->setText(Maker::year + QLatin1Char(' ') + Maker::name);
+    const QFontMetrics metrics(font());
+    const int space = metrics.horizontalAdvance(QLatin1Char(' '));
+    int total = -space;
+    for (QLabel* part : {lbl_Copyright3, lbl_Copyright, Label1})
+        total += metrics.horizontalAdvance(part->text()) + space;
+    int x = (width() - total) / 2;
+    const int top = Twips::toPixels(4800);
+    for (QLabel* part : {lbl_Copyright3, lbl_Copyright, Label1}) {
+        const int w = metrics.horizontalAdvance(part->text());
+        part->setGeometry(x, top, qMax(w, metrics.boundingRect(part->text()).width()) + 1, metrics.height());
+        x += w + space;
+    }
+}
+
+void frm_STARTUP::showEvent(QShowEvent* event) {
+    if (!event->spontaneous())
+        Form_Load();
+    QDialog::showEvent(event);
+}
+
+void frm_STARTUP::Form_Load() {
+    b_Auswahl = false;
+    Einstellung_Sprache_STARTUP();
+    loadFlag(pic_GERMAN, kResGerman, QStringLiteral("German.bmp"));
+    loadFlag(pic_ENGLISH, kResEnglish, QStringLiteral("English.bmp"));
+    lbl_Warnhinweis->setText(warningGerman());
+    lbl_Einweisung->setText(instructionGerman());
+    lbl_Warnhinweis_ENG->setText(warningEnglish());
+    lbl_Einweisung_ENG->setText(instructionEnglish());
+    fitTexts();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = rect();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+// The texts keep their boxes; where the platform's font is too wide for them, all four
+// get the same smaller size, so every word stays visible.
+void frm_STARTUP::fitTexts() {
+    QFont common = font();
+    for (QLabel* label : {lbl_Warnhinweis, lbl_Einweisung, lbl_Warnhinweis_ENG, lbl_Einweisung_ENG}) {
+        const QFont fitting = FitText::fittingFont(common, label->size(), label->text(), true);
+        if (fitting.pointSizeF() < common.pointSizeF())
+            common = fitting;
+    }
+    for (QLabel* label : {lbl_Warnhinweis, lbl_Einweisung, lbl_Warnhinweis_ENG, lbl_Einweisung_ENG})
+        label->setFont(common);
+}
+
+void frm_STARTUP::Einstellung_Sprache_STARTUP() {
+    // The same in both languages: no language has been chosen yet.
+    setWindowTitle(versionCaption());
+}
+
+void frm_STARTUP::pic_GERMAN_Click() {
+    chooseLanguage(1);
+}
+
+void frm_STARTUP::pic_ENGLISH_Click() {
+    chooseLanguage(2);
+}
+
+void frm_STARTUP::chooseLanguage(int language) {
+    GlobalState& g = idb_GLOBAL;
+    g.l_Sprache = language;
+    g.l_JobZaehler = 1;
+    g.l_Autotimer = 10;
+    g.b_Reserve = false;
+    g.st_MasterPasswort = kNoMasterPassword;
+    // A failed write is reported by the writer; start-up goes on with the values in memory.
+    FILE_WRITE_LINES(optionsFilePath(), kOptionsFile);
+    b_Auswahl = true;
+    accept();
+}
+
+void frm_STARTUP::reject() {
+    Form_Unload();
+    QDialog::reject();
+}
+
+void frm_STARTUP::Form_Unload() {
+    if (!b_Auswahl)
+        platform().endProgram(0);
+}
+
+bool frm_STARTUP::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == pic_GERMAN || watched == pic_ENGLISH) {
+        bool clicked = false;
+        if (event->type() == QEvent::MouseButtonRelease) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            clicked = mouse->button() == Qt::LeftButton &&
+                      static_cast<QWidget*>(watched)->rect().contains(mouse->position().toPoint());
+        } else if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            clicked = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+        }
+        if (clicked) {
+            if (watched == pic_GERMAN)
+                pic_GERMAN_Click();
+            else
+                pic_ENGLISH_Click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void showFirstRunWindow() {
+    frm_STARTUP window;
+    window.exec();
+}

@@ -1,0 +1,138 @@
+#include "ui/startup/SplashWindow.h"
+
+#include "core/Maker.h"
+#include "core/ProgramState.h"
+#include "core/SystemTools.h"
+#include "ui/common/ProgramStyle.h"
+#include "ui/common/Resources.h"
+#include "ui/startup/ShapedWindow.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QWindow>
+
+namespace {
+
+// The labels lie on the artwork, which is drawn in pixels: positions are given in twips
+// at 15 a pixel whatever the screen, so they stay on the places left free for them.
+QRect artRect(int left, int top, int width, int height) {
+    return QRect(left / 15, top / 15, width / 15, height / 15);
+}
+
+// Point sizes on the artwork, likewise as pixels of a 96 dpi screen.
+int artPixels(qreal points) {
+    return qRound(points * 96.0 / 72.0);
+}
+
+const QColor kNameColour(0x1b, 0x32, 0x4b);
+const QColor kYearColour(0xc9, 0x52, 0x1d);
+const QColor kTextColour(0x3e, 0x50, 0x66);
+
+// The product name, split over three stacked labels.
+const QString kName1 = QStringLiteral("Scy");
+const QString kName2 = QStringLiteral("tho");
+const QString kName3 = QStringLiteral("rn");
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font,
+                  const QColor& colour, const QRect& design) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setFont(font);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    // No background of its own; grown where the platform's font needs more room.
+    label->setAutoFillBackground(false);
+    const QFontMetrics metrics(font);
+    label->setGeometry(design.x(), design.y(), qMax(design.width(), metrics.horizontalAdvance(text) + 2),
+                       qMax(design.height(), metrics.height()));
+    return label;
+}
+
+} // namespace
+
+frm_Splash::frm_Splash(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("frm_Splash"));
+    ProgramStyle::apply(this);
+    resize(artRect(0, 0, 7770, 4755).size());
+
+    pic_Splash = new QLabel(this);
+    pic_Splash->setObjectName(QStringLiteral("pic_Splash"));
+    pic_Splash->setGeometry(artRect(120, 120, 1935, 975));
+    pic_Splash->hide();
+
+    QFont nameFont = font();
+    nameFont.setPixelSize(artPixels(24));
+    nameFont.setBold(true);
+    lbl_Name1 = makeLabel(this, "lbl_Name1", kName1, nameFont, kNameColour, artRect(3840, 840, 1080, 555));
+    lbl_Name2 = makeLabel(this, "lbl_Name2", kName2, nameFont, kNameColour, artRect(3840, 1320, 1500, 555));
+    lbl_Name3 = makeLabel(this, "lbl_Name3", kName3, nameFont, kNameColour, artRect(3840, 1800, 1455, 555));
+    lbl_Name4 =
+        makeLabel(this, "lbl_Name4", Maker::year, nameFont, kYearColour, artRect(5400, 1800, 1125, 555));
+
+    QFont bold = font();
+    bold.setPixelSize(artPixels(8));
+    bold.setBold(true);
+    lbl_Version = makeLabel(this, "lbl_Version", QStringLiteral("Version"), bold, kTextColour,
+                            artRect(5310, 2385, 1140, 195));
+
+    // The maker's line: name and web address, then the copyright, lower right.
+    QFont plain = bold;
+    plain.setBold(false);
+    lbl_Firma1 =
+        makeLabel(this, "lbl_Firma1", Maker::name, bold, kTextColour, artRect(3870, 3150, 1590, 195));
+    lbl_Firma2 =
+        makeLabel(this, "lbl_Firma2", Maker::webLabel, plain, kTextColour, artRect(3870, 3390, 1590, 195));
+    const QFontMetrics metrics(plain);
+    const int space = metrics.horizontalAdvance(QLatin1Char(' '));
+    QRect at = artRect(3870, 3690, 0, 195);
+    lbl_Copyright3 = makeLabel(this, "lbl_Copyright3", QStringLiteral("Copyright"), plain, kTextColour, at);
+    at.moveLeft(lbl_Copyright3->geometry().left() + metrics.horizontalAdvance(lbl_Copyright3->text()) +
+                space);
+    lbl_Copyright = makeLabel(this, "lbl_Copyright", QStringLiteral("\u00a9"), plain, kTextColour, at);
+    at.moveLeft(lbl_Copyright->geometry().left() + metrics.horizontalAdvance(lbl_Copyright->text()) + space);
+    Label1 = makeLabel(this, "Label1", Maker::year, plain, kTextColour, at);
+}
+
+bool frm_Splash::Form_Load() {
+    lbl_Version->setText(QStringLiteral("Version ") + kVersionText);
+    lbl_Version->resize(qMax(lbl_Version->width(),
+                             QFontMetrics(lbl_Version->font()).horizontalAdvance(lbl_Version->text()) + 2),
+                        lbl_Version->height());
+    if (!GIF_TO_FRM(this, pic_Splash, appDataPath(QStringLiteral("Ops"), QStringLiteral("pic_Splash.gif"))))
+        return false;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = rect();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    return true;
+}
+
+void showSplashDuringStartup() {
+    const QString picture = appDataPath(QStringLiteral("Ops"), QStringLiteral("pic_Splash.gif"));
+    idb_GLOBAL.l_Rueckgabe = RES_TO_DISK(kResSplash, picture) ? 1 : 0;
+    {
+        frm_Splash splash;
+        if (splash.Form_Load()) {
+            splash.show();
+            // The pause blocks the thread: the window must be on the screen and drawn before.
+            QElapsedTimer waited;
+            waited.start();
+            while (splash.windowHandle() != nullptr && !splash.windowHandle()->isExposed() &&
+                   waited.elapsed() < 1000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            splash.repaint();
+            QCoreApplication::processEvents();
+            SLEEP_SECONDS(2);
+            splash.close();
+        }
+    }
+    QFile::remove(picture);
+}
