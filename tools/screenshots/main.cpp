@@ -3,9 +3,9 @@
 // Without names every registered window is taken.
 
 #include "Screenshots.h"
-#include "app/Platform.h"
-#include "app/ProgramStyle.h"
-#include "app/idb_GLOBAL.h"
+#include "core/Platform.h"
+#include "core/ProgramState.h"
+#include "ui/common/ProgramStyle.h"
 
 #include <QApplication>
 #include <QDir>

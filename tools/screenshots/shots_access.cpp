@@ -2,9 +2,9 @@
 // both languages.
 
 #include "Screenshots.h"
-#include "access/frm_Optionen.h"
-#include "access/frm_Passwort.h"
-#include "app/idb_GLOBAL.h"
+#include "core/ProgramState.h"
+#include "ui/access/OptionsDialog.h"
+#include "ui/access/PasswordDialog.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

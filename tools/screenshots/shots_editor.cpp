@@ -1,8 +1,8 @@
 // The job editor: a new job and a stored job being changed, in both languages.
 
 #include "Screenshots.h"
-#include "app/idb_GLOBAL.h"
-#include "editor/frm_JOB.h"
+#include "core/ProgramState.h"
+#include "ui/editor/JobEditorDialog.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

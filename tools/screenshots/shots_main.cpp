@@ -2,10 +2,10 @@
 // master-password prompt over it, in both languages.
 
 #include "Screenshots.h"
-#include "access/frm_Passwort.h"
-#include "app/idb_GLOBAL.h"
-#include "jobs/sml_ALL_FILE_OPS.h"
-#include "main/frm_MAIN.h"
+#include "core/DataFiles.h"
+#include "core/ProgramState.h"
+#include "ui/access/PasswordDialog.h"
+#include "ui/main/MainWindow.h"
 
 #include <QLineEdit>
 #include <QListWidget>

@@ -1,9 +1,9 @@
 // The preview window over a folder of a handful of files, in both languages.
 
 #include "Screenshots.h"
-#include "app/Platform.h"
-#include "app/idb_GLOBAL.h"
-#include "main/frm_Vorschau.h"
+#include "core/Platform.h"
+#include "core/ProgramState.h"
+#include "ui/preview/PreviewDialog.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 // The windows of start-up: the first-run window (both languages at once) and the splash.
 
 #include "Screenshots.h"
-#include "app/idb_GLOBAL.h"
-#include "app/startup/frm_STARTUP.h"
-#include "app/startup/frm_Splash.h"
-#include "app/startup/sml_RES_TO_DISK.h"
+#include "core/ProgramState.h"
+#include "ui/common/Resources.h"
+#include "ui/startup/FirstRunDialog.h"
+#include "ui/startup/SplashWindow.h"
 
 #include <QFile>
 
