@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QtPlatform real;
     setPlatform(&real);
-    idb_GLOBAL.l_Sprache = 1;
+    programState().options.language = Language::German;
 
     const std::string dir = parent + "/scythorn-preview-bench-" + std::to_string(::getpid());
     const std::int64_t now = QDateTime::currentSecsSinceEpoch();

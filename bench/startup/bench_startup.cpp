@@ -49,27 +49,22 @@ using Clock = std::chrono::steady_clock;
 void storeJobs(const QString& appPath, int n) {
     QDir(appPath).mkpath(QStringLiteral("Ops"));
     QDir(appPath).mkpath(QStringLiteral("Jobs"));
-    GlobalState& g = idb_GLOBAL;
-    const GlobalState saved = g;
-    g.st_AppPath = appPath;
-    g.l_Sprache = 1;
-    g.l_JobZaehler = n + 1;
-    g.l_Autotimer = 10;
-    g.st_MasterPasswort = kNoMasterPassword;
-    FILE_WRITE_LINES(optionsFilePath(), kOptionsFile);
+    const QString jobs = appPath + QStringLiteral("/Jobs/");
+    Options options;
+    options.language = Language::German;
+    options.jobCounter = n + 1;
+    DataFiles::writeOptions(appPath + QStringLiteral("/Ops/Option.fda"), options);
     for (int i = 1; i <= n; ++i) {
-        const QString folder = i % 5 == 0
-                                   ? QStringLiteral("/home/anna/Bilder/Kamera/Automatische Uploads/%1").arg(i)
-                                   : QStringLiteral("/home/anna/tmp/job%1").arg(i);
-        g.st_JOB_Name =
-            TEXT_SCRAMBLE(QStringLiteral("Aufräumen Nummer %1").arg(i), kEncode, ScrambleKey::kJobName);
-        g.st_JOB_Ordner = TEXT_SCRAMBLE(folder, kEncode, ScrambleKey::kJobFolder);
-        g.st_JOB_Zeit = QString::number(1 + i % 48);
-        g.st_JOB_Passwort = TEXT_SCRAMBLE(i % 3 == 0 ? QStringLiteral("pw") : kNoJobPassword, kEncode,
-                                          ScrambleKey::kJobPassword);
-        FILE_WRITE_LINES(appDataPath(QStringLiteral("Jobs"), QStringLiteral("Job%1.svd").arg(i)), kJobFile);
+        Job job;
+        job.name = QStringLiteral("Aufräumen Nummer %1").arg(i);
+        job.folder = i % 5 == 0 ? QStringLiteral("/home/anna/Bilder/Kamera/Automatische Uploads/%1").arg(i)
+                                : QStringLiteral("/home/anna/tmp/job%1").arg(i);
+        job.hours = 1 + i % 48;
+        if (i % 3 == 0) {
+            job.password = QStringLiteral("pw");
+        }
+        DataFiles::writeJob(jobs + QStringLiteral("Job%1.svd").arg(i), job);
     }
-    g = saved;
 }
 
 // Spawns program (with argument), waits for its "shown" line; milliseconds, or -1.
@@ -153,9 +148,9 @@ void jobList(int rounds) {
     for (const int n : {100, 200, 500, 1000}) {
         QTemporaryDir folder;
         storeJobs(folder.path(), n);
-        resetGlobalState();
-        idb_GLOBAL.st_AppPath = folder.path();
-        idb_GLOBAL.l_Sprache = 1;
+        resetProgramState();
+        programState().programFolder = folder.path();
+        programState().options.language = Language::German;
         frm_MAIN& window = frm_MAIN::instance();
         std::vector<double> times;
         for (int r = 0; r < rounds; ++r) {

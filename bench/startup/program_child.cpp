@@ -25,10 +25,10 @@ int main(int argc, char* argv[]) {
     NoPausePlatform services;
     setPlatform(&services);
 
-    StartupWindows windows;
+    Startup::Windows windows;
     windows.firstRun = showFirstRunWindow;
     windows.splash = showSplashDuringStartup;
     windows.mainWindow = [] { frm_MAIN::instance().showMain(); };
-    pim_MAIN::Main(QString::fromLocal8Bit(argv[argc - 1]), windows);
+    Startup::run(QString::fromLocal8Bit(argv[argc - 1]), windows);
     reportShownAndExit(&frm_MAIN::instance());
 }

@@ -18,12 +18,12 @@ int main(int argc, char* argv[]) {
     QtPlatform services;
     setPlatform(&services);
 
-    StartupWindows windows;
+    Startup::Windows windows;
     windows.noDisplay = Unattended::noDisplay();
     windows.firstRun = showFirstRunWindow;
     windows.splash = showSplashDuringStartup;
     windows.mainWindow = [] { frm_MAIN::instance().showMain(); };
-    pim_MAIN::Main(QCoreApplication::applicationDirPath(), windows);
+    Startup::run(QCoreApplication::applicationDirPath(), windows);
     if (QApplication::topLevelWidgets().isEmpty()) {
         return 0;
     }

@@ -2,7 +2,7 @@
 
 #include "core/CodePage1252.h"
 #include "core/Platform.h"
-#include "core/ProgramState.h"
+#include "engine/Engine.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -61,30 +61,12 @@ std::optional<bool> toFlag(const QString& text) {
     return std::nullopt;
 }
 
-// A line that is missing or unreadable leaves the option at its first-start value, so a
-// damaged file never stops the program; a missing language stays 0 ("neither language").
-void assignOptions(const QStringList& list) {
-    GlobalState& g = idb_GLOBAL;
-    // A missing line reads as an empty one, which is no number either.
-    auto item = [&list](int i) { return i < list.size() ? list.at(i) : QString(); };
-    const std::optional<int> sprache = toInt32(item(0));
-    const std::optional<int> zaehler = toInt32(item(1));
-    const std::optional<int> autotimer = toInt32(item(2));
-    const std::optional<bool> reserve = toFlag(item(3));
-    g.l_Sprache = sprache.value_or(0);
-    g.l_JobZaehler = zaehler.value_or(1);
-    // A negative countdown would never reach 0 and the scheduled run would never happen.
-    g.l_Autotimer = (autotimer && *autotimer >= 0) ? *autotimer : 10;
-    g.b_Reserve = reserve.value_or(false);
-    const QString master = TEXT_SCRAMBLE(item(4), kDecode, ScrambleKey::kMasterPassword);
-    // An empty password is never stored: an empty line means none is set.
-    g.st_MasterPasswort = master.isEmpty() ? kNoMasterPassword : master;
-}
+// The word a file holds for "no password".
+const QString kNoMasterPassword = QStringLiteral("FRESH");
+const QString kNoJobPassword = QStringLiteral("ZeroPw");
 
-} // namespace
-
-QString TEXT_SCRAMBLE(const QString& text, int direction, int key) {
-    const QString source = direction == kEncode ? withoutTrailingBlanks(text) : text;
+QString scrambled(const QString& text, bool encode, int key) {
+    const QString source = encode ? withoutTrailingBlanks(text) : text;
     QString result;
     result.reserve(source.size());
     int count250 = 0;
@@ -99,7 +81,7 @@ QString TEXT_SCRAMBLE(const QString& text, int direction, int key) {
         }
         result.append(QChar(static_cast<char16_t>(ch)));
     });
-    if (direction == kDecode) {
+    if (!encode) {
         if (count250 == 500) {
             return QString();
         }
@@ -108,51 +90,26 @@ QString TEXT_SCRAMBLE(const QString& text, int direction, int key) {
     return result;
 }
 
-bool FILE_READ_LINES(const QString& path, QStringList& list, int mode) {
+// The lines of the data file at path; nothing when no ordinary, visible file is there.
+std::optional<QStringList> readLines(const QString& path) {
     if (path.isEmpty()) {
-        return false;
+        return std::nullopt;
     }
     const QFileInfo info(path);
     if (!info.isFile() || info.isHidden()) {
-        return false;
+        return std::nullopt;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        return false;
+        return std::nullopt;
     }
-    const QStringList lines = splitLines(file.readAll());
-    file.close();
-    list.append(lines);
-
-    GlobalState& g = idb_GLOBAL;
-    if (mode == kOptionsFile) {
-        assignOptions(list);
-    } else if (mode == kJobFile) {
-        auto item = [&list](int i) { return i < list.size() ? list.at(i) : QString(); };
-        g.st_JOB_Name = item(0);
-        g.st_JOB_Ordner = item(1);
-        g.st_JOB_Zeit = item(2);
-        g.st_JOB_Passwort = item(3);
-    }
-    return true;
+    return splitLines(file.readAll());
 }
 
-QStringList recordLines(int mode) {
-    const GlobalState& g = idb_GLOBAL;
-    if (mode == kOptionsFile) {
-        return {QString::number(g.l_Sprache), QString::number(g.l_JobZaehler), QString::number(g.l_Autotimer),
-                g.b_Reserve ? QStringLiteral("True") : QStringLiteral("False"),
-                TEXT_SCRAMBLE(g.st_MasterPasswort, kEncode, ScrambleKey::kMasterPassword)};
-    }
-    if (mode == kJobFile) {
-        return {g.st_JOB_Name, g.st_JOB_Ordner, g.st_JOB_Zeit, g.st_JOB_Passwort};
-    }
-    return {};
-}
-
-bool FILE_WRITE_LINES(const QString& path, int mode) {
+// Writes lines up to the first empty one, each followed by CR LF.
+bool writeLines(const QString& path, const QStringList& lines) {
     QByteArray bytes;
-    for (const QString& line : recordLines(mode)) {
+    for (const QString& line : lines) {
         if (line.isEmpty()) {
             break;
         }
@@ -181,3 +138,97 @@ bool FILE_WRITE_LINES(const QString& path, int mode) {
     platform().messageBox(MessageIcon::Critical, QStringLiteral("Fehler beim Speichern."), reason);
     return false;
 }
+
+QString lineAt(const QStringList& lines, int i) {
+    // A missing line reads as an empty one.
+    return i < lines.size() ? lines.at(i) : QString();
+}
+
+} // namespace
+
+namespace DataFiles {
+
+namespace format {
+QString scramble(const QString& plain, int key) {
+    return scrambled(plain, true, key);
+}
+QString unscramble(const QString& line, int key) {
+    return scrambled(line, false, key);
+}
+} // namespace format
+
+// A line that is missing or unreadable leaves the option at its first-start value, so a
+// damaged file never stops the program; a missing language stays "neither language".
+std::optional<Options> readOptions(const QString& path) {
+    const std::optional<QStringList> lines = readLines(path);
+    if (!lines) {
+        return std::nullopt;
+    }
+    Options options;
+    const std::optional<int> language = toInt32(lineAt(*lines, 0));
+    const std::optional<int> counter = toInt32(lineAt(*lines, 1));
+    const std::optional<int> countdown = toInt32(lineAt(*lines, 2));
+    options.language = languageFromCode(language.value_or(0));
+    options.jobCounter = counter.value_or(1);
+    // A negative countdown would never reach 0 and the scheduled run would never happen.
+    options.countdownSeconds = (countdown && *countdown >= 0) ? *countdown : 10;
+    options.reserved = toFlag(lineAt(*lines, 3)).value_or(false);
+    // An empty password is never stored: an empty line means none is set.
+    const QString master = format::unscramble(lineAt(*lines, 4), format::kMasterPasswordKey);
+    if (!master.isEmpty() && master != kNoMasterPassword) {
+        options.masterPassword = master;
+    }
+    return options;
+}
+
+std::optional<Job> readJob(const QString& path) {
+    const std::optional<QStringList> lines = readLines(path);
+    if (!lines) {
+        return std::nullopt;
+    }
+    Job job;
+    job.name = format::unscramble(lineAt(*lines, 0), format::kJobNameKey);
+    job.folder = format::unscramble(lineAt(*lines, 1), format::kJobFolderKey);
+    // Read as the deletion engine reads it: the leading number, blanks before it allowed.
+    job.hours = engine::thresholdFromText(lineAt(*lines, 2).toStdString());
+    const QString password = format::unscramble(lineAt(*lines, 3), format::kJobPasswordKey);
+    if (password != kNoJobPassword) {
+        job.password = password; // a missing line guards the job with an empty password
+    }
+    return job;
+}
+
+bool writeOptions(const QString& path, const Options& options) {
+    return writeLines(path, {QString::number(languageCode(options.language)),
+                             QString::number(options.jobCounter), QString::number(options.countdownSeconds),
+                             options.reserved ? QStringLiteral("True") : QStringLiteral("False"),
+                             format::scramble(options.masterPassword.value_or(kNoMasterPassword),
+                                              format::kMasterPasswordKey)});
+}
+
+bool writeJob(const QString& path, const Job& job) {
+    // The record ends before its first empty field.
+    return writeLines(path,
+                      {format::scramble(job.name, format::kJobNameKey),
+                       format::scramble(job.folder, format::kJobFolderKey),
+                       job.hours > 0 ? QString::number(job.hours) : QString(),
+                       format::scramble(job.password.value_or(kNoJobPassword), format::kJobPasswordKey)});
+}
+
+std::optional<QString> storedMasterPassword(const QString& typed) {
+    const QString kept = withoutTrailingBlanks(typed);
+    if (kept.isEmpty() || kept == kNoMasterPassword) {
+        return std::nullopt;
+    }
+    return kept;
+}
+
+std::optional<QString> storedJobPassword(const QString& typed) {
+    const QString kept = withoutTrailingBlanks(typed);
+    if (kept == kNoJobPassword) {
+        return std::nullopt;
+    }
+    return kept;
+}
+
+} // namespace DataFiles

@@ -1,34 +1,42 @@
 #pragma once
-// The two data files (options and job files): bytes in Windows-1252, CR LF after every
-// line, names, folders and passwords scrambled per character with a key per field.
+// The two data files, Ops/Option.fda and Jobs/Job<N>.svd: bytes in Windows-1252, CR LF after
+// every line, names, folders and passwords scrambled per character with a key per field,
+// "no password" stored as a fixed word. All of that stays in here: callers see Job and
+// Options only.
+
+#include "core/Model.h"
 
 #include <QString>
-#include <QStringList>
+#include <optional>
 
-namespace ScrambleKey {
-constexpr int kJobName = 22;
-constexpr int kJobFolder = 25;
-constexpr int kJobPassword = 27;
-constexpr int kMasterPassword = 29;
-} // namespace ScrambleKey
+namespace DataFiles {
 
-enum ScrambleDirection : int { kEncode = 1, kDecode = 2 };
-enum DataFileMode : int { kOptionsFile = 1, kJobFile = 2 };
+// Reads a data file; nothing when no ordinary, visible file is there. A damaged file still
+// reads: a missing or unreadable line leaves that value at its first-start value.
+std::optional<Options> readOptions(const QString& path);
+std::optional<Job> readJob(const QString& path);
 
-// Scrambles (1) or unscrambles (2) one value with key. Encoding drops the value's trailing
-// blanks first. Decoding works on the line as read and drops trailing blanks of the result,
-// so a value whose last character scrambles to a blank survives the round trip.
-QString TEXT_SCRAMBLE(const QString& text, int direction, int key);
+// Writes a data file, replacing it atomically. A failure is shown to the user (title
+// "Fehler beim Speichern.") and the previous file stays as it was; returns false then.
+bool writeOptions(const QString& path, const Options& options);
+bool writeJob(const QString& path, const Job& job);
 
-// Reads the data file at path: appends its lines to list and assigns the options (mode 1)
-// or the job record (mode 2) in idb_GLOBAL. Nothing happens when no ordinary, visible file
-// is there. Returns whether the file was read.
-bool FILE_READ_LINES(const QString& path, QStringList& list, int mode);
+// The password a file gives back for the one typed: trailing blanks dropped, and one that
+// would read back as none (empty, or the word that stands for none) is none.
+std::optional<QString> storedMasterPassword(const QString& typed);
+std::optional<QString> storedJobPassword(const QString& typed);
 
-// Writes the options (mode 1) or the job record (mode 2) to path, replacing the file
-// atomically. The record ends before its first empty field. A failure is shown to the user
-// (title "Fehler beim Speichern.") and the previous file stays as it was; returns false then.
-bool FILE_WRITE_LINES(const QString& path, int mode);
+// The byte format itself, for the tests that pin it down.
+namespace format {
+constexpr int kJobNameKey = 22;
+constexpr int kJobFolderKey = 25;
+constexpr int kJobPasswordKey = 27;
+constexpr int kMasterPasswordKey = 29;
+// Encoding drops the value's trailing blanks first. Decoding works on the line as read and
+// drops trailing blanks of the result, so a value whose last character scrambles to a
+// blank survives the round trip.
+QString scramble(const QString& plain, int key);
+QString unscramble(const QString& line, int key);
+} // namespace format
 
-// The lines FILE_WRITE_LINES would write for mode, before the cut at the first empty one.
-QStringList recordLines(int mode);
+} // namespace DataFiles

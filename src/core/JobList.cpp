@@ -3,7 +3,6 @@
 #include "core/DataFiles.h"
 #include "core/EngineStrings.h"
 #include "core/ProgramState.h"
-#include "core/SystemTools.h"
 #include "core/Twips.h"
 #include "engine/Engine.h"
 
@@ -85,7 +84,7 @@ TextMeasure measureIn(const QFont& font) {
     return [metrics](const QString& text) { return Twips::fromPixels(metrics.horizontalAdvance(text)); };
 }
 
-QStringList LIST_FILES(const QString& folder) {
+QStringList listFiles(const QString& folder) {
     QStringList names;
     for (const std::string& name : engine::listOrdinaryFiles(EngineStrings::fromQString(folder))) {
         names.append(EngineStrings::toQString(name));
@@ -93,40 +92,19 @@ QStringList LIST_FILES(const QString& folder) {
     return names;
 }
 
-void Collection_leeren(int l_Modus) {
-    if (l_Modus == 1) {
-        idb_GLOBAL.col_Optionen.clear();
-    } else if (l_Modus == 2) {
-        idb_GLOBAL.col_JOBDATEN.clear();
-    }
+std::optional<Job> readJob(const QString& fileName) {
+    return DataFiles::readJob(jobFilePath(fileName));
 }
 
-bool Einlesen_JOBDATEN(const QString& st_File) {
-    GlobalState& g = idb_GLOBAL;
-    g.st_JOB_Name.clear();
-    g.st_JOB_Ordner.clear();
-    g.st_JOB_Zeit.clear();
-    g.st_JOB_Passwort.clear();
-    const bool read = FILE_READ_LINES(appDataPath(QStringLiteral("Jobs"), st_File), g.col_JOBDATEN, kJobFile);
-    g.st_JOB_Name = TEXT_SCRAMBLE(g.st_JOB_Name, kDecode, ScrambleKey::kJobName);
-    g.st_JOB_Ordner = TEXT_SCRAMBLE(g.st_JOB_Ordner, kDecode, ScrambleKey::kJobFolder);
-    g.st_JOB_Passwort = TEXT_SCRAMBLE(g.st_JOB_Passwort, kDecode, ScrambleKey::kJobPassword);
-    return read;
+QString padName(const QString& name, const TextMeasure& measure) {
+    const int k = fewestBlanks([&](int n) { return measure(name + blanks(n)); }, kNameWidth);
+    return name + blanks(k);
 }
 
-QString Listboxlaenge_einstellen(QString& st_Temp, int l_Modus, const QString& st_Anhang,
-                                 const TextMeasure& measure) {
-    if (l_Modus == 1) {
-        const int k = fewestBlanks([&](int n) { return measure(st_Temp + blanks(n)); }, kNameWidth);
-        st_Temp += blanks(k);
-        return st_Temp;
-    }
-    if (l_Modus == 3) {
-        const QString head = st_Temp + QLatin1Char(';');
-        const int k = fewestBlanks([&](int n) { return measure(head + blanks(n) + st_Anhang); }, kLineWidth);
-        return st_Temp + QLatin1Char(' ') + blanks(k) + st_Anhang;
-    }
-    return st_Temp;
+QString joinWithGap(const QString& head, const QString& tail, const TextMeasure& measure) {
+    const QString measured = head + QLatin1Char(';');
+    const int k = fewestBlanks([&](int n) { return measure(measured + blanks(n) + tail); }, kLineWidth);
+    return head + QLatin1Char(' ') + blanks(k) + tail;
 }
 
 QString folderColumn(const QString& folder, const TextMeasure& measure) {
@@ -155,35 +133,31 @@ QString folderColumn(const QString& folder, const TextMeasure& measure) {
     return folder.left(high) + QStringLiteral("...");
 }
 
-QString composeLine(const TextMeasure& measure) {
-    const GlobalState& g = idb_GLOBAL;
-    QString name = g.st_JOB_Name;
-    QString line = Listboxlaenge_einstellen(name, 1, QString(), measure) + QStringLiteral("....") +
-                   folderColumn(g.st_JOB_Ordner, measure);
-    const bool one = g.st_JOB_Zeit == QLatin1String("1");
-    const bool safe = g.st_JOB_Passwort != kNoJobPassword;
-    if (g.l_Sprache == 1) {
-        line = Listboxlaenge_einstellen(
-            line, 3, g.st_JOB_Zeit + (one ? QStringLiteral(" Stunde") : QStringLiteral(" Stunden")), measure);
+QString composeLine(const Job& job, Language language, const TextMeasure& measure) {
+    QString line = padName(job.name, measure) + QStringLiteral("....") + folderColumn(job.folder, measure);
+    const QString hours = QString::number(job.hours);
+    const bool one = job.hours == 1;
+    const bool safe = job.password.has_value();
+    if (language == Language::German) {
+        line = joinWithGap(line, hours + (one ? QStringLiteral(" Stunde") : QStringLiteral(" Stunden")),
+                           measure);
         line += safe ? QStringLiteral("; Geschützt") : QStringLiteral("; ungeschützt");
-    } else if (g.l_Sprache == 2) {
-        line = Listboxlaenge_einstellen(
-            line, 3, g.st_JOB_Zeit + (one ? QStringLiteral(" hour") : QStringLiteral(" hours")), measure);
+    } else if (language == Language::English) {
+        line = joinWithGap(line, hours + (one ? QStringLiteral(" hour") : QStringLiteral(" hours")), measure);
         line += safe ? QStringLiteral("; Safety") : QStringLiteral("; unsafety");
     }
     return line;
 }
 
-Reload reload(const TextMeasure& measure) {
+Reload reload(Language language, const TextMeasure& measure) {
     Reload result;
-    const QStringList files = LIST_FILES(appDataPath(QStringLiteral("Jobs")));
-    for (const QString& file : files) {
-        Collection_leeren(2);
-        if (!PATH_EXISTS(appDataPath(QStringLiteral("Jobs"), file)) || !Einlesen_JOBDATEN(file)) {
+    for (const QString& file : listFiles(jobsFolder())) {
+        const std::optional<Job> job = readJob(file);
+        if (!job) {
             continue;
         }
         result.files.append(file);
-        result.lines.append(composeLine(measure));
+        result.lines.append(composeLine(*job, language, measure));
     }
     return result;
 }

@@ -4,19 +4,21 @@
 #include "core/Platform.h"
 #include "core/ProgramState.h"
 
+#include <string>
+
 namespace JobRunner {
 
 engine::GuardContext guardContext() {
-    return engine::GuardContext{EngineStrings::fromQString(idb_GLOBAL.st_AppPath),
+    return engine::GuardContext{EngineStrings::fromQString(programState().programFolder),
                                 EngineStrings::fromQString(platform().systemDirectory())};
 }
 
-engine::JobReport runCurrentJob(bool dryRun) {
+engine::JobReport run(const Job& job, bool dryRun) {
     engine::RunOptions options;
     options.dryRun = dryRun;
     options.now = [] { return platform().nowSeconds(); };
-    return engine::runJob(EngineStrings::fromQString(idb_GLOBAL.st_JOB_Ordner),
-                          idb_GLOBAL.st_JOB_Zeit.toStdString(), guardContext(), options);
+    return engine::runJob(EngineStrings::fromQString(job.folder), std::to_string(job.hours), guardContext(),
+                          options);
 }
 
 } // namespace JobRunner

@@ -1,7 +1,8 @@
 #pragma once
-// Runs the job in the job record through the deletion engine, with this program's folder
-// guard and the platform's clock.
+// Runs a job through the deletion engine, with this program's folder guard and the
+// platform's clock.
 
+#include "core/Model.h"
 #include "engine/Engine.h"
 
 namespace JobRunner {
@@ -9,8 +10,8 @@ namespace JobRunner {
 // The guard of this program: its own folders, and on Windows the system folder.
 engine::GuardContext guardContext();
 
-// Deletes (or, in a dry run, lists) the old files of the job in the job record.
-engine::JobReport runCurrentJob(bool dryRun = false);
+// Deletes (or, in a dry run, lists) the old files of job.
+engine::JobReport run(const Job& job, bool dryRun = false);
 
 // True when the run left something undone: the job was skipped or a file failed.
 inline bool hadFailures(const engine::JobReport& report) {

@@ -2,17 +2,28 @@
 
 #include <QDir>
 
-GlobalState idb_GLOBAL;
-
-void resetGlobalState() {
-    idb_GLOBAL = GlobalState{};
+ProgramState& programState() {
+    static ProgramState state;
+    return state;
 }
 
-QString appDataPath(const QString& folder, const QString& name) {
+void resetProgramState() {
+    programState() = ProgramState{};
+}
+
+QString dataPath(const QString& folder, const QString& name) {
     const QChar sep = QDir::separator();
-    return idb_GLOBAL.st_AppPath + sep + folder + sep + name;
+    return programState().programFolder + sep + folder + sep + name;
 }
 
 QString optionsFilePath() {
-    return appDataPath(QStringLiteral("Ops"), QStringLiteral("Option.fda"));
+    return dataPath(QStringLiteral("Ops"), QStringLiteral("Option.fda"));
+}
+
+QString jobsFolder() {
+    return dataPath(QStringLiteral("Jobs"));
+}
+
+QString jobFilePath(const QString& fileName) {
+    return dataPath(QStringLiteral("Jobs"), fileName);
 }

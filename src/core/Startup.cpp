@@ -6,11 +6,10 @@
 #include "core/ProgramState.h"
 #include "core/SystemTools.h"
 
+#include <QDir>
 #include <cstdio>
 
-#include <QDir>
-
-namespace pim_MAIN {
+namespace Startup {
 
 QString programFolder(const QString& applicationDir) {
     QString path = QDir::toNativeSeparators(QDir::cleanPath(applicationDir));
@@ -20,50 +19,39 @@ QString programFolder(const QString& applicationDir) {
     return path;
 }
 
-namespace {
-// Another copy runs in this folder: it has been asked to come forward; end at once,
-// showing, writing and deleting nothing.
-void INSTANCE_CHECK(const QString& programDir) {
+void run(const QString& programDir, const Windows& windows) {
+    // Another copy runs in this folder: it has been asked to come forward; end at once,
+    // showing, writing and deleting nothing.
     if (platform().anotherCopyRunning(programDir)) {
         platform().endProgram(0);
     }
-}
-} // namespace
-
-void Main(const QString& programDir, const StartupWindows& windows) {
-    GlobalState& g = idb_GLOBAL;
-    g.b_Erststart = true;
-    INSTANCE_CHECK(programDir);
-    g.st_AppPath = programFolder(programDir);
+    ProgramState& state = programState();
+    state.programFolder = programFolder(programDir);
 
     const QString options = optionsFilePath();
-    const bool optionsExist = PATH_EXISTS(options);
-    if (!optionsExist && windows.noDisplay) {
+    const bool firstStart = !SystemTools::pathExists(options);
+    if (firstStart && windows.noDisplay) {
         std::fprintf(stderr,
                      "Scythorn: not set up yet in %s. Start it once on a desktop to choose the language "
                      "and create jobs; scheduled runs work from then on.\n",
                      qPrintable(QDir::toNativeSeparators(programDir)));
         platform().endProgram(kExitNotSetUp);
     }
-    if (!optionsExist) {
-        g.l_Rueckgabe = MAKE_PATH(appDataPath(QStringLiteral("Ops"))) ? 1 : 0;
-    }
-    g.b_Erststart = !optionsExist;
-
-    if (g.b_Erststart) {
+    if (firstStart) {
+        SystemTools::makePath(dataPath(QStringLiteral("Ops")));
         if (windows.firstRun) {
             windows.firstRun();
         }
-    } else {
-        FILE_READ_LINES(options, g.col_Optionen, kOptionsFile);
+    } else if (const std::optional<Options> read = DataFiles::readOptions(options)) {
+        state.options = *read;
     }
 
-    const QString jobs = appDataPath(QStringLiteral("Jobs"));
-    if (!PATH_EXISTS(jobs)) {
-        g.l_Rueckgabe = MAKE_PATH(jobs) ? 1 : 0;
+    const QString jobs = jobsFolder();
+    if (!SystemTools::pathExists(jobs)) {
+        SystemTools::makePath(jobs);
     }
 
-    if (windows.noDisplay && JobList::LIST_FILES(jobs).isEmpty()) {
+    if (windows.noDisplay && JobList::listFiles(jobs).isEmpty()) {
         std::fprintf(stderr, "Scythorn: no job stored in %s; nothing to do.\n", qPrintable(jobs));
         platform().endProgram(0);
     }
@@ -76,4 +64,4 @@ void Main(const QString& programDir, const StartupWindows& windows) {
     }
 }
 
-} // namespace pim_MAIN
+} // namespace Startup

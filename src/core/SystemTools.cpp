@@ -1,13 +1,14 @@
 #include "core/SystemTools.h"
 
 #include "core/Platform.h"
-#include "core/ProgramState.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <cmath>
 
-bool PATH_EXISTS(const QString& path) {
+namespace SystemTools {
+
+bool pathExists(const QString& path) {
     if (path.isEmpty()) {
         return false;
     }
@@ -18,13 +19,13 @@ bool PATH_EXISTS(const QString& path) {
     return info.exists();
 }
 
-bool MAKE_PATH(const QString& path) {
-    const bool ok = !path.isEmpty() && QDir().mkpath(path);
-    idb_GLOBAL.l_Rueckgabe = ok ? 1 : 0;
-    return ok;
+bool makePath(const QString& path) {
+    return !path.isEmpty() && QDir().mkpath(path);
 }
 
-void SLEEP_SECONDS(double seconds) {
+void sleepSeconds(double seconds) {
     const double ms = std::round(seconds * 1000.0);
     platform().sleepMilliseconds(ms > 0 ? static_cast<int>(ms) : 0);
 }
+
+} // namespace SystemTools

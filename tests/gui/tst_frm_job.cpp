@@ -70,8 +70,7 @@ class TestFrmJob : public QObject {
     JobEditorFixture fx;
 
     frm_JOB& w() { return editor(); }
-    const std::array<bool, 11>& flags() { return idb_GLOBAL.b_Aenderung; }
-    bool anyFlag() { return std::find(flags().begin(), flags().end(), true) != flags().end(); }
+    bool anyFlag() { return w().anyChanged(); }
 
     // Shows the editor without blocking, so focus and keys behave as on the screen.
     void showActive() {
@@ -252,7 +251,6 @@ class TestFrmJob : public QObject {
         LoadedJob job;
         job.password = QStringLiteral("pw");
         fx.openEdit(job); // leaves the tick box ticked, the button disabled
-        idb_GLOBAL.b_Aenderung.fill(true);
         fx.openNew();
         QCOMPARE(w().txt_JOB_Name->text(), QString());
         QCOMPARE(w().txt_Ordner->text(), QString());
@@ -294,7 +292,6 @@ class TestFrmJob : public QObject {
         job.zeit = zeit;
         job.password = password;
         const bool protectedJob = password != QStringLiteral("ZeroPw");
-        idb_GLOBAL.b_Aenderung.fill(true);
         fx.openEdit(job);
         QCOMPARE(w().txt_JOB_Name->text(), job.name);
         QCOMPARE(w().txt_Ordner->text(), job.folder);
@@ -309,9 +306,9 @@ class TestFrmJob : public QObject {
                               : app.color(QPalette::Disabled, QPalette::Text));
         // Only a damaged threshold counts as changed, since the list shows another one.
         const bool damaged = index + 1 != zeit.toInt();
-        const auto& f = idb_GLOBAL.b_Aenderung;
-        QVERIFY(!f[0] && !f[1] && !f[2] && !f[4]);
-        QCOMPARE(f[3], damaged);
+        using F = frm_JOB::Field;
+        QVERIFY(!w().changed(F::Name) && !w().changed(F::Folder) && !w().changed(F::Password));
+        QCOMPARE(w().changed(F::Hours), damaged);
         QCOMPARE(w().cmd_Universal->isEnabled(), damaged);
         QVERIFY(fx.fake->messages.isEmpty());
     }
@@ -372,7 +369,6 @@ class TestFrmJob : public QObject {
         {
             ModalDriver d(QStringLiteral("frm_Passwort"),
                           [](QWidget* prompt) { answerPrompt(prompt, std::nullopt); });
-            idb_GLOBAL.l_Fenstermodus = kModusEditJob;
             JobEditorFixture::loadJob(job);
             w().Form_Load();
         }
@@ -383,7 +379,6 @@ class TestFrmJob : public QObject {
     void openProtectedAfterWrongAttempts() {
         LoadedJob job;
         job.password = QStringLiteral("JobPw");
-        idb_GLOBAL.l_Fenstermodus = kModusEditJob;
         fx.loadJob(job);
         int stillOpen = 0;
         {
@@ -398,8 +393,6 @@ class TestFrmJob : public QObject {
         }
         QCOMPARE(stillOpen, 3);
         QCOMPARE(fx.fake->messages, (QList<RecordedMessage>{kDeniedDe, kDeniedDe, kDeniedDe}));
-        QVERIFY(idb_GLOBAL.b_Zugriff);
-        QCOMPARE(idb_GLOBAL.l_Fenstermodus, int(kModusEditJob));
         QVERIFY(!w().timer_UNLOAD->isActive());
         QCOMPARE(w().txt_JOB_Name->text(), job.name);
         QCOMPARE(w().txt_Auswahl_Passwort->text(), job.password);
@@ -420,7 +413,6 @@ class TestFrmJob : public QObject {
         fx.openNew(1); // texts from an earlier opening must not stay
         LoadedJob job;
         job.password = QStringLiteral("JobPw");
-        idb_GLOBAL.l_Fenstermodus = kModusEditJob;
         fx.loadJob(job);
         {
             ModalDriver d(QStringLiteral("frm_Passwort"), [&](QWidget* prompt) {
@@ -435,7 +427,6 @@ class TestFrmJob : public QObject {
             });
             w().Form_Load();
         }
-        QVERIFY(!idb_GLOBAL.b_Zugriff);
         QVERIFY(w().timer_UNLOAD->isActive());
         QCOMPARE(w().timer_UNLOAD->interval(), 10);
         for (QLineEdit* field : {w().txt_JOB_Name, w().txt_Ordner, w().txt_Auswahl_Passwort}) {
@@ -445,9 +436,6 @@ class TestFrmJob : public QObject {
         QCOMPARE(w().cbo_Zeit->count(), 0);
         QCOMPARE(w().lbl_Hinweis->text(), QString());
         QCOMPARE(w().cmd_Universal->text(), QString());
-        // The program state keeps the loaded job.
-        QCOMPARE(idb_GLOBAL.st_JOB_Name, job.name);
-        QCOMPARE(idb_GLOBAL.st_JOB_Passwort, job.password);
         w().timer_UNLOAD_Timer();
         QVERIFY(!w().timer_UNLOAD->isActive());
         QVERIFY(!w().isVisible());
@@ -458,7 +446,6 @@ class TestFrmJob : public QObject {
     void refusedWindowClosesItself() {
         LoadedJob job;
         job.password = QStringLiteral("JobPw");
-        idb_GLOBAL.l_Fenstermodus = kModusEditJob;
         fx.loadJob(job);
         ShowSpy spy;
         w().installEventFilter(&spy);
@@ -524,7 +511,7 @@ class TestFrmJob : public QObject {
         }
         // Ticking the box of a job without password leaves the password field empty: no change.
         const bool changed = !(field == 5 && !protectedJob);
-        QCOMPARE(idb_GLOBAL.b_Aenderung[flag], changed);
+        QCOMPARE(w().changed(static_cast<frm_JOB::Field>(flag - 1)), changed);
         QCOMPARE(w().cmd_Universal->isEnabled(), changed);
 
         switch (field) {
@@ -558,7 +545,7 @@ class TestFrmJob : public QObject {
         fx.openEdit(job);
         w().txt_JOB_Name->setText(QStringLiteral("Neu"));
         w().cbo_Zeit->setCurrentIndex(0);
-        QVERIFY(idb_GLOBAL.b_Aenderung[1] && idb_GLOBAL.b_Aenderung[3]);
+        QVERIFY(w().changed(frm_JOB::Field::Name) && w().changed(frm_JOB::Field::Hours));
         w().txt_JOB_Name->setText(job.name);
         QVERIFY(w().cmd_Universal->isEnabled());
         w().cbo_Zeit->setCurrentIndex(23);
@@ -583,38 +570,32 @@ class TestFrmJob : public QObject {
     void verfolgung_data() {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("field");
-        QTest::addColumn<int>("modus");
         QTest::addColumn<bool>("changed");
         QTest::newRow("no password, field empty") << "ZeroPw"
-                                                  << "" << 4 << false;
+                                                  << "" << false;
         QTest::newRow("no password, field typed") << "ZeroPw"
-                                                  << "a" << 4 << true;
+                                                  << "a" << true;
         QTest::newRow("no password, field holds the sentinel") << "ZeroPw"
-                                                               << "ZeroPw" << 4 << false;
+                                                               << "ZeroPw" << false;
         QTest::newRow("password, field empty") << "Pw"
-                                               << "" << 4 << true;
+                                               << "" << true;
         QTest::newRow("password, other case") << "Pw"
-                                              << "pw" << 4 << true;
+                                              << "pw" << true;
         QTest::newRow("password, trailing blank") << "Pw"
-                                                  << "Pw " << 4 << true;
+                                                  << "Pw " << true;
         QTest::newRow("password, same") << "Pw"
-                                        << "Pw" << 4 << false;
-        QTest::newRow("modus 0") << "Pw"
-                                 << "x" << 0 << false;
-        QTest::newRow("modus 5") << "Pw"
-                                 << "x" << 5 << false;
+                                        << "Pw" << false;
     }
     void verfolgung() {
         QFETCH(QString, stored);
         QFETCH(QString, field);
-        QFETCH(int, modus);
         QFETCH(bool, changed);
         LoadedJob job;
         job.password = stored;
         fx.openEdit(job);
         w().chk_Passwort->setChecked(true);
         w().txt_Auswahl_Passwort->setText(field);
-        QCOMPARE(w().Verfolgung_JOB(modus), changed);
+        QCOMPARE(w().Verfolgung_JOB(frm_JOB::Field::Password), changed);
     }
 
     // Typing the same character until the field refuses it: wide characters stop earlier.
@@ -831,7 +812,7 @@ class TestFrmJob : public QObject {
     }
     void cancelAndCloseBox() {
         QFETCH(bool, closeBox);
-        idb_GLOBAL.l_Fenstermodus = kModusNewJob;
+        w().prepare(frm_JOB::Purpose::NewJob);
         {
             ModalDriver d(QStringLiteral("frm_JOB"), [&](QWidget* window) {
                 auto* name = window->findChild<QLineEdit*>(QStringLiteral("txt_JOB_Name"));
@@ -848,7 +829,7 @@ class TestFrmJob : public QObject {
         QVERIFY(!w().isVisible());
         QVERIFY(fx.jobFiles().isEmpty());
         QVERIFY(!QFile::exists(fx.optionsPath()));
-        QCOMPARE(idb_GLOBAL.l_JobZaehler, 1);
+        QCOMPARE(programState().options.jobCounter, 1);
         QVERIFY(fx.fake->messages.isEmpty());
     }
 };

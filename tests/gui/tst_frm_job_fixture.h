@@ -74,18 +74,16 @@ struct JobEditorFixture {
     FakePlatform* fake = nullptr;
 
     void init() {
-        resetGlobalState();
+        resetProgramState();
         fake = new FakePlatform;
         app = std::make_unique<QTemporaryDir>();
         QVERIFY(app->isValid());
         QVERIFY(QDir(app->path()).mkpath(QStringLiteral("Ops")));
         QVERIFY(QDir(app->path()).mkpath(QStringLiteral("Jobs")));
-        GlobalState& g = idb_GLOBAL;
-        g.st_AppPath = QDir::toNativeSeparators(app->path());
-        g.l_Sprache = 1;
-        g.l_JobZaehler = 1;
-        g.l_Autotimer = 10;
-        g.st_MasterPasswort = QStringLiteral("FRESH");
+        ProgramState& state = programState();
+        state.programFolder = QDir::toNativeSeparators(app->path());
+        state.options = Options();
+        state.options.language = Language::German;
         editor().guardStyle = engine::GuardStyle::Native;
     }
 
@@ -111,24 +109,26 @@ struct JobEditorFixture {
 
     // The editor loaded for a new job (not shown).
     void openNew(int language = 1) {
-        idb_GLOBAL.l_Sprache = language;
-        idb_GLOBAL.l_Fenstermodus = kModusNewJob;
+        programState().options.language = languageFromCode(language);
+        editor().prepare(frm_JOB::Purpose::NewJob);
         editor().Form_Load();
     }
 
+    // The editor prepared for job, as the main window opens it (not loaded yet).
     static void loadJob(const LoadedJob& job) {
-        GlobalState& g = idb_GLOBAL;
-        g.st_JOB_Name = job.name;
-        g.st_JOB_Ordner = job.folder;
-        g.st_JOB_Zeit = job.zeit;
-        g.st_JOB_Passwort = job.password;
-        g.st_JOB_Datei = job.file;
+        Job stored;
+        stored.name = job.name;
+        stored.folder = job.folder;
+        stored.hours = job.zeit.toInt();
+        if (job.password != QStringLiteral("ZeroPw")) {
+            stored.password = job.password;
+        }
+        editor().prepare(frm_JOB::Purpose::EditJob, stored, job.file);
     }
 
     // The editor loaded for job (not shown); a protected job's prompt gets the job's password.
     void openEdit(const LoadedJob& job, int language = 1) {
-        idb_GLOBAL.l_Sprache = language;
-        idb_GLOBAL.l_Fenstermodus = kModusEditJob;
+        programState().options.language = languageFromCode(language);
         loadJob(job);
         if (job.password == QStringLiteral("ZeroPw")) {
             editor().Form_Load();

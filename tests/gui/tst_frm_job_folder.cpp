@@ -137,7 +137,7 @@ class TestFrmJobFolder : public QObject {
         w().guardStyle = engine::GuardStyle::Windows;
         fx.fake->systemDir = kSystemDir;
         choose(language, previous, chosen, outcome);
-        QCOMPARE(idb_GLOBAL.l_Rueckgabe, 19); // the length of the system folder's path
+        QVERIFY(fx.fake->systemDirCalls > 0); // the system folder is asked for afresh
     }
 
     // The rules of this system (Linux): the root and the system folders of the hierarchy.
@@ -178,7 +178,7 @@ class TestFrmJobFolder : public QObject {
     void programFolders() {
         QFETCH(QString, relative);
         QFETCH(bool, refused);
-        const QString chosen = idb_GLOBAL.st_AppPath + relative;
+        const QString chosen = programState().programFolder + relative;
         choose(1, QStringLiteral("/srv/vorher"), chosen, refused ? SystemRefused : Accepted);
     }
 
@@ -229,13 +229,13 @@ class TestFrmJobFolder : public QObject {
             fx.fake->answerFolder(answer);
             w().cmd_Ordner_Click();
             QCOMPARE(w().txt_Ordner->text(), LoadedJob{}.folder);
-            QVERIFY(!idb_GLOBAL.b_Aenderung[2]);
+            QVERIFY(!w().changed(frm_JOB::Field::Folder));
             QVERIFY(!w().cmd_Universal->isEnabled());
         }
         QCOMPARE(fx.fake->messages.size(), 2);
         fx.fake->answerFolder(QStringLiteral("/srv/neu"));
         w().cmd_Ordner_Click();
-        QVERIFY(idb_GLOBAL.b_Aenderung[2]);
+        QVERIFY(w().changed(frm_JOB::Field::Folder));
         QVERIFY(w().cmd_Universal->isEnabled());
     }
 

@@ -138,7 +138,7 @@ class TestFrmJobSaving : public QObject {
         QVERIFY(fx.fake->questions.isEmpty());
         QVERIFY(fx.jobFiles().isEmpty());
         QVERIFY(!QFile::exists(fx.optionsPath()));
-        QCOMPARE(idb_GLOBAL.l_JobZaehler, 1);
+        QCOMPARE(programState().options.jobCounter, 1);
         QVERIFY(w().isVisible());
         w().reject();
     }
@@ -201,7 +201,7 @@ class TestFrmJobSaving : public QObject {
         QCOMPARE(fx.jobFiles(), QStringList{job.file});
         QCOMPARE(readBytes(fx.jobPath(job.file)), before);
         QVERIFY(!QFile::exists(fx.optionsPath()));
-        QCOMPARE(idb_GLOBAL.l_JobZaehler, 1);
+        QCOMPARE(programState().options.jobCounter, 1);
     }
 
     // The bytes of a new job file and of the options file written after it.
@@ -269,7 +269,7 @@ class TestFrmJobSaving : public QObject {
         QVERIFY(fx.fake->messages.isEmpty());
         QCOMPARE(fx.jobFiles(), QStringList{QStringLiteral("Job1.svd")});
         QCOMPARE(readBytes(fx.jobPath(QStringLiteral("Job1.svd"))), expected);
-        QCOMPARE(idb_GLOBAL.l_JobZaehler, 2);
+        QCOMPARE(programState().options.jobCounter, 2);
         QCOMPARE(readBytes(fx.optionsPath()), optionsBytes(language, 2));
     }
 
@@ -293,7 +293,7 @@ class TestFrmJobSaving : public QObject {
         job.file = QStringLiteral("Job7.svd");
         writeBytes(fx.jobPath(job.file), jobBytes(job.name, job.folder, 24, job.password));
         writeBytes(fx.jobPath(QStringLiteral("Job8.svd")), "other\r\n");
-        idb_GLOBAL.l_JobZaehler = 9;
+        programState().options.jobCounter = 9;
         fx.openEdit(job, 2);
         w().txt_JOB_Name->setText(QStringLiteral("Umbenannt"));
         w().cbo_Zeit->setCurrentIndex(11);
@@ -315,11 +315,8 @@ class TestFrmJobSaving : public QObject {
                           typed.isEmpty() ? QStringLiteral("ZeroPw") : typed));
         QCOMPARE(fx.jobFiles(), (QStringList{QStringLiteral("Job7.svd"), QStringLiteral("Job8.svd")}));
         QCOMPARE(readBytes(fx.jobPath(QStringLiteral("Job8.svd"))), QByteArray("other\r\n"));
-        QCOMPARE(idb_GLOBAL.l_JobZaehler, 9);
+        QCOMPARE(programState().options.jobCounter, 9);
         QVERIFY(!QFile::exists(fx.optionsPath()));
-        // The job record holds the stored (scrambled) forms now.
-        QCOMPARE(idb_GLOBAL.st_JOB_Name.toLatin1(), scrambledBytes(QStringLiteral("Umbenannt"), 22));
-        QCOMPARE(idb_GLOBAL.st_JOB_Zeit, QStringLiteral("12"));
     }
 
     // Yes to a further job clears the window and keeps it open; the next job gets the next
@@ -358,7 +355,7 @@ class TestFrmJobSaving : public QObject {
                  jobBytes(QStringLiteral("Gleich"), kFolder, 10, QStringLiteral("pw")));
         QCOMPARE(readBytes(fx.jobPath(QStringLiteral("Job2.svd"))),
                  jobBytes(QStringLiteral("Gleich"), kFolder, 2, QStringLiteral("pw2")));
-        QCOMPARE(idb_GLOBAL.l_JobZaehler, 3);
+        QCOMPARE(programState().options.jobCounter, 3);
         QCOMPARE(readBytes(fx.optionsPath()), optionsBytes(1, 3));
         QCOMPARE(fx.fake->questions, (QList<RecordedMessage>{furtherJobQuestion(1), furtherJobQuestion(1)}));
     }
@@ -385,7 +382,7 @@ class TestFrmJobSaving : public QObject {
                 writeBytes(fx.jobPath(file), file.toLatin1());
             }
         }
-        idb_GLOBAL.l_JobZaehler = counter;
+        programState().options.jobCounter = counter;
         fx.openNew(2);
         fill(QStringLiteral("Neu"), kFolder, 6, QStringLiteral("pw"));
         fx.fake->answerYesNo(false);
@@ -398,7 +395,7 @@ class TestFrmJobSaving : public QObject {
         QCOMPARE(readBytes(fx.jobPath(written)),
                  jobBytes(QStringLiteral("Neu"), kFolder, 6, QStringLiteral("pw")));
         const int next = written.mid(3, written.size() - 7).toInt() + 1;
-        QCOMPARE(idb_GLOBAL.l_JobZaehler, next);
+        QCOMPARE(programState().options.jobCounter, next);
         QCOMPARE(readBytes(fx.optionsPath()), optionsBytes(2, next));
     }
 
@@ -429,12 +426,14 @@ class TestFrmJobSaving : public QObject {
         QCOMPARE(fx.fake->messages.first().title, QStringLiteral("Fehler beim Speichern."));
         QVERIFY(w().isVisible());
         QCOMPARE(w().txt_JOB_Name->text(), QStringLiteral("Neu"));
-        QCOMPARE(idb_GLOBAL.l_JobZaehler, 1);
+        QCOMPARE(programState().options.jobCounter, 1);
         QCOMPARE(readBytes(fx.optionsPath()), optionsBefore);
         if (editing) {
-            // Still compared against the stored job: the name stays a change.
-            QCOMPARE(idb_GLOBAL.st_JOB_Name, job.name);
+            // Still compared against the stored job: the name stays a change, and putting it
+            // back shows there is nothing to save.
             QVERIFY(w().cmd_Universal->isEnabled());
+            w().txt_JOB_Name->setText(job.name);
+            QVERIFY(!w().cmd_Universal->isEnabled());
         }
         w().close();
     }
@@ -447,7 +446,7 @@ class TestFrmJobSaving : public QObject {
         QVERIFY(fx.fake->messages.isEmpty());
         QVERIFY(fx.fake->questions.isEmpty());
         QVERIFY(fx.jobFiles().isEmpty());
-        QCOMPARE(idb_GLOBAL.l_JobZaehler, 1);
+        QCOMPARE(programState().options.jobCounter, 1);
     }
 };
 

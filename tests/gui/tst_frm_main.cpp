@@ -125,7 +125,7 @@ class TestFrmMain : public QObject {
         f.load(2); // no job: manual, "Modus: Automatic" once the texts are set again
         frm_MAIN& w = mainWindow();
         w.Einstellung_Sprache_MAIN();
-        idb_GLOBAL.l_Sprache = language;
+        programState().options.language = languageFromCode(language);
         w.Einstellung_Sprache_MAIN();
         const QStringList actual{w.windowTitle(),
                                  w.lbl_Grundeinweisung->text(),
@@ -150,7 +150,7 @@ class TestFrmMain : public QObject {
         QFETCH(int, language);
         QFETCH(QString, expected);
         f.twoJobs();
-        f.load(language, kNoMasterPassword, 7);
+        f.load(language, std::nullopt, 7);
         mainWindow().Einstellung_Sprache_MAIN();
         QCOMPARE(mainWindow().cmd_Automatik->text(), expected);
     }
@@ -203,7 +203,7 @@ class TestFrmMain : public QObject {
         if (jobs) {
             f.twoJobs();
         }
-        f.load(language, master ? QStringLiteral("Geheim") : kNoMasterPassword);
+        f.load(language, master ? std::optional<QString>(QStringLiteral("Geheim")) : std::nullopt);
         frm_MAIN& w = mainWindow();
         QVERIFY(w.isVisible());
         QCOMPARE(w.windowTitle(), QStringLiteral("Scythorn 2010 - Version 1.0.0"));
@@ -212,11 +212,10 @@ class TestFrmMain : public QObject {
         QVERIFY(w.cmd_Manuell->isEnabled());
         QVERIFY(w.cmd_Automatik->isEnabled());
         QCOMPARE(w.l_Interne_Sekunden, 10);
-        QCOMPARE(idb_GLOBAL.b_Erststart, !jobs);
         QCOMPARE(w.tr_Start_Automatik->isActive(), jobs);
         QCOMPARE(w.b_Startautomatik, jobs);
         QCOMPARE(w.l_Autoend, jobs ? 0 : 1);
-        QCOMPARE(idb_GLOBAL.b_Automatikmodus, jobs);
+        QCOMPARE(w.automaticMode, jobs);
         QCOMPARE(w.list_JOBS->count(), jobs ? 2 : 0);
         QCOMPARE(w.list_Temp.size(), jobs ? 2 : 0);
         QCOMPARE(w.list_JOBS->currentRow(), jobs ? 0 : -1);
@@ -263,7 +262,7 @@ class TestFrmMain : public QObject {
         QFETCH(QString, mode);
         f.twoJobs();
         const QByteArray job1 = f.bytes(QStringLiteral("Jobs/Job1.svd"));
-        f.load(language, kNoMasterPassword, seconds);
+        f.load(language, std::nullopt, seconds);
         frm_MAIN& w = mainWindow();
         QCOMPARE(w.cmd_Automatik->text(), mode + QLatin1Char(' '));
         for (int tick = 1; tick <= seconds; ++tick) {
@@ -277,7 +276,7 @@ class TestFrmMain : public QObject {
         QVERIFY(!w.cmd_Automatik->isEnabled());
         QVERIFY(!w.tr_Start_Automatik->isActive());
         QCOMPARE(w.l_Autoend, 1);
-        QVERIFY(idb_GLOBAL.b_Automatikmodus);
+        QVERIFY(w.automaticMode);
         QVERIFY(!QFile::exists(f.path(QStringLiteral("A/old.txt"))));
         QVERIFY(QFile::exists(f.path(QStringLiteral("A/young.txt"))));
         QVERIFY(!QFile::exists(f.path(QStringLiteral("B/old.txt"))));
@@ -285,13 +284,12 @@ class TestFrmMain : public QObject {
         QCOMPARE(f.fake->messages, QList<RecordedMessage>{});
         // Nothing is saved: the job files are as they were.
         QCOMPARE(f.bytes(QStringLiteral("Jobs/Job1.svd")), job1);
-        QCOMPARE(idb_GLOBAL.l_Fenstermodus, 100);
     }
 
     // A negative count from a hand-edited options file runs at once instead of for ever.
     void negativeCountRunsOnFirstTick() {
         f.twoJobs();
-        f.load(1, kNoMasterPassword, -5);
+        f.load(1, std::nullopt, -5);
         QCOMPARE(endStatus([] { mainWindow().tr_Start_Automatik_Timer(); }), std::optional<int>(0));
         QVERIFY(!QFile::exists(f.path(QStringLiteral("A/old.txt"))));
     }
@@ -302,7 +300,7 @@ class TestFrmMain : public QObject {
         f.twoJobs();
         f.writeJob(QStringLiteral("Job3.svd"), QStringLiteral("Gone"), f.path(QStringLiteral("nowhere")),
                    QStringLiteral("1"));
-        f.load(1, kNoMasterPassword, 0);
+        f.load(1, std::nullopt, 0);
         frm_MAIN& w = mainWindow();
         QCOMPARE(w.list_Temp.size(), 3);
         QCOMPARE(endStatus([&] { w.tr_Start_Automatik_Timer(); }), std::optional<int>(1));
@@ -323,7 +321,7 @@ class TestFrmMain : public QObject {
     // A job file that vanishes after the list was built is passed over; the rest run.
     void runAllPassesOverAVanishedJobFile() {
         f.twoJobs();
-        f.load(1, kNoMasterPassword, 0);
+        f.load(1, std::nullopt, 0);
         QVERIFY(QFile::remove(f.path(QStringLiteral("Jobs/Job2.svd"))));
         QCOMPARE(endStatus([] { mainWindow().tr_Start_Automatik_Timer(); }), std::optional<int>(1));
         QVERIFY(!QFile::exists(f.path(QStringLiteral("A/old.txt"))));
@@ -379,7 +377,7 @@ class TestFrmMain : public QObject {
             f.twoJobs();
         }
         const QString masterPassword = QStringLiteral("Geheim");
-        f.load(1, master ? masterPassword : kNoMasterPassword);
+        f.load(1, master ? std::optional<QString>(masterPassword) : std::nullopt);
         frm_MAIN& w = mainWindow();
         if (enter != QLatin1String("load")) {
             std::optional<QString> typed;
@@ -394,11 +392,10 @@ class TestFrmMain : public QObject {
             } else {
                 w.cmd_Manuell_Click();
             }
-            QCOMPARE(idb_GLOBAL.l_Fenstermodus, 0);
         }
         QCOMPARE(w.tr_Start_Automatik->isActive(), timer);
         QCOMPARE(w.l_Autoend, autoend);
-        QCOMPARE(idb_GLOBAL.b_Automatikmodus, automatikmodus);
+        QCOMPARE(w.automaticMode, automatikmodus);
         QCOMPARE(w.cmd_Manuell->isEnabled(), manuell);
         QVERIFY(w.cmd_Automatik->isEnabled());
         QCOMPARE(commandsEnabled(w), commands);
@@ -452,7 +449,6 @@ class TestFrmMain : public QObject {
         QVERIFY(!w.cmd_Manuell->isEnabled());
         QVERIFY(w.tr_Start_Automatik->isActive());
         QCOMPARE(w.l_Autoend, 0);
-        QVERIFY(!idb_GLOBAL.b_Zugriff);
         QCOMPARE(w.l_Interne_Sekunden, 4);
         w.tr_Start_Automatik_Timer();
         QCOMPARE(w.cmd_Automatik->text(), QStringLiteral("Modus: Automatik (3)"));
@@ -580,7 +576,6 @@ class TestFrmMain : public QObject {
         QTest::mouseDClick(w.list_JOBS->viewport(), Qt::LeftButton, {}, second.center());
         QCOMPARE(watchdog.seen, QStringList{});
         QCOMPARE(w.list_JOBS->currentRow(), 0);
-        QCOMPARE(idb_GLOBAL.l_Fenstermodus, 0);
     }
 
     // The web label: blue, underlined, opens the maker's address.
@@ -648,7 +643,7 @@ class TestFrmMain : public QObject {
     void textsFit() {
         QFETCH(int, language);
         f.twoJobs();
-        f.load(language, kNoMasterPassword, 59);
+        f.load(language, std::nullopt, 59);
         frm_MAIN& w = mainWindow();
         w.Einstellung_Sprache_MAIN(); // "(59)" on the mode button
         for (const QPushButton* b : w.findChildren<QPushButton*>()) {

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 
 namespace {
@@ -94,8 +95,6 @@ class TestFrmMainCommands : public QObject {
         QVERIFY(QFile::exists(f.path(other + QStringLiteral("/old.txt"))));
         QCOMPARE(lines(w), before);
         QCOMPARE(w.selectedJobFile(), file);
-        QCOMPARE(idb_GLOBAL.l_Fenstermodus, 100);
-        QVERIFY(idb_GLOBAL.st_JOB_Ordner.endsWith(QLatin1Char('/') + ran));
         QVERIFY(QFile::exists(f.path(QStringLiteral("Jobs/") + file)));
     }
 
@@ -181,10 +180,10 @@ class TestFrmMainCommands : public QObject {
         if (answer >= 0) {
             f.fake->answerYesNo(answer == 1);
         }
-        int fenstermodusInPrompt = -1;
+        QString hintInPrompt;
         if (prompt) {
             ModalDriver d(QStringLiteral("frm_Passwort"), [&](QWidget* p) {
-                fenstermodusInPrompt = idb_GLOBAL.l_Fenstermodus;
+                hintInPrompt = p->findChild<QLabel*>(QStringLiteral("lbl_Hinweis"))->text();
                 answerPrompt(p, password);
             });
             QTest::mouseClick(w.cmd_JOB_Delete, Qt::LeftButton);
@@ -192,10 +191,13 @@ class TestFrmMainCommands : public QObject {
             NoModal none;
             QTest::mouseClick(w.cmd_JOB_Delete, Qt::LeftButton);
         }
-        if (prompt) {
-            QCOMPARE(fenstermodusInPrompt, 3);
+        if (prompt && language != 3) {
+            // The job's password is asked for, not the master password.
+            QVERIFY2(hintInPrompt.contains(language == 1
+                                               ? QStringLiteral("für diesen Job hinterlegte Passwort")
+                                               : QStringLiteral("password deposited for this job")),
+                     qPrintable(hintInPrompt));
         }
-        QCOMPARE(idb_GLOBAL.l_Fenstermodus, prompt ? 3 : 0);
         QCOMPARE(f.fake->questions, questions);
         QCOMPARE(f.fake->messages.size(), deniedTitle.isEmpty() ? 0 : 1);
         if (!deniedTitle.isEmpty()) {
@@ -299,10 +301,10 @@ class TestFrmMainCommands : public QObject {
         f.fake->answerFolder(target);
         f.fake->answerYesNo(true);  // no password: store it anyway
         f.fake->answerYesNo(false); // no further job
-        int purpose = -1;
+        QString saveCaption;
         {
             ModalDriver d(QStringLiteral("frm_JOB"), [&](QWidget* e) {
-                purpose = idb_GLOBAL.l_Fenstermodus;
+                saveCaption = e->findChild<QPushButton*>(QStringLiteral("cmd_Universal"))->text();
                 auto* name = e->findChild<QLineEdit*>(QStringLiteral("txt_JOB_Name"));
                 QTest::keyClicks(name, QStringLiteral("Neu"));
                 QTest::mouseClick(e->findChild<QPushButton*>(QStringLiteral("cmd_Ordner")), Qt::LeftButton);
@@ -312,7 +314,7 @@ class TestFrmMainCommands : public QObject {
             });
             QTest::mouseClick(w.cmd_JOB_New, Qt::LeftButton);
         }
-        QCOMPARE(purpose, 1);
+        QCOMPARE(saveCaption, QStringLiteral("Speichern")); // opened for a new job
         QCOMPARE(w.list_Temp, QStringList{QStringLiteral("Job3.svd")});
         QCOMPARE(w.list_JOBS->count(), 1);
         QVERIFY(w.list_JOBS->item(0)->text().startsWith(QStringLiteral("Neu ")));
@@ -367,8 +369,7 @@ class TestFrmMainCommands : public QObject {
             file == QLatin1String("Job1.svd") ? QStringLiteral("Alpha") : QStringLiteral("Beta");
         const bool isProtected = file == QLatin1String("Job2.svd");
         QString nameShown;
-        QString datei;
-        int purpose = -1;
+        QString saveCaption;
         bool prompted = false;
         {
             std::unique_ptr<ModalDriver> promptDriver;
@@ -381,8 +382,7 @@ class TestFrmMainCommands : public QObject {
             std::unique_ptr<ModalDriver> editorDriver;
             if (editorShown) {
                 editorDriver = std::make_unique<ModalDriver>(QStringLiteral("frm_JOB"), [&](QWidget* e) {
-                    purpose = idb_GLOBAL.l_Fenstermodus;
-                    datei = idb_GLOBAL.st_JOB_Datei;
+                    saveCaption = e->findChild<QPushButton*>(QStringLiteral("cmd_Universal"))->text();
                     nameShown = e->findChild<QLineEdit*>(QStringLiteral("txt_JOB_Name"))->text();
                     QTest::mouseClick(e->findChild<QPushButton*>(QStringLiteral("cmd_Abbrechen")),
                                       Qt::LeftButton);
@@ -404,11 +404,9 @@ class TestFrmMainCommands : public QObject {
         }
         QCOMPARE(prompted, isProtected);
         if (editorShown) {
-            QCOMPARE(purpose, 2);
-            QCOMPARE(datei, file);
+            QCOMPARE(saveCaption, QStringLiteral("Ändern")); // opened for a stored job
             QCOMPARE(nameShown, expectedName);
         }
-        QCOMPARE(idb_GLOBAL.st_JOB_Datei, file);
         QCOMPARE(w.list_JOBS->count(), 2);
         QCOMPARE(w.list_Temp_ListIndex, 0);
         QCOMPARE(w.list_JOBS->currentRow(), 0);
@@ -442,7 +440,6 @@ class TestFrmMainCommands : public QObject {
         // A job stored meanwhile shows once the window has closed.
         f.writeJob(QStringLiteral("Job1.svd"), QStringLiteral("Alpha"), f.folder(QStringLiteral("A")),
                    QStringLiteral("24"));
-        idb_GLOBAL.l_Fenstermodus = 3;
         if (ok) {
             f.fake->answerYesNo(true); // leave the program without a master password
         }
@@ -462,8 +459,9 @@ class TestFrmMainCommands : public QObject {
             QTest::mouseClick(w.cmd_Einstellungen, Qt::LeftButton);
         }
         QVERIFY(opened);
-        QCOMPARE(idb_GLOBAL.l_Sprache, ok ? 2 : 1);
-        QCOMPARE(idb_GLOBAL.l_Fenstermodus, 3);
+        // OK stores the language; cancel stores nothing.
+        QCOMPARE(f.bytes(QStringLiteral("Ops/Option.fda")).left(3),
+                 ok ? QByteArray("2\r\n") : QByteArray("<mi"));
         QCOMPARE(w.cmd_JOB_New->text(), newJob);
         QCOMPARE(w.cmd_Automatik->text(), mode);
         QCOMPARE(w.list_JOBS->count(), 1);
@@ -477,7 +475,7 @@ class TestFrmMainCommands : public QObject {
     void settingsCancelledStillAppliesTheLanguage() {
         manualWith(1, QStringLiteral("Job1.svd"));
         frm_MAIN& w = mainWindow();
-        idb_GLOBAL.l_Sprache = 2;
+        programState().options.language = Language::English;
         {
             ModalDriver d(QStringLiteral("frm_Optionen"), [](QWidget* o) {
                 QTest::mouseClick(o->findChild<QPushButton*>(QStringLiteral("cmd_Abbrechen")),

@@ -44,21 +44,21 @@ struct MainFixture {
     static constexpr std::int64_t kNow = 1'700'000'000;
 
     void init() {
-        resetGlobalState();
+        resetProgramState();
         fake = new FakePlatform;
         fake->now = kNow;
         app = std::make_unique<QTemporaryDir>();
         QVERIFY(app->isValid());
         QVERIFY(QDir(app->path()).mkpath(QStringLiteral("Ops")));
         QVERIFY(QDir(app->path()).mkpath(QStringLiteral("Jobs")));
-        idb_GLOBAL.st_AppPath = QDir::toNativeSeparators(app->path());
+        programState().programFolder = QDir::toNativeSeparators(app->path());
     }
 
     // Leaves no window open and every queued answer used.
     void cleanup() {
         frm_MAIN& w = mainWindow();
         w.tr_Start_Automatik->stop();
-        idb_GLOBAL.b_Automatikmodus = false;
+        w.automaticMode = false;
         w.close();
         const QStringList open = visibleTopLevelWindows();
         for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -78,18 +78,14 @@ struct MainFixture {
     }
 
     // A job file as the editor stores it: name, folder and password scrambled.
-    void writeJob(const QString& file, const QString& name, const QString& folder, const QString& zeit,
-                  const QString& password = kNoJobPassword) {
-        GlobalState& g = idb_GLOBAL;
-        g.st_JOB_Name = TEXT_SCRAMBLE(name, kEncode, ScrambleKey::kJobName);
-        g.st_JOB_Ordner = TEXT_SCRAMBLE(folder, kEncode, ScrambleKey::kJobFolder);
-        g.st_JOB_Zeit = zeit;
-        g.st_JOB_Passwort = TEXT_SCRAMBLE(password, kEncode, ScrambleKey::kJobPassword);
-        QVERIFY(FILE_WRITE_LINES(appDataPath(QStringLiteral("Jobs"), file), kJobFile));
-        g.st_JOB_Name.clear();
-        g.st_JOB_Ordner.clear();
-        g.st_JOB_Zeit.clear();
-        g.st_JOB_Passwort.clear();
+    void writeJob(const QString& file, const QString& name, const QString& folder, const QString& hours,
+                  const std::optional<QString>& password = std::nullopt) {
+        Job job;
+        job.name = name;
+        job.folder = folder;
+        job.hours = hours.toInt();
+        job.password = password;
+        QVERIFY(DataFiles::writeJob(jobFilePath(file), job));
     }
 
     // A target folder below the program folder.
@@ -124,12 +120,12 @@ struct MainFixture {
     }
 
     // Loads and shows the main window as start-up does.
-    void load(int language, const QString& master = kNoMasterPassword, int countdown = 10) {
-        GlobalState& g = idb_GLOBAL;
-        g.l_Sprache = language;
-        g.l_JobZaehler = 3;
-        g.l_Autotimer = countdown;
-        g.st_MasterPasswort = master;
+    void load(int language, const std::optional<QString>& master = std::nullopt, int countdown = 10) {
+        Options& options = programState().options;
+        options.language = languageFromCode(language);
+        options.jobCounter = 3;
+        options.countdownSeconds = countdown;
+        options.masterPassword = master;
         mainWindow().showMain();
     }
 
@@ -137,7 +133,7 @@ struct MainFixture {
     void goManual() {
         mainWindow().cmd_Manuell_Click();
         QCOMPARE(mainWindow().l_Autoend, 1);
-        QVERIFY(!idb_GLOBAL.b_Automatikmodus);
+        QVERIFY(!mainWindow().automaticMode);
     }
 
     // The line of list_JOBS / list_Temp that belongs to file.

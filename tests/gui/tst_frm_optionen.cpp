@@ -84,9 +84,19 @@ void step(QWidget* w, const QString& s) {
     }
 }
 
+// What the window tracks as changed: language, countdown, master password.
 QString flags() {
-    const auto& f = idb_GLOBAL.b_Aenderung;
-    return QStringLiteral("%1%2%3").arg(int(f[1])).arg(int(f[2])).arg(int(f[3]));
+    using F = frm_Optionen::Field;
+    const frm_Optionen& w = frm_Optionen::instance();
+    return QStringLiteral("%1%2%3")
+        .arg(int(w.changed(F::Language)))
+        .arg(int(w.changed(F::Countdown)))
+        .arg(int(w.changed(F::MasterPassword)));
+}
+
+// kFresh stands for "no master password" in the tables.
+std::optional<QString> masterOf(const QString& master) {
+    return master == kFresh ? std::nullopt : std::optional<QString>(master);
 }
 
 } // namespace
@@ -97,11 +107,12 @@ class TestFrmOptionen : public QObject {
     QTemporaryDir* dir = nullptr;
 
     void store(int language, int countdown, const QString& master) {
-        idb_GLOBAL.l_Sprache = language;
-        idb_GLOBAL.l_JobZaehler = 4;
-        idb_GLOBAL.l_Autotimer = countdown;
-        idb_GLOBAL.b_Reserve = true;
-        idb_GLOBAL.st_MasterPasswort = master;
+        Options& options = programState().options;
+        options.language = languageFromCode(language);
+        options.jobCounter = 4;
+        options.countdownSeconds = countdown;
+        options.reserved = true;
+        options.masterPassword = masterOf(master);
     }
     QByteArray optionsFile() const {
         QFile f(optionsFilePath());
@@ -110,13 +121,13 @@ class TestFrmOptionen : public QObject {
 
   private slots:
     void init() {
-        resetGlobalState();
+        resetProgramState();
         fake = new FakePlatform;
         dir = new QTemporaryDir;
         QVERIFY(dir->isValid());
         QDir(dir->path()).mkpath(QStringLiteral("Ops"));
         QDir(dir->path()).mkpath(QStringLiteral("Jobs"));
-        idb_GLOBAL.st_AppPath = dir->path();
+        programState().programFolder = dir->path();
         QFile f(optionsFilePath());
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(kOldFile);
@@ -200,7 +211,6 @@ class TestFrmOptionen : public QObject {
             QCOMPARE(w.cbo_Zeit->itemText(i - 1), QLatin1Char(' ') + QString::number(i) + many);
         }
         QCOMPARE(w.cbo_Zeit->currentText(), QStringLiteral(" 17") + many);
-        QCOMPARE(w.l_TEMP_AUTOTIMER, 17);
         QCOMPARE(flags(), QString(stored == chosen ? "000" : "100"));
     }
 
@@ -257,7 +267,7 @@ class TestFrmOptionen : public QObject {
         QTest::newRow("password of 40 from a hand-edited file")
             << 1 << 10 << QString(40, QLatin1Char('y')) << 0 << 9 << false;
         QTest::newRow("language 0") << 0 << 10 << kFresh << 0 << 9 << true;
-        QTest::newRow("language 3") << 3 << 10 << kFresh << 1 << 9 << true;
+        QTest::newRow("language 3") << 3 << 10 << kFresh << 0 << 9 << true;
         QTest::newRow("language -8") << -8 << 10 << kFresh << 0 << 9 << true;
         QTest::newRow("countdown 0") << 1 << 0 << kFresh << 0 << 0 << true;
         QTest::newRow("countdown 60") << 2 << 60 << kFresh << 1 << 58 << true;
@@ -276,7 +286,6 @@ class TestFrmOptionen : public QObject {
         w.Form_Load();
         w.cbo_Sprache->setCurrentIndex(1 - w.cbo_Sprache->currentIndex());
         w.chk_MasterPasswort->setChecked(!w.chk_MasterPasswort->isChecked());
-        idb_GLOBAL.b_Aenderung.fill(true);
 
         w.Form_Load();
         const bool set = master != kFresh;
@@ -287,14 +296,10 @@ class TestFrmOptionen : public QObject {
         QCOMPARE(w.passwordBoxGrey(), !set);
         QVERIFY(w.txt_MasterPasswort->isEnabled());
         QCOMPARE(w.cmd_Universal->isEnabled(), okEnabled);
-        QCOMPARE(idb_GLOBAL.b_Aenderung[0], false);
-        for (int i = 4; i <= 10; ++i) {
-            QCOMPARE(idb_GLOBAL.b_Aenderung[i], false);
-        }
         // Nothing is stored by opening.
-        QCOMPARE(idb_GLOBAL.l_Sprache, language);
-        QCOMPARE(idb_GLOBAL.l_Autotimer, countdown);
-        QCOMPARE(idb_GLOBAL.st_MasterPasswort, master);
+        QCOMPARE(programState().options.language, languageFromCode(language));
+        QCOMPARE(programState().options.countdownSeconds, countdown);
+        QCOMPARE(programState().options.masterPassword, masterOf(master));
         QCOMPARE(optionsFile(), kOldFile);
     }
 
@@ -429,9 +434,9 @@ class TestFrmOptionen : public QObject {
             << 1 << 10 << kFresh << QStringList{"tick", "type:" + QString(30, QLatin1Char('a')), "ok"} << ""
             << Q{} << false << true << QString(30, QLatin1Char('a')) << 1 << 10
             << QString(30, QLatin1Char('a')) << ("1\r\n4\r\n10\r\nTrue\r\n" + QByteArray(30, '|') + "\r\n");
-        QTest::newRow("language 7 from the file: asked in the shown language, stored as 2")
-            << 7 << 10 << kFresh << QStringList{"ok"} << "Y" << Q{kQuestionEn} << false << false << "" << 2
-            << 10 << kFresh << ("2\r\n4\r\n10\r\nTrue\r\n" + freshLine);
+        QTest::newRow("language 7 from the file: German shown, asked in it, stored as 1")
+            << 7 << 10 << kFresh << QStringList{"ok"} << "Y" << Q{kQuestionDe} << false << false << "" << 1
+            << 10 << kFresh << ("1\r\n4\r\n10\r\nTrue\r\n" + freshLine);
         QTest::newRow("language 0 from the file: stored as 1")
             << 0 << 10 << abc << QStringList{"ok"} << "" << Q{} << false << true << abc << 1 << 10 << abc
             << ("1\r\n4\r\n10\r\nTrue\r\n" + abcLine);
@@ -482,11 +487,12 @@ class TestFrmOptionen : public QObject {
         QCOMPARE(openAfter, staysOpen);
         QCOMPARE(ticked, tickedAfter);
         QCOMPARE(box, boxAfter);
-        QCOMPARE(idb_GLOBAL.l_Sprache, newLanguage);
-        QCOMPARE(idb_GLOBAL.l_Autotimer, newCountdown);
-        QCOMPARE(idb_GLOBAL.st_MasterPasswort, newMaster);
-        QCOMPARE(idb_GLOBAL.l_JobZaehler, 4);
-        QVERIFY(idb_GLOBAL.b_Reserve);
+        const Options& options = programState().options;
+        QCOMPARE(options.language, languageFromCode(newLanguage));
+        QCOMPARE(options.countdownSeconds, newCountdown);
+        QCOMPARE(options.masterPassword, masterOf(newMaster));
+        QCOMPARE(options.jobCounter, 4);
+        QVERIFY(options.reserved);
         QCOMPARE(optionsFile(), file);
         QVERIFY(fake->messages.isEmpty());
     }
@@ -517,9 +523,9 @@ class TestFrmOptionen : public QObject {
             });
             w.showModal();
         }
-        QCOMPARE(idb_GLOBAL.l_Sprache, 1);
-        QCOMPARE(idb_GLOBAL.l_Autotimer, 10);
-        QCOMPARE(idb_GLOBAL.st_MasterPasswort, QStringLiteral("abc"));
+        QCOMPARE(programState().options.language, Language::German);
+        QCOMPARE(programState().options.countdownSeconds, 10);
+        QCOMPARE(programState().options.masterPassword, std::optional<QString>(QStringLiteral("abc")));
         QCOMPARE(optionsFile(), kOldFile);
         QVERIFY(fake->questions.isEmpty());
     }
@@ -645,7 +651,7 @@ class TestFrmOptionen : public QObject {
     // values hold for this run.
     void writeFailure() {
         store(1, 10, QStringLiteral("abc"));
-        idb_GLOBAL.st_AppPath = dir->path() + QStringLiteral("/missing");
+        programState().programFolder = dir->path() + QStringLiteral("/missing");
         frm_Optionen& w = window();
         bool openAfter = true;
         {
@@ -660,7 +666,7 @@ class TestFrmOptionen : public QObject {
         QCOMPARE(fake->messages.size(), 1);
         QCOMPARE(fake->messages.at(0).icon, MessageIcon::Critical);
         QCOMPARE(fake->messages.at(0).title, QStringLiteral("Fehler beim Speichern."));
-        QCOMPARE(idb_GLOBAL.l_Sprache, 2);
+        QCOMPARE(programState().options.language, Language::English);
     }
 };
 

@@ -1,5 +1,6 @@
-// The password prompt driven as a user would: texts per language and purpose code, the
-// exact comparison, the attempts per purpose code, the ways to cancel, the messages.
+// The password prompt driven as a user would: texts per language and purpose, the exact
+// comparison, the attempts per purpose, the ways to cancel, the messages. A purpose is given
+// as a number in the tables: 0 the master password, 2 a job to edit, 3 a job to delete.
 #include "FakePlatform.h"
 #include "ModalDriver.h"
 #include "core/Maker.h"
@@ -68,16 +69,25 @@ class TestFrmPasswort : public QObject {
     Q_OBJECT
     FakePlatform* fake = nullptr;
 
+    int code_ = 0;
+
+    // The language, and the purpose the next load or question takes.
     void prepare(int language, int code) {
-        idb_GLOBAL.l_Sprache = language;
-        idb_GLOBAL.l_Fenstermodus = code;
-        idb_GLOBAL.st_MasterPasswort = kMaster;
-        idb_GLOBAL.st_JOB_Passwort = kJob;
+        programState().options.language = languageFromCode(language);
+        code_ = code;
+        prompt().prepare(purpose(), code == 0 ? kMaster : kJob);
     }
+    frm_Passwort::Purpose purpose() const {
+        return code_ == 0   ? frm_Passwort::Purpose::MasterPassword
+               : code_ == 3 ? frm_Passwort::Purpose::DeleteJob
+                            : frm_Passwort::Purpose::EditJob;
+    }
+    // Shows the prompt for the prepared purpose; whether the password was given.
+    bool ask() { return prompt().ask(purpose(), code_ == 0 ? kMaster : kJob); }
 
   private slots:
     void init() {
-        resetGlobalState();
+        resetProgramState();
         fake = new FakePlatform;
     }
     void cleanup() {
@@ -97,14 +107,11 @@ class TestFrmPasswort : public QObject {
                               QStringLiteral("Abbrechen")};
         const QString en[] = {QStringLiteral("Password: "), QStringLiteral("OK"), QStringLiteral("Cancel")};
         QTest::newRow("de master") << 1 << 0 << kHintMasterDe << de[0] << de[1] << de[2];
-        QTest::newRow("de new") << 1 << 1 << kHintJobDe << de[0] << de[1] << de[2];
         QTest::newRow("de edit") << 1 << 2 << kHintJobDe << de[0] << de[1] << de[2];
         QTest::newRow("de delete") << 1 << 3 << kHintJobDe << de[0] << de[1] << de[2];
-        QTest::newRow("de running") << 1 << 100 << kHintJobDe << de[0] << de[1] << de[2];
         QTest::newRow("en master") << 2 << 0 << kHintMasterEn << en[0] << en[1] << en[2];
         QTest::newRow("en edit") << 2 << 2 << kHintJobEn << en[0] << en[1] << en[2];
         QTest::newRow("en delete") << 2 << 3 << kHintJobEn << en[0] << en[1] << en[2];
-        QTest::newRow("en running") << 2 << 100 << kHintJobEn << en[0] << en[1] << en[2];
         QTest::newRow("language 0") << 0 << 0 << QString() << QString() << QString() << QString();
         QTest::newRow("language 3") << 3 << 2 << QString() << QString() << QString() << QString();
         QTest::newRow("language -1") << -1 << 3 << QString() << QString() << QString() << QString();
@@ -200,9 +207,6 @@ class TestFrmPasswort : public QObject {
         QTest::newRow("delete: trailing blank, closes")
             << 1 << 3 << (kJob + QStringLiteral(" ")) << false << false;
         QTest::newRow("delete: empty, closes") << 2 << 3 << QString() << false << false;
-        QTest::newRow("code 1 right") << 1 << 1 << kJob << true << false;
-        QTest::newRow("code 1: wrong, stays") << 1 << 1 << kMaster << false << true;
-        QTest::newRow("code 100: wrong, stays") << 2 << 100 << QStringLiteral("x") << false << true;
     }
     void oneEntry() {
         QFETCH(int, language);
@@ -211,45 +215,36 @@ class TestFrmPasswort : public QObject {
         QFETCH(bool, access);
         QFETCH(bool, staysOpen);
         prepare(language, code);
-        idb_GLOBAL.b_Zugriff = !access;
+        bool given = false;
         bool openAfter = false;
-        bool accessAfter = false;
         QString textAfter;
         {
             ModalDriver d(QStringLiteral("frm_Passwort"), [&](QWidget* w) {
                 submit(w, typed);
                 openAfter = w->isVisible();
-                accessAfter = idb_GLOBAL.b_Zugriff;
                 textAfter = box(w)->text();
                 if (openAfter) {
                     QTest::mouseClick(button(w, "cmd_Abbrechen"), Qt::LeftButton);
                 }
             });
-            prompt().showModal();
+            given = ask();
         }
-        QCOMPARE(accessAfter, access);
+        QCOMPARE(given, access);
         QCOMPARE(openAfter, staysOpen);
         if (staysOpen) {
             QCOMPARE(textAfter, typed); // kept for another try
         }
-        QCOMPARE(idb_GLOBAL.b_Zugriff, access);
         const RecordedMessage denied = language == 1 ? kDeniedDe : kDeniedEn;
         QCOMPARE(fake->messages, access ? QList<RecordedMessage>{} : QList<RecordedMessage>{denied});
-        // The prompt changes nothing but b_Zugriff.
-        QCOMPARE(idb_GLOBAL.st_MasterPasswort, kMaster);
-        QCOMPARE(idb_GLOBAL.st_JOB_Passwort, kJob);
-        QCOMPARE(idb_GLOBAL.l_Fenstermodus, code);
     }
 
-    // Codes other than 0 and 3: any number of attempts; the text stays and the focus
+    // A job to edit: any number of attempts; the text stays and the focus
     // returns to the entry after each refusal.
     void manyAttempts_data() {
         QTest::addColumn<int>("language");
         QTest::addColumn<int>("code");
         QTest::newRow("de edit") << 1 << 2;
         QTest::newRow("en edit") << 2 << 2;
-        QTest::newRow("de new") << 1 << 1;
-        QTest::newRow("en running") << 2 << 100;
     }
     void manyAttempts() {
         QFETCH(int, language);
@@ -258,7 +253,7 @@ class TestFrmPasswort : public QObject {
         QList<bool> openAfterWrong;
         QList<bool> focusAfterWrong;
         QList<QString> textAfterWrong;
-        QList<bool> accessAfterWrong;
+        bool given = false;
         fake->onMessage = [](const RecordedMessage&) {
             // The real message box takes the focus while it shows.
             if (QWidget* f = QApplication::focusWidget()) {
@@ -273,41 +268,33 @@ class TestFrmPasswort : public QObject {
                     openAfterWrong << w->isVisible();
                     focusAfterWrong << box(w)->hasFocus();
                     textAfterWrong << box(w)->text();
-                    accessAfterWrong << idb_GLOBAL.b_Zugriff;
-                    idb_GLOBAL.b_Zugriff = true; // each refusal sets it false again
                 }
                 submit(w, kJob);
             });
-            prompt().showModal();
+            given = ask();
         }
         QCOMPARE(openAfterWrong, (QList<bool>{true, true, true}));
         QCOMPARE(focusAfterWrong, (QList<bool>{true, true, true}));
         QCOMPARE(textAfterWrong, (QList<QString>{"a", "jobpw", "JobPw "}));
-        QCOMPARE(accessAfterWrong, (QList<bool>{false, false, false}));
         const RecordedMessage denied = language == 1 ? kDeniedDe : kDeniedEn;
         QCOMPARE(fake->messages, (QList<RecordedMessage>{denied, denied, denied}));
-        QVERIFY(idb_GLOBAL.b_Zugriff);
+        QVERIFY(given);
     }
 
     void cancelWays_data() {
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("way");
-        QTest::addColumn<bool>("before");
         for (int code : {0, 2, 3}) {
             for (const char* way : {"button", "esc", "close box"}) {
-                for (bool before : {true, false}) {
-                    QTest::addRow("code %d, %s, was %s", code, way, before ? "true" : "false")
-                        << code << QString::fromLatin1(way) << before;
-                }
+                QTest::addRow("purpose %d, %s", code, way) << code << QString::fromLatin1(way);
             }
         }
     }
     void cancelWays() {
         QFETCH(int, code);
         QFETCH(QString, way);
-        QFETCH(bool, before);
         prepare(1, code);
-        idb_GLOBAL.b_Zugriff = before;
+        bool given = true;
         {
             ModalDriver d(QStringLiteral("frm_Passwort"), [&](QWidget* w) {
                 QTest::keyClicks(box(w), code == 0 ? kMaster : kJob); // even the right one
@@ -319,9 +306,9 @@ class TestFrmPasswort : public QObject {
                     w->close();
                 }
             });
-            prompt().showModal();
+            given = ask();
         }
-        QVERIFY(!idb_GLOBAL.b_Zugriff);
+        QVERIFY(!given);
         QVERIFY(fake->messages.isEmpty());
     }
 
@@ -334,10 +321,9 @@ class TestFrmPasswort : public QObject {
     void enterPressesNothing() {
         QFETCH(int, key);
         prepare(1, 0);
-        idb_GLOBAL.b_Zugriff = false;
         bool openAfterEnter = false;
         bool focusAtStart = false;
-        bool accessAfterEnter = true;
+        bool given = false;
         {
             ModalDriver d(QStringLiteral("frm_Passwort"), [&](QWidget* w) {
                 focusAtStart = box(w)->hasFocus();
@@ -345,53 +331,48 @@ class TestFrmPasswort : public QObject {
                 QTest::keyClick(box(w), Qt::Key(key));
                 QTest::keyClick(w, Qt::Key(key));
                 openAfterEnter = w->isVisible();
-                accessAfterEnter = idb_GLOBAL.b_Zugriff;
                 QTest::mouseClick(button(w, "cmd_Universal"), Qt::LeftButton);
             });
-            prompt().showModal();
+            given = ask();
         }
         QVERIFY(focusAtStart);
         QVERIFY(openAfterEnter);
-        QVERIFY(!accessAfterEnter);
-        QVERIFY(idb_GLOBAL.b_Zugriff);
+        QVERIFY(given); // by the OK button at the end
         QVERIFY(fake->messages.isEmpty());
     }
 
-    // A hand-edited options file with neither language: nothing is compared, b_Zugriff
-    // stays, and OK closes only for codes 0 and 3.
+    // A hand-edited options file with neither language: nothing is compared; OK lets the
+    // master password pass, refuses a job to delete and keeps a job to edit waiting.
     void neitherLanguage_data() {
         QTest::addColumn<int>("language");
         QTest::addColumn<int>("code");
-        QTest::addColumn<bool>("before");
+        QTest::addColumn<bool>("given");
         QTest::addColumn<bool>("closesOnOk");
-        QTest::newRow("0, master, was true") << 0 << 0 << true << true;
-        QTest::newRow("0, master, was false") << 0 << 0 << false << true;
-        QTest::newRow("3, delete, was true") << 3 << 3 << true << true;
-        QTest::newRow("7, edit, was true") << 7 << 2 << true << false;
-        QTest::newRow("-1, edit, was false") << -1 << 2 << false << false;
+        QTest::newRow("0, master") << 0 << 0 << true << true;
+        QTest::newRow("3, delete") << 3 << 3 << false << true;
+        QTest::newRow("7, edit") << 7 << 2 << false << false;
+        QTest::newRow("-1, edit") << -1 << 2 << false << false;
     }
     void neitherLanguage() {
         QFETCH(int, language);
         QFETCH(int, code);
-        QFETCH(bool, before);
+        QFETCH(bool, given);
         QFETCH(bool, closesOnOk);
         prepare(language, code);
-        idb_GLOBAL.b_Zugriff = before;
         bool openAfterOk = false;
-        bool accessAfterOk = !before;
+        bool answer = !given;
         {
             ModalDriver d(QStringLiteral("frm_Passwort"), [&](QWidget* w) {
                 QTest::keyClicks(box(w), QStringLiteral("wrong"));
                 QTest::mouseClick(button(w, "cmd_Universal"), Qt::LeftButton);
                 openAfterOk = w->isVisible();
-                accessAfterOk = idb_GLOBAL.b_Zugriff;
                 if (openAfterOk) {
                     QTest::keyClick(w, Qt::Key_Escape);
                 }
             });
-            prompt().showModal();
+            answer = ask();
         }
-        QCOMPARE(accessAfterOk, before);
+        QCOMPARE(answer, given);
         QCOMPARE(openAfterOk, !closesOnOk);
         QVERIFY(fake->messages.isEmpty());
     }
@@ -405,14 +386,14 @@ class TestFrmPasswort : public QObject {
                 QTest::keyClicks(box(w), QStringLiteral("half typed"));
                 QTest::keyClick(w, Qt::Key_Escape);
             });
-            prompt().showModal();
+            ask();
         }
         {
             ModalDriver d(QStringLiteral("frm_Passwort"), [&](QWidget* w) {
                 atSecondOpening = box(w)->text();
                 QTest::keyClick(w, Qt::Key_Escape);
             });
-            prompt().showModal();
+            ask();
         }
         QCOMPARE(atSecondOpening, QString());
     }

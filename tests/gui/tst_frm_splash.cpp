@@ -39,7 +39,7 @@ class WatchingPlatform : public FakePlatform {
                 shown = w->grab().toImage();
             }
         }
-        pictureThere = QFile::exists(appDataPath(QStringLiteral("Ops"), QStringLiteral("pic_Splash.gif")));
+        pictureThere = QFile::exists(dataPath(QStringLiteral("Ops"), QStringLiteral("pic_Splash.gif")));
     }
 };
 
@@ -58,19 +58,17 @@ class tst_FrmSplash : public QObject {
     void startupStepWithoutOpsFolderGoesOn();
 
   private:
-    QString picturePath() const {
-        return appDataPath(QStringLiteral("Ops"), QStringLiteral("pic_Splash.gif"));
-    }
+    QString picturePath() const { return dataPath(QStringLiteral("Ops"), QStringLiteral("pic_Splash.gif")); }
 
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<WatchingPlatform> fake;
 };
 
 void tst_FrmSplash::init() {
-    resetGlobalState();
+    resetProgramState();
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("Ops")));
-    idb_GLOBAL.st_AppPath = QDir::toNativeSeparators(dir->path());
+    programState().programFolder = QDir::toNativeSeparators(dir->path());
     fake = std::make_unique<WatchingPlatform>();
 }
 
@@ -192,7 +190,6 @@ void tst_FrmSplash::startupStepShowsPausesAndRemoves() {
     QVERIFY(!QFile::exists(picturePath()));
     QCOMPARE(QDir(dir->filePath(QStringLiteral("Ops"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList());
-    QCOMPARE(idb_GLOBAL.l_Rueckgabe, 1);
 }
 
 void tst_FrmSplash::startupStepWithoutOpsFolderGoesOn() {
@@ -201,7 +198,6 @@ void tst_FrmSplash::startupStepWithoutOpsFolderGoesOn() {
     showSplashDuringStartup();
     QCOMPARE(fake->sleeps, QList<int>());
     QVERIFY(!fake->splashVisible);
-    QCOMPARE(idb_GLOBAL.l_Rueckgabe, 0);
     QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 

@@ -43,11 +43,10 @@ class tst_FrmStartup : public QObject {
 };
 
 void tst_FrmStartup::init() {
-    resetGlobalState();
+    resetProgramState();
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("Ops")));
-    idb_GLOBAL.st_AppPath = QDir::toNativeSeparators(dir->path());
-    idb_GLOBAL.b_Erststart = true;
+    programState().programFolder = QDir::toNativeSeparators(dir->path());
     fake = std::make_unique<FakePlatform>();
 }
 
@@ -80,10 +79,11 @@ void tst_FrmStartup::flagWritesTheFirstOptions() {
     QFETCH(int, language);
     QFETCH(QByteArray, bytes);
     // Left over from a damaged earlier file: every value is set anew.
-    idb_GLOBAL.l_JobZaehler = 7;
-    idb_GLOBAL.l_Autotimer = 33;
-    idb_GLOBAL.b_Reserve = true;
-    idb_GLOBAL.st_MasterPasswort = QStringLiteral("secret");
+    Options& options = programState().options;
+    options.jobCounter = 7;
+    options.countdownSeconds = 33;
+    options.reserved = true;
+    options.masterPassword = QStringLiteral("secret");
 
     ModalDriver driver(QStringLiteral("frm_STARTUP"), [&](QWidget* window) {
         auto* picture = window->findChild<QLabel*>(flag);
@@ -99,11 +99,11 @@ void tst_FrmStartup::flagWritesTheFirstOptions() {
     QVERIFY(driver.done());
 
     QCOMPARE(fake->endCalls, 0);
-    QCOMPARE(idb_GLOBAL.l_Sprache, language);
-    QCOMPARE(idb_GLOBAL.l_JobZaehler, 1);
-    QCOMPARE(idb_GLOBAL.l_Autotimer, 10);
-    QCOMPARE(idb_GLOBAL.b_Reserve, false);
-    QCOMPARE(idb_GLOBAL.st_MasterPasswort, QStringLiteral("FRESH"));
+    QCOMPARE(options.language, languageFromCode(language));
+    QCOMPARE(options.jobCounter, 1);
+    QCOMPARE(options.countdownSeconds, 10);
+    QCOMPARE(options.reserved, false);
+    QCOMPARE(options.masterPassword, std::nullopt);
     QFile file(optionsFilePath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), bytes);
@@ -135,7 +135,7 @@ void tst_FrmStartup::leavingWithoutChoiceEndsTheProgram() {
     QCOMPARE(status, 0);
     QCOMPARE(fake->endCalls, 1);
     QVERIFY(!window.b_Auswahl);
-    QCOMPARE(idb_GLOBAL.l_Sprache, 0);
+    QCOMPARE(programState().options.language, Language::Unset);
     QCOMPARE(opsEntries(), QStringList()); // no options file, no picture
     QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Ops"});
     window.hide(); // the real program has ended here
@@ -154,8 +154,8 @@ void tst_FrmStartup::failedWriteStillGoesOn() {
     QCOMPARE(fake->messages.size(), 1);
     QCOMPARE(fake->messages.first().icon, MessageIcon::Critical);
     QCOMPARE(fake->messages.first().title, QStringLiteral("Fehler beim Speichern."));
-    QCOMPARE(idb_GLOBAL.l_Sprache, 2);
-    QCOMPARE(idb_GLOBAL.st_MasterPasswort, QStringLiteral("FRESH"));
+    QCOMPARE(programState().options.language, Language::English);
+    QCOMPARE(programState().options.masterPassword, std::nullopt);
 }
 
 void tst_FrmStartup::flagsAreLoadedAndTheirFilesRemoved() {

@@ -159,14 +159,14 @@ class TestFrmVorschau : public QObject {
     }
 
     void init() {
-        resetGlobalState();
+        resetProgramState();
         fake = new FakePlatform;
         fake->now = kNow;
         app = std::make_unique<QTemporaryDir>();
         QVERIFY(app->isValid());
         QVERIFY(QDir(app->path()).mkpath(QStringLiteral("Ops")));
         QVERIFY(QDir(app->path()).mkpath(QStringLiteral("Jobs")));
-        idb_GLOBAL.st_AppPath = QDir::toNativeSeparators(app->path());
+        programState().programFolder = QDir::toNativeSeparators(app->path());
         target = std::make_unique<QTemporaryDir>();
         QVERIFY(target->isValid());
         folder = EngineStrings::fromQString(target->path());
@@ -204,12 +204,7 @@ class TestFrmVorschau : public QObject {
         QFETCH(QList<QByteArray>, expected);
         QVERIFY(makeMixedFolder(folder));
         const Names before = entriesBelow(folder);
-        idb_GLOBAL.l_Sprache = language;
-        // The preview works on the folder and threshold it is given, not on the job record.
-        idb_GLOBAL.st_JOB_Name = QStringLiteral("Andere");
-        idb_GLOBAL.st_JOB_Ordner = QStringLiteral("/nirgends");
-        idb_GLOBAL.st_JOB_Zeit = QStringLiteral("7");
-        idb_GLOBAL.st_JOB_Passwort = QStringLiteral("Pw");
+        programState().options.language = languageFromCode(language);
 
         const Shown shown = takeWhileOpen(folder, zeit);
         QVERIFY(shown.appeared);
@@ -218,10 +213,6 @@ class TestFrmVorschau : public QObject {
         QVERIFY(fake->questions.isEmpty());
         QCOMPARE(show(shown.onDiskWhileOpen), show(before));
         QCOMPARE(show(entriesBelow(folder)), show(before));
-        QCOMPARE(idb_GLOBAL.st_JOB_Name, QStringLiteral("Andere"));
-        QCOMPARE(idb_GLOBAL.st_JOB_Ordner, QStringLiteral("/nirgends"));
-        QCOMPARE(idb_GLOBAL.st_JOB_Zeit, QStringLiteral("7"));
-        QCOMPARE(idb_GLOBAL.st_JOB_Passwort, QStringLiteral("Pw"));
         Names want;
         for (const QByteArray& name : expected)
             want.insert(name.toStdString());
@@ -231,9 +222,10 @@ class TestFrmVorschau : public QObject {
         QCOMPARE(preview().model()->rowCount(), 0);
 
         // A real run right after, at the same clock, deletes exactly the listed files.
-        idb_GLOBAL.st_JOB_Ordner = EngineStrings::toQString(folder);
-        idb_GLOBAL.st_JOB_Zeit = zeit;
-        const engine::JobReport report = JobRunner::runCurrentJob();
+        Job job;
+        job.folder = EngineStrings::toQString(folder);
+        job.hours = engine::thresholdFromText(zeit.toStdString());
+        const engine::JobReport report = JobRunner::run(job);
         QVERIFY(!JobRunner::hadFailures(report));
         QCOMPARE(show(minus(before, entriesBelow(folder))), show(shown.files));
         QCOMPARE(report.deleted, std::uint64_t(shown.files.size()));
@@ -294,10 +286,10 @@ class TestFrmVorschau : public QObject {
         // A German opening of another folder first, so leftovers of it would show.
         QTemporaryDir other;
         QVERIFY(makeFile(EngineStrings::fromQString(other.path()), "anders.log", 100 * kHour, 1));
-        idb_GLOBAL.l_Sprache = 1;
+        programState().options.language = Language::German;
         QVERIFY(takeWhileOpen(EngineStrings::fromQString(other.path()), QStringLiteral("2")).appeared);
 
-        idb_GLOBAL.l_Sprache = language;
+        programState().options.language = languageFromCode(language);
         QStringList table;
         const Shown shown = takeWhileOpen(folder, QStringLiteral("24"), [&](frm_Vorschau& p) {
             const PreviewModel* m = p.model();
@@ -378,7 +370,7 @@ class TestFrmVorschau : public QObject {
             QVERIFY(makeFile(folder, ".b.log", 30 * kHour, 1));
             break;
         }
-        idb_GLOBAL.l_Sprache = language;
+        programState().options.language = languageFromCode(language);
         const Shown shown = takeWhileOpen(folder, zeit);
         QVERIFY(shown.appeared);
         QCOMPARE(shown.zeit, zeitText);
@@ -491,7 +483,7 @@ class TestFrmVorschau : public QObject {
                                         ? folder
                                         : EngineStrings::fromQString(path);
         const Names before = entriesBelow(watched);
-        idb_GLOBAL.l_Sprache = language;
+        programState().options.language = languageFromCode(language);
         bool visibleDuringMessage = true;
         fake->onMessage = [&](const RecordedMessage&) { visibleDuringMessage = preview().isVisible(); };
 
@@ -514,9 +506,9 @@ class TestFrmVorschau : public QObject {
         QTemporaryDir other;
         const std::string second = EngineStrings::fromQString(other.path());
         QVERIFY(makeFile(second, "b-alt.log", 30 * kHour, 7));
-        idb_GLOBAL.l_Sprache = 1;
+        programState().options.language = Language::German;
         QCOMPARE(takeWhileOpen(folder, QStringLiteral("24")).files.size(), std::size_t(5));
-        idb_GLOBAL.l_Sprache = 2;
+        programState().options.language = Language::English;
         const Shown shown = takeWhileOpen(second, QStringLiteral("24"));
         QCOMPARE(show(shown.files), show(Names{"b-alt.log"}));
         QCOMPARE(shown.anzahl, QStringLiteral("1 file of 7 bytes would be deleted."));
@@ -576,7 +568,7 @@ class TestFrmVorschau : public QObject {
 
     void clickingAColumnTitleSorts() {
         QVERIFY(makeMixedFolder(folder));
-        idb_GLOBAL.l_Sprache = 2;
+        programState().options.language = Language::English;
         QStringList sizes;
         Qt::SortOrder order = Qt::AscendingOrder;
         int section = -1;
@@ -631,14 +623,14 @@ class TestFrmVorschau : public QObject {
         QFETCH(qint64, bytes);
         QFETCH(QString, german);
         QFETCH(QString, english);
-        QCOMPARE(frm_Vorschau::sizeText(bytes, 1), german);
-        QCOMPARE(frm_Vorschau::sizeText(bytes, 2), english);
+        QCOMPARE(frm_Vorschau::sizeText(bytes, Language::German), german);
+        QCOMPARE(frm_Vorschau::sizeText(bytes, Language::English), english);
     }
 
     void commandCaption() {
-        idb_GLOBAL.l_Sprache = 1;
+        programState().options.language = Language::German;
         QCOMPARE(frm_Vorschau::commandCaption(), QStringLiteral("Vorschau ..."));
-        idb_GLOBAL.l_Sprache = 2;
+        programState().options.language = Language::English;
         QCOMPARE(frm_Vorschau::commandCaption(), QStringLiteral("Preview ..."));
     }
 };

@@ -244,7 +244,7 @@ class TestSession : public QObject {
         QVERIFY(!w.tr_Start_Automatik->isActive());
         QVERIFY(!w.cmd_JOB_New->isEnabled() && !w.cmd_Einstellungen->isEnabled());
         answerPassword(QStringLiteral("geheim"));
-        QVERIFY(!idb_GLOBAL.b_Automatikmodus);
+        QVERIFY(!w.automaticMode);
         QVERIFY(w.cmd_JOB_New->isEnabled() && w.cmd_Einstellungen->isEnabled());
         checkpoint(QStringLiteral("manual mode"));
 
@@ -259,7 +259,7 @@ class TestSession : public QObject {
         QStringList files = w.list_Temp;
         files.sort();
         QCOMPARE(files, (QStringList{QStringLiteral("Job3.svd"), QStringLiteral("Job4.svd")}));
-        QCOMPARE(idb_GLOBAL.l_JobZaehler, 5);
+        QCOMPARE(programState().options.jobCounter, 5);
         const int protectedLine = f.lineOf(QStringLiteral("Job3.svd"));
         QVERIFY(lines(w)[protectedLine].endsWith(QStringLiteral("24 Stunden; Geschützt")));
         QVERIFY(lines(w)[f.lineOf(QStringLiteral("Job4.svd"))].endsWith(
@@ -290,25 +290,25 @@ class TestSession : public QObject {
         QCOMPARE(w.cmd_Einstellungen->text(), QStringLiteral("Setup"));
         QVERIFY(lines(w)[f.lineOf(QStringLiteral("Job3.svd"))].endsWith(QStringLiteral("12 hours; Safety")));
         QVERIFY(lines(w)[f.lineOf(QStringLiteral("Job4.svd"))].endsWith(QStringLiteral("2 hours; unsafety")));
-        QCOMPARE(idb_GLOBAL.st_MasterPasswort, kNoMasterPassword);
+        QCOMPARE(programState().options.masterPassword, std::nullopt);
         // A master password again.
         options(2, QStringLiteral("neu"));
         checkpoint(QStringLiteral("master password set again"));
-        QCOMPARE(idb_GLOBAL.st_MasterPasswort, QStringLiteral("neu"));
+        QCOMPARE(programState().options.masterPassword, std::optional<QString>(QStringLiteral("neu")));
         w.close();
 
         // Restart: the options and jobs come back from the files.
-        const QString appPath = idb_GLOBAL.st_AppPath;
-        resetGlobalState();
-        StartupWindows windows;
+        const QString appPath = programState().programFolder;
+        resetProgramState();
+        Startup::Windows windows;
         windows.firstRun = [] { QFAIL("not a first start"); };
         windows.mainWindow = [] { mainWindow().showMain(); };
-        pim_MAIN::Main(appPath, windows);
+        Startup::run(appPath, windows);
         checkpoint(QStringLiteral("restarted"));
-        const GlobalState& g = idb_GLOBAL;
-        QCOMPARE(g.l_Sprache, 2);
-        QCOMPARE(g.l_JobZaehler, 5);
-        QCOMPARE(g.st_MasterPasswort, QStringLiteral("neu"));
+        const Options& options = programState().options;
+        QCOMPARE(options.language, Language::English);
+        QCOMPARE(options.jobCounter, 5);
+        QCOMPARE(options.masterPassword, std::optional<QString>(QStringLiteral("neu")));
         QCOMPARE(w.list_JOBS->count(), 2);
         QVERIFY(w.tr_Start_Automatik->isActive());
         QVERIFY(!w.cmd_JOB_New->isEnabled());
@@ -319,7 +319,7 @@ class TestSession : public QObject {
         QCOMPARE(f.fake->messages[0].title, QStringLiteral("Access denied. "));
         QVERIFY(w.tr_Start_Automatik->isActive());
         QVERIFY(!w.cmd_Manuell->isEnabled());
-        QVERIFY(idb_GLOBAL.b_Automatikmodus);
+        QVERIFY(w.automaticMode);
 
         // The count runs out: every job runs and the program ends. Both target folders are
         // missing, so both jobs are skipped and the status says so.

@@ -40,6 +40,7 @@ class FakePlatform : public Platform {
     // Settings
     std::int64_t now = 1'700'000'000; // the clock
     QString systemDir;
+    int systemDirCalls = 0;
     bool otherCopy = false;
     QStringList instanceChecks;
     // Called for each message box before it returns (a test can act while it "shows").
@@ -48,7 +49,10 @@ class FakePlatform : public Platform {
     void messageBox(MessageIcon icon, const QString& title, const QString& text) override;
     bool askYesNo(const QString& message, const QString& title) override;
     QString browseForFolder(const QString& title) override;
-    QString systemDirectory() override { return systemDir; }
+    QString systemDirectory() override {
+        ++systemDirCalls;
+        return systemDir;
+    }
     void openUrl(const QString& url) override { openedUrls.append(url); }
     std::int64_t nowSeconds() override { return now; }
     void sleepMilliseconds(int ms) override { sleeps.append(ms); }

@@ -2,7 +2,6 @@
 
 #include "core/DataFiles.h"
 #include "core/Platform.h"
-#include "core/ProgramState.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -28,16 +27,14 @@ class QuietPlatform : public Platform {
     bool anotherCopyRunning(const QString&) override { return false; }
 };
 
-// Runs fn on a scratch copy of the program state, so a test's own state stays as it was.
-template <typename F> void withState(const QString& appPath, F fn) {
-    const GlobalState saved = idb_GLOBAL;
+// Runs fn with the quiet stand-in installed when no test double is.
+template <typename F> void quietly(F fn) {
     Platform* previous = installedPlatform();
     QuietPlatform quiet;
-    setPlatform(&quiet);
-    idb_GLOBAL = GlobalState{};
-    idb_GLOBAL.st_AppPath = appPath;
+    if (previous == nullptr) {
+        setPlatform(&quiet);
+    }
     fn();
-    idb_GLOBAL = saved;
     setPlatform(previous);
 }
 } // namespace
@@ -58,27 +55,23 @@ ProgramFolder::ProgramFolder(const QString& folder, InPlace) {
 
 void ProgramFolder::writeOptions(int language, int jobCounter, int countdown, const QString& master) {
     QDir(path()).mkpath(QStringLiteral("Ops"));
-    withState(path(), [&] {
-        GlobalState& g = idb_GLOBAL;
-        g.l_Sprache = language;
-        g.l_JobZaehler = jobCounter;
-        g.l_Autotimer = countdown;
-        g.st_MasterPasswort = master;
-        FILE_WRITE_LINES(optionsFilePath(), kOptionsFile);
-    });
+    Options options;
+    options.language = languageFromCode(language);
+    options.jobCounter = jobCounter;
+    options.countdownSeconds = countdown;
+    options.masterPassword = DataFiles::storedMasterPassword(master);
+    quietly([&] { DataFiles::writeOptions(file(QStringLiteral("Ops/Option.fda")), options); });
 }
 
 void ProgramFolder::writeJob(const QString& fileName, const QString& name, const QString& folder,
                              const QString& hours, const QString& password) {
     QDir(path()).mkpath(QStringLiteral("Jobs"));
-    withState(path(), [&] {
-        GlobalState& g = idb_GLOBAL;
-        g.st_JOB_Name = TEXT_SCRAMBLE(name, kEncode, ScrambleKey::kJobName);
-        g.st_JOB_Ordner = TEXT_SCRAMBLE(folder, kEncode, ScrambleKey::kJobFolder);
-        g.st_JOB_Zeit = hours;
-        g.st_JOB_Passwort = TEXT_SCRAMBLE(password, kEncode, ScrambleKey::kJobPassword);
-        FILE_WRITE_LINES(appDataPath(QStringLiteral("Jobs"), fileName), kJobFile);
-    });
+    Job job;
+    job.name = name;
+    job.folder = folder;
+    job.hours = hours.toInt();
+    job.password = DataFiles::storedJobPassword(password);
+    quietly([&] { DataFiles::writeJob(file(QStringLiteral("Jobs/") + fileName), job); });
 }
 
 QProcessEnvironment ProgramFolder::environment(bool noDisplay) {

@@ -22,8 +22,10 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
 }
+using namespace DataFiles::format;
+
 QByteArray scrambled(const QString& plain, int key) {
-    return CodePage1252::encode(TEXT_SCRAMBLE(plain, kEncode, key));
+    return CodePage1252::encode(scramble(plain, key));
 }
 } // namespace
 
@@ -33,10 +35,7 @@ class TestDataFiles : public QObject {
     FakePlatform* fake = nullptr;
 
   private slots:
-    void init() {
-        resetGlobalState();
-        fake = new FakePlatform;
-    }
+    void init() { fake = new FakePlatform; }
     void cleanup() {
         VERIFY_ALL_ANSWERS_USED(*fake);
         delete fake;
@@ -77,8 +76,7 @@ class TestDataFiles : public QObject {
         QTest::addColumn<QString>("value");
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("expected");
-        const int keys[] = {ScrambleKey::kJobName, ScrambleKey::kJobFolder, ScrambleKey::kJobPassword,
-                            ScrambleKey::kMasterPassword};
+        const int keys[] = {kJobNameKey, kJobFolderKey, kJobPasswordKey, kMasterPasswordKey};
         for (int key : keys) {
             const QString k = QString::number(key);
             // The character that this key turns into a blank.
@@ -97,40 +95,48 @@ class TestDataFiles : public QObject {
                 << QStringLiteral("a\u4e2d") << key << QStringLiteral("a?");
         }
         QTest::newRow("folder ending in 9")
-            << QStringLiteral("/home/anna/2019") << int(ScrambleKey::kJobFolder)
-            << QStringLiteral("/home/anna/2019");
+            << QStringLiteral("/home/anna/2019") << kJobFolderKey << QStringLiteral("/home/anna/2019");
         QTest::newRow("master ending in =")
-            << QStringLiteral("geheim=") << int(ScrambleKey::kMasterPassword) << QStringLiteral("geheim=");
+            << QStringLiteral("geheim=") << kMasterPasswordKey << QStringLiteral("geheim=");
         QTest::newRow("job password ending in ;")
-            << QStringLiteral("pw;") << int(ScrambleKey::kJobPassword) << QStringLiteral("pw;");
+            << QStringLiteral("pw;") << kJobPasswordKey << QStringLiteral("pw;");
         QTest::newRow("name ending in 6")
-            << QStringLiteral("Job 6") << int(ScrambleKey::kJobName) << QStringLiteral("Job 6");
+            << QStringLiteral("Job 6") << kJobNameKey << QStringLiteral("Job 6");
     }
     void roundTrip() {
         QFETCH(QString, value);
         QFETCH(int, key);
         QFETCH(QString, expected);
-        // Through a real job file, so the line handling is part of the trip.
-        const QString path = dir.filePath(QStringLiteral("trip.svd"));
-        GlobalState& g = idb_GLOBAL;
-        g.st_JOB_Name = QStringLiteral("n");
-        g.st_JOB_Ordner = TEXT_SCRAMBLE(value, kEncode, key);
-        g.st_JOB_Zeit = QStringLiteral("5");
-        g.st_JOB_Passwort = QStringLiteral("p");
-        QVERIFY(FILE_WRITE_LINES(path, kJobFile));
-        resetGlobalState();
-        QStringList lines;
-        QVERIFY(FILE_READ_LINES(path, lines, kJobFile));
-        QCOMPARE(TEXT_SCRAMBLE(idb_GLOBAL.st_JOB_Ordner, kDecode, key), expected);
-        QCOMPARE(idb_GLOBAL.st_JOB_Zeit, QStringLiteral("5"));
+        // Through a real file, in the field the key belongs to, so the line handling is part
+        // of the trip.
+        const QString path = dir.filePath(QStringLiteral("trip"));
+        if (key == kMasterPasswordKey) {
+            Options options;
+            options.language = Language::German;
+            options.masterPassword = value;
+            QVERIFY(DataFiles::writeOptions(path, options));
+            const std::optional<Options> read = DataFiles::readOptions(path);
+            QVERIFY(read);
+            QCOMPARE(read->masterPassword, std::optional<QString>(expected));
+            QCOMPARE(read->language, Language::German);
+            return;
+        }
+        Job job{QStringLiteral("n"), QStringLiteral("/f"), 5, QStringLiteral("p")};
+        QString& field = key == kJobNameKey ? job.name : key == kJobFolderKey ? job.folder : *job.password;
+        field = value;
+        QVERIFY(DataFiles::writeJob(path, job));
+        const std::optional<Job> read = DataFiles::readJob(path);
+        QVERIFY(read);
+        field = expected;
+        QCOMPARE(*read, job);
     }
 
     void scrambleIsXorPerCharacter() {
-        QCOMPARE(TEXT_SCRAMBLE(QStringLiteral("FRESH"), kEncode, 29), QStringLiteral("[OXNU"));
-        QCOMPARE(TEXT_SCRAMBLE(QStringLiteral("[OXNU"), kDecode, 29), QStringLiteral("FRESH"));
+        QCOMPARE(scramble(QStringLiteral("FRESH"), 29), QStringLiteral("[OXNU"));
+        QCOMPARE(unscramble(QStringLiteral("[OXNU"), 29), QStringLiteral("FRESH"));
         // Encoding drops trailing blanks only; leading ones stay.
-        QCOMPARE(TEXT_SCRAMBLE(QStringLiteral(" a  "), kEncode, 22), QStringLiteral("6w"));
-        QCOMPARE(TEXT_SCRAMBLE(QStringLiteral("   "), kEncode, 22), QString());
+        QCOMPARE(scramble(QStringLiteral(" a  "), 22), QStringLiteral("6w"));
+        QCOMPARE(scramble(QStringLiteral("   "), 22), QString());
     }
 
     void fiveHundredRule_data() {
@@ -146,7 +152,7 @@ class TestDataFiles : public QObject {
         const int key = 25;
         // Characters that decode to code 250.
         const QString line = QString(QChar(250 ^ key)).repeated(count) + QStringLiteral("x");
-        const QString decoded = TEXT_SCRAMBLE(line, kDecode, key);
+        const QString decoded = unscramble(line, key);
         QCOMPARE(decoded.isEmpty(), empty);
         if (!empty) {
             QCOMPARE(decoded.size(), count + 1);
@@ -161,26 +167,18 @@ class TestDataFiles : public QObject {
     }
     void firstStartOptionsBytes() {
         QFETCH(int, language);
-        GlobalState& g = idb_GLOBAL;
-        g.l_Sprache = language;
-        g.l_JobZaehler = 1;
-        g.l_Autotimer = 10;
-        g.b_Reserve = false;
-        g.st_MasterPasswort = QStringLiteral("FRESH");
+        Options options;
+        options.language = languageFromCode(language);
         const QString path = dir.filePath(QStringLiteral("Option.fda"));
-        QVERIFY(FILE_WRITE_LINES(path, kOptionsFile));
+        QVERIFY(DataFiles::writeOptions(path, options));
         QCOMPARE(readBytes(path), QByteArray::number(language) + "\r\n1\r\n10\r\nFalse\r\n[OXNU\r\n");
         QVERIFY(fake->messages.isEmpty());
     }
 
     void jobFileBytes() {
-        GlobalState& g = idb_GLOBAL;
-        g.st_JOB_Name = TEXT_SCRAMBLE(QStringLiteral("Temp"), kEncode, ScrambleKey::kJobName);
-        g.st_JOB_Ordner = TEXT_SCRAMBLE(QStringLiteral("C:\\Temp"), kEncode, ScrambleKey::kJobFolder);
-        g.st_JOB_Zeit = QStringLiteral("24");
-        g.st_JOB_Passwort = TEXT_SCRAMBLE(QStringLiteral("ZeroPw"), kEncode, ScrambleKey::kJobPassword);
+        const Job job{QStringLiteral("Temp"), QStringLiteral("C:\\Temp"), 24, std::nullopt};
         const QString path = dir.filePath(QStringLiteral("Job3.svd"));
-        QVERIFY(FILE_WRITE_LINES(path, kJobFile));
+        QVERIFY(DataFiles::writeJob(path, job));
         const QByteArray expected = scrambled(QStringLiteral("Temp"), 22) + "\r\n" +
                                     scrambled(QStringLiteral("C:\\Temp"), 25) + "\r\n24\r\n" +
                                     scrambled(QStringLiteral("ZeroPw"), 27) + "\r\n";
@@ -189,23 +187,27 @@ class TestDataFiles : public QObject {
         QCOMPARE(readBytes(path).left(4), QByteArray("Bs{f"));
     }
 
+    // The record ends before its first empty field: a job without a threshold keeps name and
+    // folder only, one without a name nothing, and an empty password drops the last line.
     void recordEndsAtFirstEmptyField_data() {
-        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("hours");
+        QTest::addColumn<QString>("password");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("all four") << QStringList{"a", "b", "1", "d"} << QByteArray("a\r\nb\r\n1\r\nd\r\n");
-        QTest::newRow("third empty") << QStringList{"a", "b", "", "d"} << QByteArray("a\r\nb\r\n");
-        QTest::newRow("first empty") << QStringList{"", "b", "1", "d"} << QByteArray();
+        const QByteArray a = scrambled("a", 22) + "\r\n";
+        const QByteArray b = scrambled("b", 25) + "\r\n";
+        QTest::newRow("all four") << "a" << 1 << "d" << (a + b + "1\r\n" + scrambled("d", 27) + "\r\n");
+        QTest::newRow("no threshold") << "a" << 0 << "d" << (a + b);
+        QTest::newRow("empty password") << "a" << 1 << "" << (a + b + "1\r\n");
+        QTest::newRow("no name") << "" << 1 << "d" << QByteArray();
     }
     void recordEndsAtFirstEmptyField() {
-        QFETCH(QStringList, fields);
+        QFETCH(QString, name);
+        QFETCH(int, hours);
+        QFETCH(QString, password);
         QFETCH(QByteArray, bytes);
-        GlobalState& g = idb_GLOBAL;
-        g.st_JOB_Name = fields[0];
-        g.st_JOB_Ordner = fields[1];
-        g.st_JOB_Zeit = fields[2];
-        g.st_JOB_Passwort = fields[3];
         const QString path = dir.filePath(QStringLiteral("cut.svd"));
-        QVERIFY(FILE_WRITE_LINES(path, kJobFile));
+        QVERIFY(DataFiles::writeJob(path, Job{name, QStringLiteral("b"), hours, password}));
         QCOMPARE(readBytes(path), bytes);
     }
 
@@ -245,33 +247,26 @@ class TestDataFiles : public QObject {
         QFETCH(QByteArray, bytes);
         const QString path = dir.filePath(QStringLiteral("read.fda"));
         writeBytes(path, bytes);
-        QStringList lines;
-        QVERIFY(FILE_READ_LINES(path, lines, kOptionsFile));
-        const GlobalState& g = idb_GLOBAL;
-        QTEST(g.l_Sprache, "sprache");
-        QTEST(g.l_JobZaehler, "zaehler");
-        QTEST(g.l_Autotimer, "autotimer");
-        QTEST(g.b_Reserve, "reserve");
-        QTEST(g.st_MasterPasswort, "master");
-    }
-
-    void readAppendsToList() {
-        const QString path = dir.filePath(QStringLiteral("append.svd"));
-        writeBytes(path, "a\r\nb\r\n");
-        QStringList lines{QStringLiteral("old")};
-        QVERIFY(FILE_READ_LINES(path, lines, 0));
-        QCOMPARE(lines, (QStringList{"old", "a", "b"}));
+        const std::optional<Options> options = DataFiles::readOptions(path);
+        QVERIFY(options);
+        QTEST(languageCode(options->language), "sprache");
+        QTEST(options->jobCounter, "zaehler");
+        QTEST(options->countdownSeconds, "autotimer");
+        QTEST(options->reserved, "reserve");
+        // "FRESH" in the table: no master password.
+        QTEST(options->masterPassword.value_or(QStringLiteral("FRESH")), "master");
     }
 
     void shortJobFileLeavesFieldsEmpty() {
         const QString path = dir.filePath(QStringLiteral("short.svd"));
-        writeBytes(path, "n\r\nf\r\n");
-        idb_GLOBAL.st_JOB_Zeit = QStringLiteral("stale");
-        QStringList lines;
-        QVERIFY(FILE_READ_LINES(path, lines, kJobFile));
-        QCOMPARE(idb_GLOBAL.st_JOB_Name, QStringLiteral("n"));
-        QCOMPARE(idb_GLOBAL.st_JOB_Zeit, QString());
-        QCOMPARE(idb_GLOBAL.st_JOB_Passwort, QString());
+        writeBytes(path, scrambled("n", 22) + "\r\n" + scrambled("/f", 25) + "\r\n");
+        const std::optional<Job> job = DataFiles::readJob(path);
+        QVERIFY(job);
+        QCOMPARE(job->name, QStringLiteral("n"));
+        QCOMPARE(job->folder, QStringLiteral("/f"));
+        QCOMPARE(job->hours, 0);
+        // No password line is not "no password": the job asks for an empty one.
+        QCOMPARE(job->password, std::optional<QString>(QString()));
     }
 
     void missingOrHiddenFileReadsNothing_data() {
@@ -285,11 +280,9 @@ class TestDataFiles : public QObject {
         QFETCH(QString, name);
         writeBytes(dir.filePath(QStringLiteral(".hidden.svd")), "a\r\nb\r\n3\r\nd\r\n");
         QDir(dir.path()).mkpath(QStringLiteral("afolder"));
-        idb_GLOBAL.st_JOB_Name = QStringLiteral("before");
-        QStringList lines;
-        QVERIFY(!FILE_READ_LINES(name.isEmpty() ? QString() : dir.filePath(name), lines, kJobFile));
-        QVERIFY(lines.isEmpty());
-        QCOMPARE(idb_GLOBAL.st_JOB_Name, QStringLiteral("before"));
+        const QString path = name.isEmpty() ? QString() : dir.filePath(name);
+        QCOMPARE(DataFiles::readJob(path), std::nullopt);
+        QCOMPARE(DataFiles::readOptions(path), std::nullopt);
     }
 
     void failedWriteKeepsOldFileAndSaysSo_data() {
@@ -311,8 +304,9 @@ class TestDataFiles : public QObject {
         } else {
             path = local.filePath(QStringLiteral("missing/Option.fda"));
         }
-        idb_GLOBAL.l_Sprache = 1;
-        idb_GLOBAL.st_MasterPasswort = QStringLiteral("a long master password");
+        Options options;
+        options.language = Language::German;
+        options.masterPassword = QStringLiteral("a long master password");
         rlimit saved{};
         ::getrlimit(RLIMIT_FSIZE, &saved);
         if (how == "readonly") {
@@ -324,7 +318,7 @@ class TestDataFiles : public QObject {
             small.rlim_cur = 8;
             ::setrlimit(RLIMIT_FSIZE, &small);
         }
-        const bool written = FILE_WRITE_LINES(path, kOptionsFile);
+        const bool written = DataFiles::writeOptions(path, options);
         ::setrlimit(RLIMIT_FSIZE, &saved);
         QFile::setPermissions(local.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(!written);

@@ -27,12 +27,12 @@ QString blanks(int n) {
 
 void writeJob(const QString& path, const QString& name, const QString& folder, const QString& hours,
               const QString& password) {
-    GlobalState& g = idb_GLOBAL;
-    g.st_JOB_Name = TEXT_SCRAMBLE(name, kEncode, ScrambleKey::kJobName);
-    g.st_JOB_Ordner = TEXT_SCRAMBLE(folder, kEncode, ScrambleKey::kJobFolder);
-    g.st_JOB_Zeit = hours;
-    g.st_JOB_Passwort = TEXT_SCRAMBLE(password, kEncode, ScrambleKey::kJobPassword);
-    QVERIFY(FILE_WRITE_LINES(path, kJobFile));
+    Job job;
+    job.name = name;
+    job.folder = folder;
+    job.hours = hours.toInt();
+    job.password = DataFiles::storedJobPassword(password);
+    QVERIFY(DataFiles::writeJob(path, job));
 }
 } // namespace
 
@@ -43,12 +43,12 @@ class TestJobList : public QObject {
 
   private slots:
     void init() {
-        resetGlobalState();
+        resetProgramState();
         fake = new FakePlatform;
         dir = new QTemporaryDir;
         QDir(dir->path()).mkpath(QStringLiteral("Jobs"));
         QDir(dir->path()).mkpath(QStringLiteral("Ops"));
-        idb_GLOBAL.st_AppPath = dir->path();
+        programState().programFolder = dir->path();
     }
     void cleanup() {
         VERIFY_ALL_ANSWERS_USED(*fake);
@@ -69,9 +69,7 @@ class TestJobList : public QObject {
     void nameColumn() {
         QFETCH(QString, name);
         QFETCH(QString, expected);
-        QString inPlace = name;
-        QCOMPARE(JobList::Listboxlaenge_einstellen(inPlace, 1, QString(), kKnown), expected);
-        QCOMPARE(inPlace, expected);
+        QCOMPARE(JobList::padName(name, kKnown), expected);
     }
 
     void folderColumn_data() {
@@ -95,12 +93,10 @@ class TestJobList : public QObject {
 
     // Widths that never grow must not keep the padding running.
     void zeroWidthsEnd() {
-        QString name = QStringLiteral("abc");
-        QCOMPARE(JobList::Listboxlaenge_einstellen(name, 1, QString(), kZero), QStringLiteral("abc"));
+        QCOMPARE(JobList::padName(QStringLiteral("abc"), kZero), QStringLiteral("abc"));
         QCOMPARE(JobList::folderColumn(QString(45, 'a'), kZero), QString(45, 'a') + "...");
         QCOMPARE(JobList::folderColumn(QStringLiteral("/tmp"), kZero), QStringLiteral("/tmp  "));
-        QString line = QStringLiteral("x");
-        QCOMPARE(JobList::Listboxlaenge_einstellen(line, 3, QStringLiteral("5 hours"), kZero),
+        QCOMPARE(JobList::joinWithGap(QStringLiteral("x"), QStringLiteral("5 hours"), kZero),
                  QStringLiteral("x 5 hours"));
     }
 
@@ -152,18 +148,15 @@ class TestJobList : public QObject {
                    measure(name + blanks(k + 1)) > measure(name + blanks(k))) {
                 ++k;
             }
-            QString padded = name;
-            QCOMPARE(JobList::Listboxlaenge_einstellen(padded, 1, QString(), measure), name + blanks(k));
+            QCOMPARE(JobList::padName(name, measure), name + blanks(k));
         }
     }
 
     void lineMode3MeasuresSemicolon() {
         // Measured: "ab" ";" k blanks "1 hour" = 200 + 100 + 40k + 100 + 40 + 400 >= 7900
         // -> 840 + 40 k >= 7900 -> k = 177 (";" counts 100, the returned blank 40).
-        QString head = QStringLiteral("ab");
-        QCOMPARE(JobList::Listboxlaenge_einstellen(head, 3, QStringLiteral("1 hour"), kKnown),
+        QCOMPARE(JobList::joinWithGap(QStringLiteral("ab"), QStringLiteral("1 hour"), kKnown),
                  "ab " + blanks(177) + "1 hour");
-        QCOMPARE(head, QStringLiteral("ab"));
     }
 
     void composeLine_data() {
@@ -198,15 +191,13 @@ class TestJobList : public QObject {
         QFETCH(QString, hours);
         QFETCH(QString, password);
         QFETCH(QString, tail);
-        GlobalState& g = idb_GLOBAL;
-        g.l_Sprache = sprache;
-        g.st_JOB_Name = QStringLiteral("Temp");
-        g.st_JOB_Ordner = QStringLiteral("/tmp");
-        g.st_JOB_Zeit = hours;
-        g.st_JOB_Passwort = password;
-        const QString line = JobList::composeLine(kKnown);
-        QString name = QStringLiteral("Temp");
-        const QString head = JobList::Listboxlaenge_einstellen(name, 1, QString(), kKnown) + "...." +
+        Job job;
+        job.name = QStringLiteral("Temp");
+        job.folder = QStringLiteral("/tmp");
+        job.hours = hours.toInt();
+        job.password = DataFiles::storedJobPassword(password);
+        const QString line = JobList::composeLine(job, languageFromCode(sprache), kKnown);
+        const QString head = JobList::padName(QStringLiteral("Temp"), kKnown) + "...." +
                              JobList::folderColumn(QStringLiteral("/tmp"), kKnown);
         QVERIFY2(line.startsWith(head), qPrintable(line));
         QVERIFY2(line.endsWith(tail), qPrintable(line));
@@ -215,9 +206,7 @@ class TestJobList : public QObject {
         } else {
             // The threshold column ends where the line measures 7900 twips (";" for the blank).
             const QString hoursText = tail.left(tail.indexOf(';'));
-            QString h = head;
-            QCOMPARE(line, JobList::Listboxlaenge_einstellen(h, 3, hoursText, kKnown) +
-                               tail.mid(tail.indexOf(';')));
+            QCOMPARE(line, JobList::joinWithGap(head, hoursText, kKnown) + tail.mid(tail.indexOf(';')));
             QVERIFY(knownWidth(line.left(line.indexOf(hoursText)) + hoursText) >= 7900 - 60);
         }
     }
@@ -226,46 +215,29 @@ class TestJobList : public QObject {
         const QString path = dir->filePath(QStringLiteral("Jobs/Job1.svd"));
         writeJob(path, QStringLiteral("Downloads 6"), QStringLiteral("/home/anna/2019"), QStringLiteral("12"),
                  QStringLiteral("pw;"));
-        resetGlobalState();
-        idb_GLOBAL.st_AppPath = dir->path();
-        QVERIFY(JobList::Einlesen_JOBDATEN(QStringLiteral("Job1.svd")));
-        const GlobalState& g = idb_GLOBAL;
-        QCOMPARE(g.st_JOB_Name, QStringLiteral("Downloads 6"));
-        QCOMPARE(g.st_JOB_Ordner, QStringLiteral("/home/anna/2019"));
-        QCOMPARE(g.st_JOB_Zeit, QStringLiteral("12"));
-        QCOMPARE(g.st_JOB_Passwort, QStringLiteral("pw;"));
-        QCOMPARE(g.col_JOBDATEN.size(), 4);
+        resetProgramState();
+        programState().programFolder = dir->path();
+        const std::optional<Job> job = JobList::readJob(QStringLiteral("Job1.svd"));
+        QVERIFY(job);
+        QCOMPARE(job->name, QStringLiteral("Downloads 6"));
+        QCOMPARE(job->folder, QStringLiteral("/home/anna/2019"));
+        QCOMPARE(job->hours, 12);
+        QCOMPARE(job->password, std::optional<QString>(QStringLiteral("pw;")));
     }
 
     void readMissingJobEmptiesRecord() {
-        idb_GLOBAL.st_JOB_Name = QStringLiteral("old");
-        idb_GLOBAL.st_JOB_Ordner = QStringLiteral("/old");
-        QVERIFY(!JobList::Einlesen_JOBDATEN(QStringLiteral("Job9.svd")));
-        QCOMPARE(idb_GLOBAL.st_JOB_Name, QString());
-        QCOMPARE(idb_GLOBAL.st_JOB_Ordner, QString());
-    }
-
-    void collectionLeeren() {
-        idb_GLOBAL.col_Optionen = QStringList{"a"};
-        idb_GLOBAL.col_JOBDATEN = QStringList{"b", "c"};
-        JobList::Collection_leeren(7);
-        QCOMPARE(idb_GLOBAL.col_JOBDATEN.size(), 2);
-        JobList::Collection_leeren(2);
-        QVERIFY(idb_GLOBAL.col_JOBDATEN.isEmpty());
-        QCOMPARE(idb_GLOBAL.col_Optionen.size(), 1);
-        JobList::Collection_leeren(1);
-        QVERIFY(idb_GLOBAL.col_Optionen.isEmpty());
+        QCOMPARE(JobList::readJob(QStringLiteral("Job9.svd")), std::nullopt);
     }
 
     // Every listed file gets its line, whatever it holds; hidden files and folders are no jobs.
     void reloadKeepsListsAligned() {
-        idb_GLOBAL.l_Sprache = 2;
         const QString jobs = dir->filePath(QStringLiteral("Jobs"));
         writeJob(jobs + "/Job1.svd", "First", "/tmp/a", "1", "ZeroPw");
         writeJob(jobs + "/Job2.svd", "Second", "/tmp/b", "5", "secret");
         QFile shortFile(jobs + "/notes.txt");
         QVERIFY(shortFile.open(QIODevice::WriteOnly));
-        shortFile.write(TEXT_SCRAMBLE("Short", kEncode, 22).toLatin1() + "\r\n");
+        shortFile.write(DataFiles::format::scramble("Short", DataFiles::format::kJobNameKey).toLatin1() +
+                        "\r\n");
         shortFile.close();
         QFile hidden(jobs + "/.Job3.svd");
         QVERIFY(hidden.open(QIODevice::WriteOnly));
@@ -273,25 +245,23 @@ class TestJobList : public QObject {
         hidden.close();
         QDir(jobs).mkpath(QStringLiteral("sub"));
 
-        const JobList::Reload r = JobList::reload(kKnown);
+        const JobList::Reload r = JobList::reload(Language::English, kKnown);
         QCOMPARE(r.files.size(), 3);
         QCOMPARE(r.lines.size(), 3);
         QStringList sorted = r.files;
         sorted.sort();
         QCOMPARE(sorted, (QStringList{"Job1.svd", "Job2.svd", "notes.txt"}));
         for (int i = 0; i < r.files.size(); ++i) {
-            resetGlobalState();
-            idb_GLOBAL.st_AppPath = dir->path();
-            idb_GLOBAL.l_Sprache = 2;
-            JobList::Einlesen_JOBDATEN(r.files[i]);
-            QCOMPARE(r.lines[i], JobList::composeLine(kKnown));
+            const std::optional<Job> job = JobList::readJob(r.files[i]);
+            QVERIFY(job);
+            QCOMPARE(r.lines[i], JobList::composeLine(*job, Language::English, kKnown));
         }
         const int shortIndex = r.files.indexOf("notes.txt");
         QVERIFY(r.lines[shortIndex].startsWith("Short"));
     }
 
     void reloadEmptyFolder() {
-        const JobList::Reload r = JobList::reload(kKnown);
+        const JobList::Reload r = JobList::reload(Language::English, kKnown);
         QVERIFY(r.files.isEmpty());
         QVERIFY(r.lines.isEmpty());
     }

@@ -18,18 +18,15 @@ class TestStartup : public QObject {
 
     bool exists(const QString& rel) const { return QFileInfo::exists(dir->filePath(rel)); }
 
-    StartupWindows recordingWindows() {
-        StartupWindows w;
+    Startup::Windows recordingWindows() {
+        Startup::Windows w;
         w.firstRun = [this] {
             events << QStringLiteral("firstRun Ops=%1 Jobs=%2").arg(exists("Ops")).arg(exists("Jobs"));
             // The first-run window sets and writes the first-start options.
-            GlobalState& g = idb_GLOBAL;
-            g.l_Sprache = 2;
-            g.l_JobZaehler = 1;
-            g.l_Autotimer = 10;
-            g.b_Reserve = false;
-            g.st_MasterPasswort = kNoMasterPassword;
-            FILE_WRITE_LINES(optionsFilePath(), kOptionsFile);
+            Options& options = programState().options;
+            options = Options();
+            options.language = Language::English;
+            DataFiles::writeOptions(optionsFilePath(), options);
         };
         w.splash = [this] { events << QStringLiteral("splash Jobs=%1").arg(exists("Jobs")); };
         w.mainWindow = [this] { events << QStringLiteral("main"); };
@@ -45,7 +42,7 @@ class TestStartup : public QObject {
 
   private slots:
     void init() {
-        resetGlobalState();
+        resetProgramState();
         fake = new FakePlatform;
         dir = new QTemporaryDir;
         events.clear();
@@ -57,36 +54,33 @@ class TestStartup : public QObject {
     }
 
     void firstStartInEmptyFolder() {
-        pim_MAIN::Main(dir->path(), recordingWindows());
+        Startup::run(dir->path(), recordingWindows());
         QCOMPARE(events, (QStringList{"firstRun Ops=1 Jobs=0", "splash Jobs=1", "main"}));
-        QVERIFY(idb_GLOBAL.b_Erststart);
-        QCOMPARE(idb_GLOBAL.st_AppPath, dir->path());
+        QCOMPARE(programState().programFolder, dir->path());
         QVERIFY(exists("Ops/Option.fda"));
-        // The options are used as the first-run window set them, not read back.
-        QVERIFY(idb_GLOBAL.col_Optionen.isEmpty());
+        QCOMPARE(programState().options.language, Language::English);
         QCOMPARE(fake->instanceChecks, QStringList{dir->path()});
     }
 
     void laterStartReadsOptions() {
-        writeOptions("2\r\n5\r\n30\r\nFalse\r\n" + TEXT_SCRAMBLE("geheim", kEncode, 29).toLatin1() + "\r\n");
-        pim_MAIN::Main(dir->path(), recordingWindows());
+        // "geheim" scrambled with key 29.
+        writeOptions("2\r\n5\r\n30\r\nFalse\r\nzxuxtp\r\n");
+        Startup::run(dir->path(), recordingWindows());
         QCOMPARE(events, (QStringList{"splash Jobs=1", "main"}));
-        const GlobalState& g = idb_GLOBAL;
-        QVERIFY(!g.b_Erststart);
-        QCOMPARE(g.l_Sprache, 2);
-        QCOMPARE(g.l_JobZaehler, 5);
-        QCOMPARE(g.l_Autotimer, 30);
-        QCOMPARE(g.st_MasterPasswort, QStringLiteral("geheim"));
-        QCOMPARE(g.col_Optionen.size(), 5);
+        const Options& options = programState().options;
+        QCOMPARE(options.language, Language::English);
+        QCOMPARE(options.jobCounter, 5);
+        QCOMPARE(options.countdownSeconds, 30);
+        QCOMPARE(options.masterPassword, std::optional<QString>(QStringLiteral("geheim")));
     }
 
     void damagedOptionsDoNotStopStartUp() {
         writeOptions("\xff\xfe garbage");
-        pim_MAIN::Main(dir->path(), recordingWindows());
+        Startup::run(dir->path(), recordingWindows());
         QCOMPARE(events, (QStringList{"splash Jobs=1", "main"}));
-        QCOMPARE(idb_GLOBAL.l_Sprache, 0);
-        QCOMPARE(idb_GLOBAL.l_Autotimer, 10);
-        QCOMPARE(idb_GLOBAL.st_MasterPasswort, QStringLiteral("FRESH"));
+        QCOMPARE(programState().options.language, Language::Unset);
+        QCOMPARE(programState().options.countdownSeconds, 10);
+        QCOMPARE(programState().options.masterPassword, std::nullopt);
     }
 
     // Deleting only the options file makes the next start a first start; jobs stay.
@@ -98,9 +92,9 @@ class TestStartup : public QObject {
         job.write("x\r\n");
         job.close();
         QVERIFY(QFile::remove(dir->filePath("Ops/Option.fda")));
-        pim_MAIN::Main(dir->path(), recordingWindows());
+        Startup::run(dir->path(), recordingWindows());
         QCOMPARE(events.first(), QStringLiteral("firstRun Ops=1 Jobs=1"));
-        QCOMPARE(idb_GLOBAL.l_JobZaehler, 1);
+        QCOMPARE(programState().options.jobCounter, 1);
         QVERIFY(exists("Jobs/Job3.svd"));
     }
 
@@ -108,7 +102,7 @@ class TestStartup : public QObject {
         fake->otherCopy = true;
         bool ended = false;
         try {
-            pim_MAIN::Main(dir->path(), recordingWindows());
+            Startup::run(dir->path(), recordingWindows());
         } catch (const ProgramEnded& e) {
             ended = true;
             QCOMPARE(e.status, 0);
@@ -117,13 +111,13 @@ class TestStartup : public QObject {
         QVERIFY(events.isEmpty());
         QVERIFY(!exists("Ops"));
         QVERIFY(!exists("Jobs"));
-        QCOMPARE(idb_GLOBAL.st_AppPath, QString());
+        QCOMPARE(programState().programFolder, QString());
     }
 
     void firstRunClosedWithoutChoice() {
-        StartupWindows w = recordingWindows();
+        Startup::Windows w = recordingWindows();
         w.firstRun = [] { platform().endProgram(0); };
-        QVERIFY_THROWS_EXCEPTION(ProgramEnded, pim_MAIN::Main(dir->path(), w));
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, Startup::run(dir->path(), w));
         QVERIFY(exists("Ops"));
         QVERIFY(!exists("Ops/Option.fda"));
         QVERIFY(!exists("Jobs"));
@@ -154,11 +148,11 @@ class TestStartup : public QObject {
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("x\r\n");
         }
-        StartupWindows w = recordingWindows();
+        Startup::Windows w = recordingWindows();
         w.noDisplay = true;
         int ended = -1;
         try {
-            pim_MAIN::Main(dir->path(), w);
+            Startup::run(dir->path(), w);
         } catch (const ProgramEnded& e) {
             ended = e.status;
         }
@@ -180,8 +174,8 @@ class TestStartup : public QObject {
     void programFolder() {
         QFETCH(QString, dir);
         QFETCH(QString, expected);
-        QCOMPARE(pim_MAIN::programFolder(dir), expected);
-        idb_GLOBAL.st_AppPath = pim_MAIN::programFolder(dir);
+        QCOMPARE(Startup::programFolder(dir), expected);
+        programState().programFolder = Startup::programFolder(dir);
         QVERIFY(!optionsFilePath().contains(QStringLiteral("//")));
         QCOMPARE(optionsFilePath(), expected + "/Ops/Option.fda");
     }

@@ -48,11 +48,11 @@ int main(int argc, char** argv) {
     for (const Screenshots::Entry& entry : Screenshots::registry()) {
         if (!args.isEmpty() && !args.contains(entry.name))
             continue;
-        resetGlobalState();
+        resetProgramState();
         Screenshots::Context context;
         QDir(context.programFolder.path()).mkpath(QStringLiteral("Ops"));
         QDir(context.programFolder.path()).mkpath(QStringLiteral("Jobs"));
-        idb_GLOBAL.st_AppPath = QDir::toNativeSeparators(context.programFolder.path());
+        programState().programFolder = QDir::toNativeSeparators(context.programFolder.path());
         const QImage picture = entry.take(context);
         const QString file = QDir(outDir).filePath(entry.name + QStringLiteral(".png"));
         if (picture.isNull() || !picture.save(file, "PNG")) {

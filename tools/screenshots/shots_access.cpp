@@ -11,10 +11,10 @@
 
 namespace {
 
-QImage passwordShot(int language, int purpose) {
-    idb_GLOBAL.l_Sprache = language;
-    idb_GLOBAL.l_Fenstermodus = purpose;
+QImage passwordShot(int language, frm_Passwort::Purpose purpose) {
+    programState().options.language = languageFromCode(language);
     frm_Passwort& window = frm_Passwort::instance();
+    window.prepare(purpose, QStringLiteral("Geheim"));
     window.Form_Load();
     window.txt_Passwort->setText(QStringLiteral("geheim"));
     window.show();
@@ -25,11 +25,11 @@ QImage passwordShot(int language, int purpose) {
 
 // A master password set, the countdown at 10 seconds.
 QImage optionsShot(int language) {
-    GlobalState& g = idb_GLOBAL;
-    g.l_Sprache = language;
-    g.l_JobZaehler = 5;
-    g.l_Autotimer = 10;
-    g.st_MasterPasswort = QStringLiteral("Geheim");
+    Options& options = programState().options;
+    options.language = languageFromCode(language);
+    options.jobCounter = 5;
+    options.countdownSeconds = 10;
+    options.masterPassword = QStringLiteral("Geheim");
     frm_Optionen& window = frm_Optionen::instance();
     window.Form_Load();
     window.show();
@@ -40,11 +40,11 @@ QImage optionsShot(int language) {
 
 // No master password: the box is grey.
 QImage optionsFreshShot(int language) {
-    GlobalState& g = idb_GLOBAL;
-    g.l_Sprache = language;
-    g.l_JobZaehler = 1;
-    g.l_Autotimer = 1;
-    g.st_MasterPasswort = kNoMasterPassword;
+    Options& options = programState().options;
+    options.language = languageFromCode(language);
+    options.jobCounter = 1;
+    options.countdownSeconds = 1;
+    options.masterPassword.reset();
     frm_Optionen& window = frm_Optionen::instance();
     window.Form_Load();
     window.show();
@@ -53,15 +53,17 @@ QImage optionsFreshShot(int language) {
     return picture;
 }
 
-const Screenshots::Registration passwordDe(QStringLiteral("password-de"),
-                                           [](Screenshots::Context&) { return passwordShot(1, kModusNone); });
-const Screenshots::Registration passwordEn(QStringLiteral("password-en"),
-                                           [](Screenshots::Context&) { return passwordShot(2, kModusNone); });
+const Screenshots::Registration passwordDe(QStringLiteral("password-de"), [](Screenshots::Context&) {
+    return passwordShot(1, frm_Passwort::Purpose::MasterPassword);
+});
+const Screenshots::Registration passwordEn(QStringLiteral("password-en"), [](Screenshots::Context&) {
+    return passwordShot(2, frm_Passwort::Purpose::MasterPassword);
+});
 const Screenshots::Registration passwordJobDe(QStringLiteral("password-job-de"), [](Screenshots::Context&) {
-    return passwordShot(1, kModusEditJob);
+    return passwordShot(1, frm_Passwort::Purpose::EditJob);
 });
 const Screenshots::Registration passwordJobEn(QStringLiteral("password-job-en"), [](Screenshots::Context&) {
-    return passwordShot(2, kModusEditJob);
+    return passwordShot(2, frm_Passwort::Purpose::EditJob);
 });
 const Screenshots::Registration optionsDe(QStringLiteral("options-de"),
                                           [](Screenshots::Context&) { return optionsShot(1); });

@@ -10,9 +10,9 @@
 namespace {
 
 QImage newJob(int language) {
-    idb_GLOBAL.l_Sprache = language;
-    idb_GLOBAL.l_Fenstermodus = kModusNewJob;
+    programState().options.language = languageFromCode(language);
     frm_JOB& window = frm_JOB::instance();
+    window.prepare(frm_JOB::Purpose::NewJob);
     window.Form_Load();
     window.show();
     const QImage picture = Screenshots::framed(&window);
@@ -22,15 +22,13 @@ QImage newJob(int language) {
 
 // A stored job without password, opened for a change: the password box has just been ticked.
 QImage editJob(int language) {
-    GlobalState& g = idb_GLOBAL;
-    g.l_Sprache = language;
-    g.l_Fenstermodus = kModusEditJob;
-    g.st_JOB_Name = language == 1 ? QStringLiteral("Temporäre Dateien") : QStringLiteral("Temporary files");
-    g.st_JOB_Ordner = QStringLiteral("/home/anna/Downloads/Temp");
-    g.st_JOB_Zeit = QStringLiteral("24");
-    g.st_JOB_Passwort = kNoJobPassword;
-    g.st_JOB_Datei = QStringLiteral("Job1.svd");
+    programState().options.language = languageFromCode(language);
+    Job job;
+    job.name = language == 1 ? QStringLiteral("Temporäre Dateien") : QStringLiteral("Temporary files");
+    job.folder = QStringLiteral("/home/anna/Downloads/Temp");
+    job.hours = 24;
     frm_JOB& window = frm_JOB::instance();
+    window.prepare(frm_JOB::Purpose::EditJob, job, QStringLiteral("Job1.svd"));
     window.Form_Load();
     window.chk_Passwort->setChecked(true);
     window.txt_Auswahl_Passwort->setText(QStringLiteral("Geheim"));

@@ -14,44 +14,39 @@
 
 namespace {
 
-struct Job {
+struct StoredJob {
     const char* file;
-    QString name;
-    QString folder;
-    const char* hours;
-    QString password;
+    Job job;
 };
 
 void storeJobs(int language) {
     const bool de = language == 1;
-    const Job jobs[] = {
-        {"Job1.svd", de ? QStringLiteral("Temporäre Dateien") : QStringLiteral("Temporary files"),
-         QStringLiteral("/home/anna/tmp"), "24", kNoJobPassword},
-        {"Job2.svd", de ? QStringLiteral("Protokolle") : QStringLiteral("Logs"),
-         QStringLiteral("/var/log/scanner"), "1", QStringLiteral("Geheim")},
-        {"Job3.svd", de ? QStringLiteral("Kamera-Uploads") : QStringLiteral("Camera uploads"),
-         QStringLiteral("/home/anna/Bilder/Kamera/Automatische Uploads/2010"), "48", kNoJobPassword},
-        {"Job4.svd", QStringLiteral("Downloads"), QStringLiteral("/home/anna/Downloads"), "12",
-         QStringLiteral("x")},
+    const StoredJob jobs[] = {
+        {"Job1.svd",
+         {de ? QStringLiteral("Temporäre Dateien") : QStringLiteral("Temporary files"),
+          QStringLiteral("/home/anna/tmp"), 24, std::nullopt}},
+        {"Job2.svd",
+         {de ? QStringLiteral("Protokolle") : QStringLiteral("Logs"), QStringLiteral("/var/log/scanner"), 1,
+          QStringLiteral("Geheim")}},
+        {"Job3.svd",
+         {de ? QStringLiteral("Kamera-Uploads") : QStringLiteral("Camera uploads"),
+          QStringLiteral("/home/anna/Bilder/Kamera/Automatische Uploads/2010"), 48, std::nullopt}},
+        {"Job4.svd",
+         {QStringLiteral("Downloads"), QStringLiteral("/home/anna/Downloads"), 12, QStringLiteral("x")}},
     };
-    GlobalState& g = idb_GLOBAL;
-    for (const Job& job : jobs) {
-        g.st_JOB_Name = TEXT_SCRAMBLE(job.name, kEncode, ScrambleKey::kJobName);
-        g.st_JOB_Ordner = TEXT_SCRAMBLE(job.folder, kEncode, ScrambleKey::kJobFolder);
-        g.st_JOB_Zeit = QString::fromLatin1(job.hours);
-        g.st_JOB_Passwort = TEXT_SCRAMBLE(job.password, kEncode, ScrambleKey::kJobPassword);
-        FILE_WRITE_LINES(appDataPath(QStringLiteral("Jobs"), QString::fromLatin1(job.file)), kJobFile);
+    for (const StoredJob& stored : jobs) {
+        DataFiles::writeJob(jobFilePath(QString::fromLatin1(stored.file)), stored.job);
     }
 }
 
 // The main window loaded with the jobs; the countdown three seconds on, or manual mode
 // with the second job selected.
-frm_MAIN& loadMain(int language, bool manual, const QString& master = kNoMasterPassword) {
-    GlobalState& g = idb_GLOBAL;
-    g.l_Sprache = language;
-    g.l_JobZaehler = 5;
-    g.l_Autotimer = 10;
-    g.st_MasterPasswort = master;
+frm_MAIN& loadMain(int language, bool manual, const std::optional<QString>& master = std::nullopt) {
+    Options& options = programState().options;
+    options.language = languageFromCode(language);
+    options.jobCounter = 5;
+    options.countdownSeconds = 10;
+    options.masterPassword = master;
     storeJobs(language);
     frm_MAIN& window = frm_MAIN::instance();
     window.Form_Load();
@@ -70,7 +65,7 @@ frm_MAIN& loadMain(int language, bool manual, const QString& master = kNoMasterP
 QImage mainShot(int language, bool manual) {
     frm_MAIN& window = loadMain(language, manual);
     const QImage picture = Screenshots::framed(&window);
-    idb_GLOBAL.b_Automatikmodus = false;
+    window.automaticMode = false;
     window.hide();
     return picture;
 }
@@ -79,8 +74,8 @@ QImage mainShot(int language, bool manual) {
 QImage passwordShot(int language) {
     frm_MAIN& window = loadMain(language, false, QStringLiteral("Geheim"));
     QImage picture = Screenshots::framed(&window);
-    idb_GLOBAL.l_Fenstermodus = kModusNone;
     frm_Passwort& prompt = frm_Passwort::instance();
+    prompt.prepare(frm_Passwort::Purpose::MasterPassword, QStringLiteral("Geheim"));
     prompt.Form_Load();
     prompt.txt_Passwort->setText(QStringLiteral("geheim"));
     prompt.show();
@@ -89,7 +84,7 @@ QImage passwordShot(int language) {
     QPainter p(&picture);
     p.drawImage((picture.width() - over.width()) / 2, (picture.height() - over.height()) / 2, over);
     p.end();
-    idb_GLOBAL.b_Automatikmodus = false;
+    window.automaticMode = false;
     window.hide();
     return picture;
 }

@@ -41,7 +41,7 @@ QImage take(Screenshots::Context& context, int language) {
     }
     QDir(folder).mkpath(QStringLiteral("Archiv"));
 
-    idb_GLOBAL.l_Sprache = language;
+    programState().options.language = languageFromCode(language);
     frm_Vorschau& window = frm_Vorschau::instance();
     window.st_Ordner = QDir::toNativeSeparators(folder);
     window.st_Zeit = QStringLiteral("24");

@@ -19,7 +19,7 @@ const Screenshots::Registration firstRun(QStringLiteral("first-run"), [](Screens
 });
 
 const Screenshots::Registration splash(QStringLiteral("splash"), [](Screenshots::Context&) {
-    const QString file = appDataPath(QStringLiteral("Ops"), QStringLiteral("pic_Splash.gif"));
+    const QString file = dataPath(QStringLiteral("Ops"), QStringLiteral("pic_Splash.gif"));
     RES_TO_DISK(kResSplash, file);
     frm_Splash window;
     QImage picture;

@@ -58,18 +58,18 @@ const Text kTexts[] = {
     {"msg_Titel", QStringLiteral("Achtung: Sicherheitsrisiko!"), QStringLiteral("Note: Safety risk!")},
 };
 
-QString text(const char* key, int language) {
+QString text(const char* key, Language language) {
     for (const Text& t : kTexts) {
         if (qstrcmp(t.control, key) == 0) {
-            return language == 1 ? t.german : t.english;
+            return language == Language::German ? t.german : t.english;
         }
     }
     return QString();
 }
 
 // The list entry nearest to a stored value; a hand-edited options file may hold any number.
-int languageEntry(int language) {
-    return std::clamp(language, 1, 2) - 1;
+int languageEntry(Language language) {
+    return language == Language::English ? 1 : 0;
 }
 int countdownEntry(int seconds) {
     return std::clamp(seconds, 1, 59) - 1;
@@ -204,7 +204,7 @@ void frm_Optionen::showModal() {
 }
 
 void frm_Optionen::Form_Load() {
-    const GlobalState& g = idb_GLOBAL;
+    const Options& stored = programState().options;
 
     // Back to the state of a fresh window, quietly: no handler runs for this.
     {
@@ -216,17 +216,18 @@ void frm_Optionen::Form_Load() {
         txt_MasterPasswort->setEnabled(true);
         setPasswordBoxGrey(false);
         // A longer password from a hand-edited file is shown whole, not cut.
-        txt_MasterPasswort->setMaxLength(std::max<int>(kMaxPasswordLength, g.st_MasterPasswort.size()));
+        txt_MasterPasswort->setMaxLength(
+            std::max<int>(kMaxPasswordLength, stored.masterPassword.value_or(QString()).size()));
     }
     st_TEMP_PASS.clear();
 
-    l_TEMP_LANGUAGE = g.l_Sprache;
-    l_TEMP_AUTOTIMER = g.l_Autotimer;
-    idb_GLOBAL.b_Aenderung.fill(false);
+    chosenLanguage_ = stored.language;
+    chosenCountdown_ = stored.countdownSeconds;
+    changed_ = {};
 
-    if (g.st_MasterPasswort != kNoMasterPassword) {
+    if (stored.masterPassword) {
         chk_MasterPasswort->setChecked(true);
-        txt_MasterPasswort->setText(g.st_MasterPasswort);
+        txt_MasterPasswort->setText(*stored.masterPassword);
     } else {
         txt_MasterPasswort->setText(QString());
     }
@@ -235,18 +236,18 @@ void frm_Optionen::Form_Load() {
     }
 
     cbo_Sprache->addItems({QStringLiteral("Deutsch"), QStringLiteral("Englisch")});
-    cbo_Sprache->setCurrentIndex(languageEntry(g.l_Sprache));
+    cbo_Sprache->setCurrentIndex(languageEntry(stored.language));
     Einstellung_Sprache_OPTIONEN();
     Aenderungsfreigabe_OPTIONEN();
 }
 
-int frm_Optionen::chosenLanguage() const {
-    return cbo_Sprache->currentIndex() + 1;
+Language frm_Optionen::chosenLanguage() const {
+    return languageFromCode(cbo_Sprache->currentIndex() + 1);
 }
 
 void frm_Optionen::Einstellung_Sprache_OPTIONEN() {
-    const int language = chosenLanguage();
-    if (language != 1 && language != 2) {
+    const Language language = chosenLanguage();
+    if (language == Language::Unset) {
         return;
     }
     setWindowTitle(versionCaption());
@@ -270,15 +271,15 @@ void frm_Optionen::Einstellung_Sprache_OPTIONEN() {
                           text(seconds == 1 ? "cbo_Zeit_1" : "cbo_Zeit_n", language));
     }
     // Back to the stored countdown, not one chosen here and not yet saved.
-    cbo_Zeit->setCurrentIndex(countdownEntry(idb_GLOBAL.l_Autotimer));
+    cbo_Zeit->setCurrentIndex(countdownEntry(programState().options.countdownSeconds));
 }
 
 void frm_Optionen::cbo_Sprache_Click() {
     if (cbo_Sprache->currentIndex() < 0) {
         return; // the list is being emptied
     }
-    l_TEMP_LANGUAGE = chosenLanguage();
-    idb_GLOBAL.b_Aenderung[1] = Verfolgung_OPTIONEN(1);
+    chosenLanguage_ = chosenLanguage();
+    changed_[std::size_t(Field::Language)] = Verfolgung_OPTIONEN(Field::Language);
     Aenderungsfreigabe_OPTIONEN();
     Einstellung_Sprache_OPTIONEN();
 }
@@ -287,8 +288,8 @@ void frm_Optionen::cbo_Zeit_Click() {
     if (cbo_Zeit->currentIndex() < 0) {
         return; // the list is being emptied
     }
-    l_TEMP_AUTOTIMER = cbo_Zeit->currentIndex() + 1;
-    idb_GLOBAL.b_Aenderung[2] = Verfolgung_OPTIONEN(2);
+    chosenCountdown_ = cbo_Zeit->currentIndex() + 1;
+    changed_[std::size_t(Field::Countdown)] = Verfolgung_OPTIONEN(Field::Countdown);
     Aenderungsfreigabe_OPTIONEN();
 }
 
@@ -306,45 +307,40 @@ void frm_Optionen::chk_MasterPasswort_Click() {
 }
 
 void frm_Optionen::txt_MasterPasswort_Change() {
-    idb_GLOBAL.b_Aenderung[3] = Verfolgung_OPTIONEN(3);
+    changed_[std::size_t(Field::MasterPassword)] = Verfolgung_OPTIONEN(Field::MasterPassword);
     Aenderungsfreigabe_OPTIONEN();
 }
 
-bool frm_Optionen::Verfolgung_OPTIONEN(int l_Modus) {
-    const GlobalState& g = idb_GLOBAL;
-    switch (l_Modus) {
-    case 1:
-        return l_TEMP_LANGUAGE != g.l_Sprache;
-    case 2:
-        return l_TEMP_AUTOTIMER != g.l_Autotimer;
-    case 3: {
+bool frm_Optionen::Verfolgung_OPTIONEN(Field field) {
+    const Options& stored = programState().options;
+    switch (field) {
+    case Field::Language:
+        return chosenLanguage_ != stored.language;
+    case Field::Countdown:
+        return chosenCountdown_ != stored.countdownSeconds;
+    case Field::MasterPassword: {
         const QString box = txt_MasterPasswort->text();
-        if (g.st_MasterPasswort == kNoMasterPassword) {
-            // "FRESH" typed is a change; an empty box (or blanks) is none.
-            if (box == kNoMasterPassword) {
-                return true;
-            }
+        if (!stored.masterPassword) {
+            // An empty box (or blanks) is no change.
             return !noPassword(box);
         }
-        return box != g.st_MasterPasswort;
+        return box != *stored.masterPassword;
     }
-    default:
-        return false;
     }
+    return false;
 }
 
 void frm_Optionen::Aenderungsfreigabe_OPTIONEN() {
-    const auto& flags = idb_GLOBAL.b_Aenderung;
-    cmd_Universal->setEnabled(flags[1] || flags[2] || flags[3]);
+    cmd_Universal->setEnabled(std::find(changed_.begin(), changed_.end(), true) != changed_.end());
 }
 
 void frm_Optionen::cmd_Universal_Click() {
-    GlobalState& g = idb_GLOBAL;
+    Options& options = programState().options;
     const QString box = txt_MasterPasswort->text();
     if (noPassword(box) || !chk_MasterPasswort->isChecked()) {
         // Asked in the program's language; a stored language that is neither (hand-edited
         // file) takes the one chosen here, so the question is never skipped.
-        const int language = (g.l_Sprache == 1 || g.l_Sprache == 2) ? g.l_Sprache : chosenLanguage();
+        const Language language = options.language != Language::Unset ? options.language : chosenLanguage();
         if (!platform().askYesNo(text("msg_Frage", language), text("msg_Titel", language))) {
             if (!chk_MasterPasswort->isChecked()) {
                 chk_MasterPasswort->setChecked(true);
@@ -354,15 +350,11 @@ void frm_Optionen::cmd_Universal_Click() {
     }
     // Kept as the file keeps it (without trailing blanks), so the password asked for in this
     // run is the one asked for after a restart.
-    QString stored = box;
-    while (stored.endsWith(QLatin1Char(' '))) {
-        stored.chop(1);
-    }
-    g.st_MasterPasswort = stored.isEmpty() ? kNoMasterPassword : stored;
-    g.l_Sprache = cbo_Sprache->currentIndex() + 1;
-    g.l_Autotimer = cbo_Zeit->currentIndex() + 1;
+    options.masterPassword = DataFiles::storedMasterPassword(box);
+    options.language = chosenLanguage();
+    options.countdownSeconds = cbo_Zeit->currentIndex() + 1;
     // A failed write is reported by the writer; the new values stay in force for this run.
-    FILE_WRITE_LINES(optionsFilePath(), kOptionsFile);
+    DataFiles::writeOptions(optionsFilePath(), options);
     done(QDialog::Accepted);
 }
 

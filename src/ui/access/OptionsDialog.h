@@ -1,11 +1,14 @@
 #pragma once
 // The options window: language, countdown of automatic mode and master password. Works on
 // copies, enables OK only while something differs from the stored options, and on OK puts
-// the new values into idb_GLOBAL and rewrites the options file.
+// the new values into the program state and rewrites the options file.
+
+#include "core/Model.h"
 
 #include <QDialog>
 #include <QPalette>
 #include <QString>
+#include <array>
 
 class QCheckBox;
 class QComboBox;
@@ -33,13 +36,13 @@ class frm_Optionen : public QDialog {
     QLabel* lbl_AutomatischeZeit = nullptr;
     QLabel* lbl_Zusatz = nullptr;
 
-    // Window variables.
-    int l_TEMP_LANGUAGE = 0;  // language chosen in cbo_Sprache
-    int l_TEMP_AUTOTIMER = 0; // countdown chosen in cbo_Zeit
-    QString st_TEMP_PASS;     // the box's text while the tick box is unticked
+    QString st_TEMP_PASS; // the box's text while the tick box is unticked
 
     // Most characters a master password may have.
     static constexpr int kMaxPasswordLength = 30;
+
+  public:
+    enum class Field { Language, Countdown, MasterPassword };
 
   public slots:
     void Form_Load();
@@ -50,9 +53,10 @@ class frm_Optionen : public QDialog {
     void txt_MasterPasswort_Change();
     void cmd_Universal_Click();
     void cmd_Abbrechen_Click();
-    // True when option l_Modus (1 language, 2 countdown, 3 master password) differs from
-    // the stored one.
-    bool Verfolgung_OPTIONEN(int l_Modus);
+    // True when field differs from the stored option.
+    bool Verfolgung_OPTIONEN(Field field);
+    // Whether field differs from the stored option, as last tracked.
+    bool changed(Field field) const { return changed_[static_cast<std::size_t>(field)]; }
     void Aenderungsfreigabe_OPTIONEN();
 
   public:
@@ -72,8 +76,11 @@ class frm_Optionen : public QDialog {
     frm_Optionen();
     void setPasswordBoxGrey(bool grey);
     // The language the window's texts follow: the choice in cbo_Sprache.
-    int chosenLanguage() const;
+    Language chosenLanguage() const;
 
+    Language chosenLanguage_ = Language::Unset; // chosen in cbo_Sprache
+    int chosenCountdown_ = 0;                   // chosen in cbo_Zeit
+    std::array<bool, 3> changed_{};             // per Field
     QPalette boxPalette_;
     bool grey_ = false;
 };

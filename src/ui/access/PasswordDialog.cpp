@@ -49,11 +49,11 @@ const Text kTexts[] = {
     {"msg_Titel", QStringLiteral("Zugriff verweigert."), QStringLiteral("Access denied. ")},
 };
 
-// The text of key in language (1 or 2).
-QString text(const char* key, int language) {
+// The text of key in language (German or English).
+QString text(const char* key, Language language) {
     for (const Text& t : kTexts) {
         if (qstrcmp(t.control, key) == 0) {
-            return language == 1 ? t.german : t.english;
+            return language == Language::German ? t.german : t.english;
         }
     }
     return QString();
@@ -109,11 +109,20 @@ frm_Passwort::frm_Passwort() : QDialog(nullptr, ProgramStyle::kDialogFlags) {
     connect(cmd_Abbrechen, &QPushButton::clicked, this, &frm_Passwort::cmd_Abbrechen_Click);
 }
 
-void frm_Passwort::showModal() {
+void frm_Passwort::prepare(Purpose purpose, const QString& expected) {
+    purpose_ = purpose;
+    expected_ = expected;
+    // The master password's prompt counts as passed until an answer says otherwise.
+    granted_ = purpose == Purpose::MasterPassword;
+}
+
+bool frm_Passwort::ask(Purpose purpose, const QString& expected) {
+    prepare(purpose, expected);
     Form_Load();
     ProgramStyle::centreOnOwner(this);
     txt_Passwort->setFocus();
     exec();
+    return granted_;
 }
 
 void frm_Passwort::Form_Load() {
@@ -128,12 +137,12 @@ void frm_Passwort::Form_Load() {
 
 void frm_Passwort::Einstellung_Sprache_PASSWORT() {
     setWindowTitle(versionCaption());
-    const int language = idb_GLOBAL.l_Sprache;
-    if (language != 1 && language != 2) {
+    const Language language = ::language();
+    if (language == Language::Unset) {
         return;
     }
     lbl_Hinweis->setText(
-        text(idb_GLOBAL.l_Fenstermodus == kModusNone ? "lbl_Hinweis_Master" : "lbl_Hinweis_Job", language));
+        text(purpose_ == Purpose::MasterPassword ? "lbl_Hinweis_Master" : "lbl_Hinweis_Job", language));
     lbl_Passwort->setText(text("lbl_Passwort", language));
     cmd_Universal->setText(text("cmd_Universal", language));
     cmd_Abbrechen->setText(text("cmd_Abbrechen", language));
@@ -141,32 +150,29 @@ void frm_Passwort::Einstellung_Sprache_PASSWORT() {
 }
 
 void frm_Passwort::cmd_Universal_Click() {
-    GlobalState& g = idb_GLOBAL;
-    const int language = g.l_Sprache;
-    // Codes 0 and 3 allow one attempt; every other code keeps the window open.
-    const bool oneAttempt = g.l_Fenstermodus == kModusNone || g.l_Fenstermodus == kModusDeleteJob;
-    if (language == 1 || language == 2) {
-        const QString& stored = g.l_Fenstermodus == kModusNone ? g.st_MasterPasswort : g.st_JOB_Passwort;
+    const Language language = ::language();
+    const bool oneAttempt = purpose_ != Purpose::EditJob;
+    if (language != Language::Unset) {
         // Exact: case-sensitive, nothing trimmed.
-        if (txt_Passwort->text() == stored) {
-            g.b_Zugriff = true;
+        if (txt_Passwort->text() == expected_) {
+            granted_ = true;
             done(QDialog::Accepted);
             return;
         }
         platform().messageBox(MessageIcon::Exclamation, text("msg_Titel", language),
                               text("msg_Text", language));
         txt_Passwort->setFocus();
-        g.b_Zugriff = false;
+        granted_ = false;
     }
-    // With neither language (a hand-edited options file) nothing is compared and
-    // b_Zugriff stays as it was.
+    // With neither language (a hand-edited options file) nothing is compared and the
+    // outcome stays as it was.
     if (oneAttempt) {
         done(QDialog::Rejected);
     }
 }
 
 void frm_Passwort::cmd_Abbrechen_Click() {
-    idb_GLOBAL.b_Zugriff = false;
+    granted_ = false;
     done(QDialog::Rejected);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The password prompt: asks for the master password (purpose code 0) or the password of
-// the job last read (any other code) and hands the outcome back in idb_GLOBAL.b_Zugriff.
+// The password prompt: asks for the master password or a job's password and says whether
+// the user typed it.
 
 #include <QDialog>
 
@@ -14,9 +14,16 @@ class frm_Passwort : public QDialog {
   public:
     static frm_Passwort& instance();
 
-    // The caller sets l_Fenstermodus (and b_Zugriff where it needs to) before, and reads
-    // b_Zugriff after.
-    void showModal();
+    // What the password opens. A job's password for editing keeps the prompt open after a
+    // wrong answer; the others allow one attempt.
+    enum class Purpose { MasterPassword, EditJob, DeleteJob };
+
+    // Shows the prompt modally until it closes; true when the user typed expected (exactly:
+    // letter case counts, nothing trimmed). With neither language chosen nothing can be
+    // compared: OK then lets the master password pass and keeps a job's prompt open.
+    bool ask(Purpose purpose, const QString& expected);
+    // What the next load shows and compares (tests load without showing).
+    void prepare(Purpose purpose, const QString& expected);
 
     QLabel* lbl_Hinweis = nullptr;
     QLineEdit* txt_Passwort = nullptr;
@@ -36,4 +43,8 @@ class frm_Passwort : public QDialog {
 
   private:
     frm_Passwort();
+
+    Purpose purpose_ = Purpose::MasterPassword;
+    QString expected_;
+    bool granted_ = false;
 };

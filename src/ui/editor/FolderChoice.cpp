@@ -18,9 +18,7 @@ QString BROWSE_FOR_FOLDER(const QString& title) {
 }
 
 QString GET_SYSTEM_DIR() {
-    const QString dir = platform().systemDirectory();
-    idb_GLOBAL.l_Rueckgabe = static_cast<int>(dir.size());
-    return dir;
+    return platform().systemDirectory();
 }
 
 std::string engineString(const QString& path) {
@@ -35,7 +33,8 @@ Verdict judge(const QString& folder, engine::GuardStyle style) {
     if (folder.isEmpty()) {
         return Verdict::Accepted;
     }
-    const engine::GuardContext context{engineString(idb_GLOBAL.st_AppPath), engineString(GET_SYSTEM_DIR())};
+    const engine::GuardContext context{engineString(programState().programFolder),
+                                       engineString(GET_SYSTEM_DIR())};
     if (engine::guardReason(engineString(folder), context, style) != engine::GuardReason::None) {
         return Verdict::SystemFolder;
     }

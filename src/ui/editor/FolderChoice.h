@@ -10,8 +10,7 @@ namespace FolderChoice {
 
 // The platform's folder dialog with title; the chosen folder, or an empty text on cancel.
 QString BROWSE_FOR_FOLDER(const QString& title);
-// The system folder (C:\WINDOWS\system32; empty on systems without one). Its length goes
-// to l_Rueckgabe.
+// The system folder (C:\WINDOWS\system32; empty on systems without one).
 QString GET_SYSTEM_DIR();
 
 // A path as the deletion engine takes it: the file system's bytes (UTF-8 on Windows).

@@ -3,6 +3,7 @@
 #include "ui/preview/PreviewDialog.h"
 
 #include "core/CodePage1252.h"
+#include "core/DataFiles.h"
 #include "core/ProgramState.h"
 #include "core/Twips.h"
 #include "ui/access/PasswordDialog.h"
@@ -213,8 +214,8 @@ void frm_JOB::buildControls() {
 }
 
 std::optional<QString> frm_JOB::text(Text id) {
-    const int sprache = idb_GLOBAL.l_Sprache;
-    if (sprache != 1 && sprache != 2) {
+    const Language language = ::language();
+    if (language == Language::Unset) {
         return std::nullopt;
     }
     const auto row =
@@ -222,7 +223,7 @@ std::optional<QString> frm_JOB::text(Text id) {
     if (row == std::end(kTexts)) {
         return std::nullopt;
     }
-    return QString::fromUtf16(sprache == 1 ? row->german : row->english);
+    return QString::fromUtf16(language == Language::German ? row->german : row->english);
 }
 
 void frm_JOB::setTextIfAny(QWidget* control, Text id) {
@@ -235,6 +236,22 @@ void frm_JOB::setTextIfAny(QWidget* control, Text id) {
     } else if (auto* b = qobject_cast<QAbstractButton*>(control)) {
         b->setText(*t);
     }
+}
+
+void frm_JOB::prepare(Purpose purpose, const Job& job, const QString& fileName) {
+    purpose_ = purpose;
+    job_ = job;
+    fileName_ = fileName;
+}
+
+void frm_JOB::showForNewJob() {
+    prepare(Purpose::NewJob);
+    showModal();
+}
+
+void frm_JOB::showForJob(const Job& job, const QString& fileName) {
+    prepare(Purpose::EditJob, job, fileName);
+    showModal();
 }
 
 void frm_JOB::showModal() {
@@ -282,14 +299,13 @@ void frm_JOB::setPasswordBackground(bool grey) {
 }
 
 void frm_JOB::Form_Load() {
-    GlobalState& g = idb_GLOBAL;
     resetControls();
     // A password held back in an earlier opening must not turn up in another job.
     st_TEMP_Passwort.clear();
-    g.b_Aenderung.fill(false);
+    changed_ = {};
 
-    const bool newJob = g.l_Fenstermodus == kModusNewJob;
-    const bool editJob = g.l_Fenstermodus == kModusEditJob;
+    const bool newJob = purpose_ == Purpose::NewJob;
+    const bool editJob = purpose_ == Purpose::EditJob;
     int hours = 0;
     if (newJob) {
         setWindowTitle(versionCaption());
@@ -298,21 +314,20 @@ void frm_JOB::Form_Load() {
         txt_Auswahl_Passwort->clear();
         setPasswordBackground(true);
     } else if (editJob) {
-        const bool protectedJob = g.st_JOB_Passwort != kNoJobPassword;
+        const bool protectedJob = job_.password.has_value();
         if (protectedJob) {
-            frm_Passwort::instance().showModal();
-            if (!g.b_Zugriff) {
+            if (!frm_Passwort::instance().ask(frm_Passwort::Purpose::EditJob, *job_.password)) {
                 // Nothing of the job is shown; the window closes itself right after it appears.
                 timer_UNLOAD->start();
                 return;
             }
         }
-        txt_JOB_Name->setText(g.st_JOB_Name);
-        txt_Ordner->setText(g.st_JOB_Ordner);
-        hours = g.st_JOB_Zeit.trimmed().toInt();
+        txt_JOB_Name->setText(job_.name);
+        txt_Ordner->setText(job_.folder);
+        hours = job_.hours;
         if (protectedJob) {
             chk_Passwort->setChecked(true);
-            txt_Auswahl_Passwort->setText(g.st_JOB_Passwort);
+            txt_Auswahl_Passwort->setText(*job_.password);
         } else {
             txt_Auswahl_Passwort->clear();
             setPasswordBackground(true);
@@ -331,11 +346,10 @@ void frm_JOB::Form_Load() {
 }
 
 void frm_JOB::Einstellung_Sprache_JOB() {
-    const int sprache = idb_GLOBAL.l_Sprache;
-    if (sprache != 1 && sprache != 2) {
+    if (language() == Language::Unset) {
         return;
     }
-    const bool editJob = idb_GLOBAL.l_Fenstermodus == kModusEditJob;
+    const bool editJob = purpose_ == Purpose::EditJob;
     setTextIfAny(lbl_Hinweis, editJob ? Text::HinweisEdit : Text::HinweisNew);
     setTextIfAny(lbl_JOB_Name, Text::JobName);
     setTextIfAny(lbl_Auswahl_Ordner, Text::AuswahlOrdner);
@@ -356,22 +370,22 @@ void frm_JOB::Einstellung_Sprache_JOB() {
 
 // ---- Change tracking -------------------------------------------------------------------
 
-void frm_JOB::trackChange(int field) {
-    if (idb_GLOBAL.l_Fenstermodus == kModusEditJob) {
-        idb_GLOBAL.b_Aenderung[static_cast<std::size_t>(field)] = Verfolgung_JOB(field);
+void frm_JOB::trackChange(Field field) {
+    if (purpose_ == Purpose::EditJob) {
+        changed_[static_cast<std::size_t>(field)] = Verfolgung_JOB(field);
     }
     Aenderungsfreigabe_JOB();
 }
 
 void frm_JOB::txt_JOB_Name_Change() {
-    trackChange(1);
+    trackChange(Field::Name);
 }
 void frm_JOB::txt_Ordner_Change() {
-    trackChange(2);
+    trackChange(Field::Folder);
     enablePreview();
 }
 void frm_JOB::cbo_Zeit_Click() {
-    trackChange(3);
+    trackChange(Field::Hours);
     enablePreview();
 }
 
@@ -387,35 +401,37 @@ void frm_JOB::cmd_Vorschau_Click() {
     frm_Vorschau::instance().showFor(txt_Ordner->text(), QString::number(cbo_Zeit->currentIndex() + 1));
 }
 void frm_JOB::txt_Auswahl_Passwort_Change() {
-    trackChange(4);
+    trackChange(Field::Password);
 }
 
-bool frm_JOB::Verfolgung_JOB(int l_Modus) {
-    const GlobalState& g = idb_GLOBAL;
-    switch (l_Modus) {
-    case 1:
-        return txt_JOB_Name->text() != g.st_JOB_Name;
-    case 2:
-        return txt_Ordner->text() != g.st_JOB_Ordner;
-    case 3:
-        return cbo_Zeit->currentIndex() + 1 != g.st_JOB_Zeit.trimmed().toInt();
-    case 4:
-        if (g.st_JOB_Passwort == kNoJobPassword && txt_Auswahl_Passwort->text().isEmpty()) {
-            return false;
+bool frm_JOB::Verfolgung_JOB(Field field) {
+    switch (field) {
+    case Field::Name:
+        return txt_JOB_Name->text() != job_.name;
+    case Field::Folder:
+        return txt_Ordner->text() != job_.folder;
+    case Field::Hours:
+        return cbo_Zeit->currentIndex() + 1 != job_.hours;
+    case Field::Password:
+        if (!job_.password) {
+            // Typing what would be stored as "no password" changes nothing either.
+            const QString typed = txt_Auswahl_Passwort->text();
+            return !typed.isEmpty() && DataFiles::storedJobPassword(typed).has_value();
         }
-        return txt_Auswahl_Passwort->text() != g.st_JOB_Passwort;
-    default:
-        return false;
+        return txt_Auswahl_Passwort->text() != *job_.password;
     }
+    return false;
+}
+
+bool frm_JOB::anyChanged() const {
+    return std::find(changed_.begin(), changed_.end(), true) != changed_.end();
 }
 
 void frm_JOB::Aenderungsfreigabe_JOB() {
-    if (idb_GLOBAL.l_Fenstermodus != kModusEditJob) {
+    if (purpose_ != Purpose::EditJob) {
         return;
     }
-    const auto& flags = idb_GLOBAL.b_Aenderung;
-    const auto changed = std::count(flags.begin() + 1, flags.begin() + 5, true);
-    cmd_Universal->setEnabled(changed > 0);
+    cmd_Universal->setEnabled(anyChanged());
 }
 
 // ---- Key filters -----------------------------------------------------------------------
@@ -513,7 +529,7 @@ void frm_JOB::chk_Passwort_Click() {
     } else {
         setPasswordBackground(false);
         txt_Auswahl_Passwort->setEnabled(true);
-        if (idb_GLOBAL.l_Fenstermodus == kModusNewJob) {
+        if (purpose_ == Purpose::NewJob) {
             txt_Auswahl_Passwort->setFocus();
         }
         txt_Auswahl_Passwort->setText(st_TEMP_Passwort);

@@ -1,14 +1,15 @@
 #pragma once
-// The job editor: creates a new job (l_Fenstermodus 1) or changes the selected one (2).
-// The caller sets l_Fenstermodus (and for editing the job record and st_JOB_Datei), calls
-// showModal() and re-reads the job list afterwards.
+// The job editor: creates a new job or changes a stored one. The caller re-reads the job
+// list afterwards.
 //
 // Saving lives in JobSaving.cpp, the folder choice in FolderChoice.cpp.
 
+#include "core/Model.h"
 #include "engine/Engine.h"
 
 #include <QDialog>
 #include <QString>
+#include <array>
 #include <optional>
 
 class QCheckBox;
@@ -24,6 +25,15 @@ class frm_JOB : public QDialog {
 
   public:
     static frm_JOB& instance();
+
+    enum class Purpose { NewJob, EditJob };
+    // A new job: shown modally until it closes; saving takes the next free job number.
+    void showForNewJob();
+    // The job stored in fileName (a bare name in Jobs); a protected job's password is asked
+    // first.
+    void showForJob(const Job& job, const QString& fileName);
+    // What the next load shows (tests load without showing).
+    void prepare(Purpose purpose, const Job& job = Job(), const QString& fileName = QString());
     // Form_Load, then shown modally over the active window until it closes.
     void showModal();
 
@@ -87,6 +97,10 @@ class frm_JOB : public QDialog {
     // Tab, modifiers). Ctrl with a letter types its control code (Ctrl+V is 22).
     static int keyAsciiOf(const QKeyEvent* event);
 
+  public:
+    // The fields whose changes enable saving a stored job.
+    enum class Field { Name, Folder, Hours, Password };
+
   public slots:
     void Form_Load();
     void Einstellung_Sprache_JOB();
@@ -96,7 +110,11 @@ class frm_JOB : public QDialog {
     void txt_Ordner_Change();
     void cbo_Zeit_Click();
     void txt_Auswahl_Passwort_Change();
-    bool Verfolgung_JOB(int l_Modus);
+    // True when field differs from the stored job.
+    bool Verfolgung_JOB(Field field);
+    // Whether field differs from the stored job, as last tracked; any field.
+    bool changed(Field field) const { return changed_[static_cast<std::size_t>(field)]; }
+    bool anyChanged() const;
     void Aenderungsfreigabe_JOB();
 
     // Key filters: take the typed character code and return it, or 0 to discard it.
@@ -124,8 +142,13 @@ class frm_JOB : public QDialog {
     void setPasswordBackground(bool grey);
     void setTextIfAny(QWidget* control, Text id);
     // The changed-field handlers' common part.
-    void trackChange(int field);
+    void trackChange(Field field);
     // The preview needs a folder and a threshold.
     void enablePreview();
     void clearForFurtherJob();
+
+    Purpose purpose_ = Purpose::NewJob;
+    Job job_;                       // the job as stored (editing)
+    QString fileName_;              // its job file (editing)
+    std::array<bool, 4> changed_{}; // per Field
 };

@@ -1,11 +1,9 @@
 #include "ui/editor/JobSaving.h"
 
+#include "core/DataFiles.h"
 #include "core/Platform.h"
 #include "core/ProgramState.h"
 #include "ui/editor/JobEditorDialog.h"
-
-#include "core/DataFiles.h"
-#include <array>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,7 +20,7 @@ QString jobFileName(int number) {
 
 int freeJobNumber(int counter) {
     while (counter < std::numeric_limits<int>::max() &&
-           QFileInfo::exists(appDataPath(QStringLiteral("Jobs"), jobFileName(counter)))) {
+           QFileInfo::exists(jobFilePath(jobFileName(counter)))) {
         ++counter;
     }
     return counter;
@@ -40,10 +38,9 @@ bool emptyWhenStored(const QString& text) {
 } // namespace
 
 void frm_JOB::cmd_Universal_Click() {
-    GlobalState& g = idb_GLOBAL;
     // Every step below speaks to the user; without a language nothing can be asked or said,
     // so nothing is stored either.
-    if (g.l_Sprache != 1 && g.l_Sprache != 2) {
+    if (language() == Language::Unset) {
         return;
     }
 
@@ -70,44 +67,30 @@ void frm_JOB::cmd_Universal_Click() {
         withoutPassword = true;
     }
 
-    const bool newJob = g.l_Fenstermodus == kModusNewJob;
-    const bool editJob = g.l_Fenstermodus == kModusEditJob;
-    if (!newJob && !editJob) {
-        return;
+    Job job;
+    job.name = txt_JOB_Name->text();
+    job.folder = txt_Ordner->text();
+    job.hours = cbo_Zeit->currentIndex() + 1;
+    if (!withoutPassword) {
+        job.password = DataFiles::storedJobPassword(txt_Auswahl_Passwort->text());
     }
-    // The job record as it was: put back when the job file cannot be written, so the window
-    // (still open, nothing lost) goes on comparing against the stored job.
-    const std::array<QString, 4> stored{g.st_JOB_Name, g.st_JOB_Ordner, g.st_JOB_Zeit, g.st_JOB_Passwort};
-    auto putBack = [&g, &stored] {
-        g.st_JOB_Name = stored[0];
-        g.st_JOB_Ordner = stored[1];
-        g.st_JOB_Zeit = stored[2];
-        g.st_JOB_Passwort = stored[3];
-    };
-    g.st_JOB_Name = TEXT_SCRAMBLE(txt_JOB_Name->text(), kEncode, ScrambleKey::kJobName);
-    g.st_JOB_Ordner = TEXT_SCRAMBLE(txt_Ordner->text(), kEncode, ScrambleKey::kJobFolder);
-    g.st_JOB_Zeit = QString::number(cbo_Zeit->currentIndex() + 1);
-    g.st_JOB_Passwort = TEXT_SCRAMBLE(withoutPassword ? kNoJobPassword : txt_Auswahl_Passwort->text(),
-                                      kEncode, ScrambleKey::kJobPassword);
 
     // A job file that cannot be written has been reported by the writer; the window stays
     // open with everything the user typed, and no job number is used up.
-    if (editJob) {
-        if (!FILE_WRITE_LINES(appDataPath(QStringLiteral("Jobs"), g.st_JOB_Datei), kJobFile)) {
-            putBack();
-            return;
+    if (purpose_ == Purpose::EditJob) {
+        if (DataFiles::writeJob(jobFilePath(fileName_), job)) {
+            accept();
         }
-        accept();
         return;
     }
 
-    const int number = JobSaving::freeJobNumber(g.l_JobZaehler);
-    if (!FILE_WRITE_LINES(appDataPath(QStringLiteral("Jobs"), JobSaving::jobFileName(number)), kJobFile)) {
-        putBack();
+    Options& options = programState().options;
+    const int number = JobSaving::freeJobNumber(options.jobCounter);
+    if (!DataFiles::writeJob(jobFilePath(JobSaving::jobFileName(number)), job)) {
         return;
     }
-    g.l_JobZaehler = number + 1;
-    FILE_WRITE_LINES(optionsFilePath(), kOptionsFile);
+    options.jobCounter = number + 1;
+    DataFiles::writeOptions(optionsFilePath(), options);
 
     if (platform().askYesNo(*text(Text::FurtherJobText), QString())) {
         clearForFurtherJob();

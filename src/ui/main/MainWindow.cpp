@@ -81,14 +81,10 @@ const Text& textOf(const char* control) {
     Q_UNREACHABLE();
 }
 
-// The text of control in language; empty when language is neither 1 nor 2.
-QString text(const char* control, int language) {
+// The text of control in language; empty when no language is set.
+QString text(const char* control, Language language) {
     const Text& t = textOf(control);
-    return language == 1 ? t.german : language == 2 ? t.english : QString();
-}
-
-bool knownLanguage() {
-    return idb_GLOBAL.l_Sprache == 1 || idb_GLOBAL.l_Sprache == 2;
+    return language == Language::German ? t.german : language == Language::English ? t.english : QString();
 }
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QRect& geometry, const QString& caption) {
@@ -240,7 +236,7 @@ QString frm_MAIN::selectedJobFile() const {
 }
 
 void frm_MAIN::Form_Load() {
-    GlobalState& g = idb_GLOBAL;
+    const Options& options = programState().options;
     // The window loads once a run; starting from the design state lets it load again.
     tr_Start_Automatik->stop();
     setWindowTitle(QStringLiteral("frm_MAIN-Hauptfenster"));
@@ -259,14 +255,13 @@ void frm_MAIN::Form_Load() {
     }
     list_Temp.clear();
     list_Temp_ListIndex = -1;
-    list_Target_Files.clear();
 
-    l_Interne_Sekunden = g.l_Autotimer;
+    l_Interne_Sekunden = options.countdownSeconds;
     START_MANUELL();
     drawLogo();
-    g.b_Automatikmodus = true;
+    automaticMode = true;
     Einstellung_Sprache_MAIN();
-    if (g.st_MasterPasswort != kNoMasterPassword) {
+    if (options.masterPassword) {
         for (QPushButton* b : {cmd_JOB_New, cmd_JOB_Work, cmd_JOB_Delete, cmd_JOB_ToDo, cmd_Einstellungen}) {
             b->setEnabled(false);
         }
@@ -278,7 +273,7 @@ void frm_MAIN::Form_Load() {
         l_Autoend = 0;
     } else {
         l_Autoend = 1;
-        g.b_Automatikmodus = false;
+        automaticMode = false;
     }
     setAutomatikCaption(true);
 }
@@ -287,8 +282,8 @@ void frm_MAIN::Form_Load() {
 // and deleted again. The box keeps the drawing and cuts what lies outside it; a logo that
 // cannot be written or read leaves the box empty.
 void frm_MAIN::drawLogo() {
-    const QString file = appDataPath(QStringLiteral("Ops"), QStringLiteral("Logo.bmp"));
-    idb_GLOBAL.l_Rueckgabe = RES_TO_DISK(kResLogo, file) ? 1 : 0;
+    const QString file = dataPath(QStringLiteral("Ops"), QStringLiteral("Logo.bmp"));
+    RES_TO_DISK(kResLogo, file);
     const QImage logo(file);
     QFile::remove(file);
     QPixmap drawing(pic_Firmenbild->size());
@@ -300,15 +295,15 @@ void frm_MAIN::drawLogo() {
 }
 
 void frm_MAIN::Einstellung_Sprache_MAIN() {
-    const int language = idb_GLOBAL.l_Sprache;
-    if (language != 1 && language != 2) {
+    const Language language = ::language();
+    if (language == Language::Unset) {
         return;
     }
     setWindowTitle(versionCaption());
     for (const Text& t : kTexts) {
-        setCaption(this, t.control, language == 1 ? t.german : t.english);
+        setCaption(this, t.control, language == Language::German ? t.german : t.english);
     }
-    if (idb_GLOBAL.b_Automatikmodus) {
+    if (automaticMode) {
         cmd_Automatik->setText(text("cmd_Automatik", language) + QStringLiteral(" (") +
                                QString::number(l_Interne_Sekunden) + QLatin1Char(')'));
     }
@@ -317,24 +312,21 @@ void frm_MAIN::Einstellung_Sprache_MAIN() {
 // "Modus: Automatik " (with the blank) or "Modus: Automatik"; an unknown language keeps the
 // caption as it is.
 void frm_MAIN::setAutomatikCaption(bool withBlank) {
-    if (!knownLanguage()) {
+    if (language() == Language::Unset) {
         return;
     }
-    cmd_Automatik->setText(text("cmd_Automatik", idb_GLOBAL.l_Sprache) +
-                           (withBlank ? QStringLiteral(" ") : QString()));
+    cmd_Automatik->setText(text("cmd_Automatik", language()) + (withBlank ? QStringLiteral(" ") : QString()));
 }
 
 void frm_MAIN::START_MANUELL() {
-    GlobalState& g = idb_GLOBAL;
-    const JobList::Reload jobs = JobList::reload(JobList::measureIn(list_JOBS->font()));
+    const JobList::Reload jobs = JobList::reload(language(), JobList::measureIn(list_JOBS->font()));
     list_Temp = jobs.files;
     {
         const QSignalBlocker quiet(list_JOBS);
         list_JOBS->clear();
         list_JOBS->addItems(jobs.lines);
     }
-    g.b_Erststart = list_Temp.isEmpty();
-    if (g.b_Erststart) {
+    if (list_Temp.isEmpty()) {
         cmd_JOB_Work->setEnabled(false);
         cmd_JOB_Delete->setEnabled(false);
         cmd_JOB_ToDo->setEnabled(false);
@@ -352,7 +344,7 @@ void frm_MAIN::reloadJobList() {
     }
     list_Temp.clear();
     list_Temp_ListIndex = -1;
-    const JobList::Reload jobs = JobList::reload(JobList::measureIn(list_JOBS->font()));
+    const JobList::Reload jobs = JobList::reload(language(), JobList::measureIn(list_JOBS->font()));
     list_Temp = jobs.files;
     {
         const QSignalBlocker quiet(list_JOBS);
@@ -373,12 +365,12 @@ void frm_MAIN::selectFirstLines() {
 }
 
 void frm_MAIN::list_JOBS_Click() {
-    const GlobalState& g = idb_GLOBAL;
     // Putting the selection back must not land here again.
     const QSignalBlocker quiet(list_JOBS);
-    if (tr_Start_Automatik->isActive() || g.b_Automatikmodus) {
-        if (list_JOBS->count() > g.l_Autoindex) {
-            list_JOBS->setCurrentRow(g.l_Autoindex);
+    if (tr_Start_Automatik->isActive() || automaticMode) {
+        // The countdown and the run hold the first line.
+        if (list_JOBS->count() > 0) {
+            list_JOBS->setCurrentRow(0);
         }
         return;
     }
@@ -386,7 +378,7 @@ void frm_MAIN::list_JOBS_Click() {
 }
 
 void frm_MAIN::list_JOBS_DblClick() {
-    if (idb_GLOBAL.b_Automatikmodus) {
+    if (automaticMode) {
         return;
     }
     list_Temp_ListIndex = list_JOBS->currentRow();
@@ -407,7 +399,7 @@ bool frm_MAIN::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frm_MAIN::closeEvent(QCloseEvent* event) {
-    if (idb_GLOBAL.b_Automatikmodus) {
+    if (automaticMode) {
         event->ignore();
         return;
     }

@@ -47,14 +47,12 @@ class frm_MAIN : public QWidget {
     QStringList list_Temp;
     // The line of list_Temp that the job commands act on (-1: none).
     int list_Temp_ListIndex = -1;
-    // Names of a job's target folder. The engine lists the folder itself, so this stays
-    // empty; it is emptied before every job as the run of one job begins.
-    QStringList list_Target_Files;
 
     // Window variables.
     bool b_Startautomatik = false; // the countdown is armed
     int l_Interne_Sekunden = 0;    // remaining seconds
     int l_Autoend = 0;             // 0: the countdown may still run; 1: stopped or ended
+    bool automaticMode = false;    // the countdown or the run holds the window
 
     // What the last ACTION_DELETE did: one report per job, and whether any job was skipped
     // or any file could not be deleted.
@@ -63,6 +61,9 @@ class frm_MAIN : public QWidget {
 
     // The job file of the selected line ("" when the list is empty).
     QString selectedJobFile() const;
+
+  public:
+    enum class RunScope { SelectedJob, AllJobs };
 
   public slots:
     void Form_Load();
@@ -91,9 +92,9 @@ class frm_MAIN : public QWidget {
 
     void lbl_WWW_Click();
 
-    // Runs the job in the job record (1) or every job of list_Temp (2). Returns true when
-    // every job ran and every old file went.
-    bool ACTION_DELETE(int l_Modus);
+    // Runs the selected job or every job of list_Temp. Returns true when every job ran and
+    // every old file went.
+    bool ACTION_DELETE(RunScope scope);
 
     // The job list reload: both lists rebuilt from the job files, the first line selected.
     void reloadJobList();

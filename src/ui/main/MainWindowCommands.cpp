@@ -20,14 +20,16 @@
 
 namespace {
 
-bool masterPasswordSet() {
-    return idb_GLOBAL.st_MasterPasswort != kNoMasterPassword;
+// German or English as chosen, nothing when no language is set.
+QString inLanguage(const QString& german, const QString& english) {
+    const Language chosen = language();
+    return chosen == Language::German ? german : chosen == Language::English ? english : QString();
 }
 
-// German for language 1, English for 2, nothing otherwise.
-QString inLanguage(const QString& german, const QString& english) {
-    const int language = idb_GLOBAL.l_Sprache;
-    return language == 1 ? german : language == 2 ? english : QString();
+// The job in the job file; an empty one (which the engine skips: no folder) when the file
+// vanished since the list was read.
+Job jobIn(const QString& fileName) {
+    return JobList::readJob(fileName).value_or(Job());
 }
 
 // Why a job could not run, in the current language.
@@ -59,7 +61,6 @@ QString skipText(engine::SkipReason reason) {
 // ---- Run modes ------------------------------------------------------------------------
 
 void frm_MAIN::tr_Start_Automatik_Timer() {
-    GlobalState& g = idb_GLOBAL;
     if (l_Autoend != 0) {
         tr_Start_Automatik->stop();
         return;
@@ -82,7 +83,7 @@ void frm_MAIN::tr_Start_Automatik_Timer() {
     setAutomatikCaption(true);
     cmd_Manuell->setEnabled(false);
     cmd_Automatik->setEnabled(false);
-    g.b_Automatikmodus = true;
+    automaticMode = true;
     tr_Start_Automatik->stop();
     l_Autoend = 1;
     cmd_Automatik_Click();
@@ -93,20 +94,16 @@ void frm_MAIN::cmd_Automatik_Click() {
         return;
     }
     // 1 tells a scheduler that a job was skipped or a file could not be deleted.
-    platform().endProgram(ACTION_DELETE(2) ? 0 : 1);
+    platform().endProgram(ACTION_DELETE(RunScope::AllJobs) ? 0 : 1);
 }
 
 void frm_MAIN::cmd_Manuell_Click() {
-    GlobalState& g = idb_GLOBAL;
     if (l_Autoend == 0) {
         tr_Start_Automatik->stop();
         l_Autoend = 1;
     }
-    if (masterPasswordSet()) {
-        g.b_Zugriff = true;
-        g.l_Fenstermodus = kModusNone;
-        frm_Passwort::instance().showModal();
-        if (!g.b_Zugriff) {
+    if (const std::optional<QString>& master = programState().options.masterPassword) {
+        if (!frm_Passwort::instance().ask(frm_Passwort::Purpose::MasterPassword, *master)) {
             // One attempt only: the count resumes where it stopped.
             tr_Start_Automatik->start();
             l_Autoend = 0;
@@ -114,7 +111,7 @@ void frm_MAIN::cmd_Manuell_Click() {
             return;
         }
     }
-    g.b_Automatikmodus = false;
+    automaticMode = false;
     if (list_Temp.isEmpty()) {
         cmd_Einstellungen->setEnabled(true);
         cmd_JOB_New->setEnabled(true);
@@ -132,43 +129,30 @@ void frm_MAIN::cmd_Manuell_Click() {
 
 // ---- Running jobs ---------------------------------------------------------------------
 
-bool frm_MAIN::ACTION_DELETE(int l_Modus) {
-    GlobalState& g = idb_GLOBAL;
+bool frm_MAIN::ACTION_DELETE(RunScope scope) {
     lastRunReports.clear();
     lastRunHadFailures = false;
-    const auto runOne = [this] {
-        list_Target_Files.clear();
-        lastRunReports.push_back(JobRunner::runCurrentJob());
+    const auto runOne = [this](const QString& fileName) {
+        lastRunReports.push_back(JobRunner::run(jobIn(fileName)));
         lastRunHadFailures = lastRunHadFailures || JobRunner::hadFailures(lastRunReports.back());
     };
-    if (l_Modus == 1) {
-        g.l_Fenstermodus = kModusRunning;
-        runOne();
-    } else if (l_Modus == 2) {
+    if (scope == RunScope::SelectedJob) {
+        runOne(selectedJobFile());
+    } else {
         const int count = static_cast<int>(list_Temp.size());
         for (int i = 0; i < count; ++i) {
-            g.l_Fenstermodus = kModusEditJob;
-            JobList::Collection_leeren(2);
             list_Temp_ListIndex = i;
-            // A job file that vanished leaves the record empty: the engine then skips the
-            // job (no folder) and the next one runs.
-            JobList::Einlesen_JOBDATEN(list_Temp.at(i));
-            g.l_Fenstermodus = kModusRunning;
-            runOne();
+            runOne(list_Temp.at(i));
         }
     }
     return !lastRunHadFailures;
 }
 
 void frm_MAIN::cmd_JOB_ToDo_Click() {
-    GlobalState& g = idb_GLOBAL;
     if (l_Autoend == 0 || selectedJobFile().isEmpty()) {
         return;
     }
-    g.l_Fenstermodus = kModusEditJob;
-    JobList::Collection_leeren(2);
-    JobList::Einlesen_JOBDATEN(selectedJobFile());
-    if (ACTION_DELETE(1)) {
+    if (ACTION_DELETE(RunScope::SelectedJob)) {
         const QString title =
             inLanguage(QStringLiteral("JOB Erfolgreich beendet."), QStringLiteral("JOB has been finished."));
         const QString message =
@@ -210,23 +194,20 @@ void frm_MAIN::reportRunProblems() {
 }
 
 void frm_MAIN::cmd_JOB_Delete_Click() {
-    GlobalState& g = idb_GLOBAL;
     if (l_Autoend == 0 || selectedJobFile().isEmpty()) {
         return;
     }
-    JobList::Collection_leeren(2);
-    JobList::Einlesen_JOBDATEN(selectedJobFile());
-    const bool protectedJob = g.st_JOB_Passwort != kNoJobPassword;
-    if (protectedJob) {
-        g.l_Fenstermodus = kModusDeleteJob;
-        frm_Passwort::instance().showModal();
+    const QString fileName = selectedJobFile();
+    const Job job = jobIn(fileName);
+    bool granted = false;
+    if (job.password) {
+        granted = frm_Passwort::instance().ask(frm_Passwort::Purpose::DeleteJob, *job.password);
     }
-    const int language = g.l_Sprache;
-    if ((language == 1 || language == 2) && protectedJob && !g.b_Zugriff) {
+    const bool languageSet = language() != Language::Unset;
+    if (languageSet && job.password && !granted) {
         return;
     }
-    g.st_JOB_Datei = selectedJobFile();
-    if (language == 1 || language == 2) {
+    if (languageSet) {
         const bool yes = platform().askYesNo(
             inLanguage(QStringLiteral("Wollen Sie den markierten JOB wirklich löschen?"),
                        QStringLiteral("Do you want to really delete the marked JOB?")),
@@ -235,7 +216,7 @@ void frm_MAIN::cmd_JOB_Delete_Click() {
             return;
         }
         // Only the job file goes; a file that is already gone is no failure.
-        QFile file(appDataPath(QStringLiteral("Jobs"), g.st_JOB_Datei));
+        QFile file(jobFilePath(fileName));
         if (!file.remove() && QFileInfo::exists(file.fileName())) {
             platform().messageBox(
                 MessageIcon::Critical,
@@ -259,8 +240,7 @@ void frm_MAIN::cmd_JOB_New_Click() {
     if (l_Autoend == 0) {
         return;
     }
-    idb_GLOBAL.l_Fenstermodus = kModusNewJob;
-    frm_JOB::instance().showModal();
+    frm_JOB::instance().showForNewJob();
     reloadJobList();
     if (!list_Temp.isEmpty()) {
         cmd_JOB_Work->setEnabled(true);
@@ -270,17 +250,12 @@ void frm_MAIN::cmd_JOB_New_Click() {
 }
 
 void frm_MAIN::cmd_JOB_Work_Click() {
-    GlobalState& g = idb_GLOBAL;
     // Without a selected job there is nothing to edit: the editor would save under no name.
     if (l_Autoend == 0 || selectedJobFile().isEmpty()) {
         return;
     }
-    g.l_Fenstermodus = kModusEditJob;
-    JobList::Collection_leeren(2);
-    JobList::Einlesen_JOBDATEN(selectedJobFile());
-    g.st_JOB_Datei = selectedJobFile();
     // The editor asks for a protected job's password while it loads.
-    frm_JOB::instance().showModal();
+    frm_JOB::instance().showForJob(jobIn(selectedJobFile()), selectedJobFile());
     reloadJobList();
 }
 
@@ -303,7 +278,7 @@ void frm_MAIN::cmd_Einstellungen_Click() {
 
 QMenu* frm_MAIN::jobContextMenu(const QPoint& pos) {
     // Like every job command: nothing while the countdown may still run or a run holds the window.
-    if (l_Autoend == 0 || idb_GLOBAL.b_Automatikmodus) {
+    if (l_Autoend == 0 || automaticMode) {
         return nullptr;
     }
     const int row = list_JOBS->indexAt(pos).row();
@@ -331,7 +306,6 @@ void frm_MAIN::previewSelectedJob() {
     if (file.isEmpty()) {
         return;
     }
-    JobList::Collection_leeren(2);
-    JobList::Einlesen_JOBDATEN(file);
-    frm_Vorschau::instance().showFor(idb_GLOBAL.st_JOB_Ordner, idb_GLOBAL.st_JOB_Zeit);
+    const Job job = jobIn(file);
+    frm_Vorschau::instance().showFor(job.folder, QString::number(job.hours));
 }

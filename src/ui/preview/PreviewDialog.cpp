@@ -20,10 +20,15 @@
 namespace {
 using Text = frm_Vorschau::Text;
 using PreviewTexts::count;
+
+// The preview speaks English unless German was chosen, so it never shows blank texts.
+Language shownLanguage() {
+    return language() == Language::German ? Language::German : Language::English;
+}
 } // namespace
 
 QString frm_Vorschau::commandCaption() {
-    return text(Text::Command, idb_GLOBAL.l_Sprache == 1 ? 1 : 2);
+    return text(Text::Command, shownLanguage());
 }
 
 // ---- The window -----------------------------------------------------------------------
@@ -133,7 +138,7 @@ bool frm_Vorschau::Form_Load() {
     lastReport = engine::runJob(EngineStrings::fromQString(st_Ordner), st_Zeit.toStdString(),
                                 JobRunner::guardContext(), options);
 
-    const int language = idb_GLOBAL.l_Sprache == 1 ? 1 : 2;
+    const Language language = shownLanguage();
     const QString folder = QDir::toNativeSeparators(st_Ordner);
     if (lastReport.skipped) {
         switch (lastReport.skipReason) {
@@ -175,7 +180,7 @@ bool frm_Vorschau::Form_Load() {
 
 void frm_Vorschau::Einstellung_Sprache_VORSCHAU() {
     setWindowTitle(versionCaption());
-    const int language = idb_GLOBAL.l_Sprache == 1 ? 1 : 2;
+    const Language language = shownLanguage();
 
     lbl_Hinweis->setText(text(Text::Hinweis, language));
     const QString folder = QDir::toNativeSeparators(st_Ordner);
@@ -215,7 +220,7 @@ void frm_Vorschau::Einstellung_Sprache_VORSCHAU() {
     cmd_Universal->setText(text(Text::Universal, language));
 }
 
-QString frm_Vorschau::verbleibText(int language) const {
+QString frm_Vorschau::verbleibText(Language language) const {
     const engine::KeptCounts& kept = lastReport.kept;
     const std::uint64_t untouched = kept.total() - kept.newer;
     const std::uint64_t stays = kept.total() + lastReport.failed;
@@ -240,7 +245,7 @@ QString frm_Vorschau::verbleibText(int language) const {
     return head + parts.join(QStringLiteral(", ")) + QLatin1Char('.');
 }
 
-void frm_Vorschau::showMessage(Text key, int language, const QString& detail) {
+void frm_Vorschau::showMessage(Text key, Language language, const QString& detail) {
     QString message = text(key, language);
     if (message.contains(QLatin1String("%1"))) {
         message = message.arg(detail);

@@ -52,11 +52,11 @@ class frm_Vorschau : public QDialog {
 
     // Every text of the window and its messages, German and English (PreviewTexts.h).
     using Text = PreviewText;
-    static QString text(Text key, int language) { return PreviewTexts::text(key, language); }
-    static QString sizeText(std::int64_t bytes, int language) {
+    static QString text(Text key, Language language) { return PreviewTexts::text(key, language); }
+    static QString sizeText(std::int64_t bytes, Language language) {
         return PreviewTexts::sizeText(bytes, language);
     }
-    static QString dateText(std::int64_t seconds, int language) {
+    static QString dateText(std::int64_t seconds, Language language) {
         return PreviewTexts::dateText(seconds, language);
     }
 
@@ -74,8 +74,8 @@ class frm_Vorschau : public QDialog {
   private:
     frm_Vorschau();
     // The line on what stays in the folder, for the last report.
-    QString verbleibText(int language) const;
-    void showMessage(Text key, int language, const QString& detail = QString());
+    QString verbleibText(Language language) const;
+    void showMessage(Text key, Language language, const QString& detail = QString());
 
     PreviewModel* model_ = nullptr;
 };

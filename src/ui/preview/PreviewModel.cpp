@@ -77,7 +77,7 @@ void PreviewModel::clear() {
     endResetModel();
 }
 
-void PreviewModel::setLanguage(int language, const QStringList& headers) {
+void PreviewModel::setLanguage(Language language, const QStringList& headers) {
     language_ = language;
     headers_ = headers;
     emit headerDataChanged(Qt::Horizontal, 0, kColumnCount - 1);
@@ -121,7 +121,7 @@ QVariant PreviewModel::data(const QModelIndex& index, int role) const {
         case kLastChange:
             return PreviewTexts::dateText(f.mtime, language_);
         case kAge:
-            return QLocale(language_ == 1 ? QLocale::German : QLocale::English)
+            return QLocale(language_ == Language::German ? QLocale::German : QLocale::English)
                 .toString(ageHours(f.mtime, now_));
         case kSize:
             return PreviewTexts::sizeText(f.size, language_);

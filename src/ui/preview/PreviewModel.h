@@ -3,6 +3,7 @@
 // texts are made only when the view asks for them, so a folder of 100,000 files opens at
 // once. Sorting reorders an index, never the files themselves.
 
+#include "core/Model.h"
 #include "engine/Engine.h"
 
 #include <QAbstractTableModel>
@@ -23,8 +24,8 @@ class PreviewModel : public QAbstractTableModel {
     // The rows keep the given order until sort() is called.
     void setFiles(std::vector<engine::PlannedFile> files, std::int64_t nowSeconds);
     void clear();
-    // Column titles, and the language of dates and sizes (1 German, otherwise English).
-    void setLanguage(int language, const QStringList& headers);
+    // Column titles, and the language of dates and sizes (German, or else English).
+    void setLanguage(Language language, const QStringList& headers);
 
     std::int64_t totalSize() const { return totalSize_; }
     std::int64_t nowSeconds() const { return now_; }
@@ -47,6 +48,6 @@ class PreviewModel : public QAbstractTableModel {
     std::vector<int> order_;    // row -> index into files_
     std::int64_t now_ = 0;
     std::int64_t totalSize_ = 0;
-    int language_ = 2;
+    Language language_ = Language::English;
     QStringList headers_;
 };

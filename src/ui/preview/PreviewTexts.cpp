@@ -58,8 +58,8 @@ const Entry kTexts[] = {
     {Text::SizeBytes, "%1 Byte", "%1 bytes"},
 };
 
-QLocale localeFor(int language) {
-    QLocale locale(language == 1 ? QLocale::German : QLocale::English);
+QLocale localeFor(Language language) {
+    QLocale locale(language == Language::German ? QLocale::German : QLocale::English);
     return locale;
 }
 
@@ -67,16 +67,16 @@ QLocale localeFor(int language) {
 
 namespace PreviewTexts {
 
-QString text(Text key, int language) {
+QString text(Text key, Language language) {
     for (const Entry& e : kTexts) {
         if (e.key == key) {
-            return QString::fromUtf8(language == 1 ? e.german : e.english);
+            return QString::fromUtf8(language == Language::German ? e.german : e.english);
         }
     }
     return QString();
 }
 
-QString sizeText(std::int64_t bytes, int language) {
+QString sizeText(std::int64_t bytes, Language language) {
     if (bytes == 1) {
         return text(Text::SizeByteOne, language);
     }
@@ -96,11 +96,11 @@ QString sizeText(std::int64_t bytes, int language) {
     return locale.toString(value, 'f', 1) + QLatin1Char(' ') + QLatin1String(units[unit]);
 }
 
-QString dateText(std::int64_t seconds, int language) {
+QString dateText(std::int64_t seconds, Language language) {
     return QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime).toString(text(Text::DateFormat, language));
 }
 
-QString count(std::uint64_t n, int language) {
+QString count(std::uint64_t n, Language language) {
     return localeFor(language).toString(static_cast<qulonglong>(n));
 }
 

@@ -2,6 +2,8 @@
 // The preview's texts, German and English, and the sizes, counts and dates it shows. Both
 // the window and its table model use them.
 
+#include "core/Model.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -42,12 +44,12 @@ namespace PreviewTexts {
 
 // German for language 1; English for 2 and, as the window's design-time texts, for any
 // other value (a damaged options file), so the preview never shows blank texts.
-QString text(PreviewText key, int language);
+QString text(PreviewText key, Language language);
 // "1,2 MB" (German) / "1.2 MB" (English); bytes below 1 KB as bytes. 1 KB = 1024 bytes.
-QString sizeText(std::int64_t bytes, int language);
+QString sizeText(std::int64_t bytes, Language language);
 // The local date-time of a time stamp: "14.11.2023 23:13:20" / "2023-11-14 23:13:20".
-QString dateText(std::int64_t seconds, int language);
+QString dateText(std::int64_t seconds, Language language);
 // A count as the language writes it ("100.000" / "100,000").
-QString count(std::uint64_t n, int language);
+QString count(std::uint64_t n, Language language);
 
 } // namespace PreviewTexts

@@ -55,8 +55,8 @@ QLabel* makeFlag(QWidget* parent, const char* name, const QRect& geometry) {
 
 // Writes the flag picture into Ops, shows it and removes the file again.
 void loadFlag(QLabel* flag, int resource, const QString& fileName) {
-    const QString path = appDataPath(QStringLiteral("Ops"), fileName);
-    idb_GLOBAL.l_Rueckgabe = RES_TO_DISK(resource, path) ? 1 : 0;
+    const QString path = dataPath(QStringLiteral("Ops"), fileName);
+    RES_TO_DISK(resource, path);
     flag->setPixmap(QPixmap::fromImage(readPicture(path)));
     QFile::remove(path);
 }
@@ -194,22 +194,19 @@ void frm_STARTUP::Einstellung_Sprache_STARTUP() {
 }
 
 void frm_STARTUP::pic_GERMAN_Click() {
-    chooseLanguage(1);
+    chooseLanguage(Language::German);
 }
 
 void frm_STARTUP::pic_ENGLISH_Click() {
-    chooseLanguage(2);
+    chooseLanguage(Language::English);
 }
 
-void frm_STARTUP::chooseLanguage(int language) {
-    GlobalState& g = idb_GLOBAL;
-    g.l_Sprache = language;
-    g.l_JobZaehler = 1;
-    g.l_Autotimer = 10;
-    g.b_Reserve = false;
-    g.st_MasterPasswort = kNoMasterPassword;
+void frm_STARTUP::chooseLanguage(Language language) {
+    Options& options = programState().options;
+    options = Options{};
+    options.language = language;
     // A failed write is reported by the writer; start-up goes on with the values in memory.
-    FILE_WRITE_LINES(optionsFilePath(), kOptionsFile);
+    DataFiles::writeOptions(optionsFilePath(), options);
     b_Auswahl = true;
     accept();
 }

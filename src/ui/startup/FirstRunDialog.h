@@ -2,6 +2,8 @@
 // The first-run window: a warning and a short instruction in German and in English, and
 // two flags; a click on a flag chooses the language and writes the first options file.
 
+#include "core/Model.h"
+
 #include <QDialog>
 
 class QFrame;
@@ -47,7 +49,7 @@ class frm_STARTUP : public QDialog {
   private:
     void Form_Load();
     void Form_Unload();
-    void chooseLanguage(int language);
+    void chooseLanguage(Language language);
     void fitTexts();
 };
 

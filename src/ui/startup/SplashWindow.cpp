@@ -101,11 +101,11 @@ frm_Splash::frm_Splash(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt:
 }
 
 bool frm_Splash::Form_Load() {
-    lbl_Version->setText(QStringLiteral("Version ") + kVersionText);
+    lbl_Version->setText(QStringLiteral("Version " SCYTHORN_VERSION_TEXT));
     lbl_Version->resize(qMax(lbl_Version->width(),
                              QFontMetrics(lbl_Version->font()).horizontalAdvance(lbl_Version->text()) + 2),
                         lbl_Version->height());
-    if (!GIF_TO_FRM(this, pic_Splash, appDataPath(QStringLiteral("Ops"), QStringLiteral("pic_Splash.gif"))))
+    if (!GIF_TO_FRM(this, pic_Splash, dataPath(QStringLiteral("Ops"), QStringLiteral("pic_Splash.gif"))))
         return false;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = rect();
@@ -116,8 +116,8 @@ bool frm_Splash::Form_Load() {
 }
 
 void showSplashDuringStartup() {
-    const QString picture = appDataPath(QStringLiteral("Ops"), QStringLiteral("pic_Splash.gif"));
-    idb_GLOBAL.l_Rueckgabe = RES_TO_DISK(kResSplash, picture) ? 1 : 0;
+    const QString picture = dataPath(QStringLiteral("Ops"), QStringLiteral("pic_Splash.gif"));
+    RES_TO_DISK(kResSplash, picture);
     {
         frm_Splash splash;
         if (splash.Form_Load()) {
@@ -130,7 +130,7 @@ void showSplashDuringStartup() {
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             splash.repaint();
             QCoreApplication::processEvents();
-            SLEEP_SECONDS(2);
+            SystemTools::sleepSeconds(2);
             splash.close();
         }
     }
