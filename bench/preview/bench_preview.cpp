@@ -126,9 +126,9 @@ int main(int argc, char** argv) {
                 half ? "half" : "all");
     buildFolder(dir, files, now, half);
 
-    frm_Vorschau& window = frm_Vorschau::instance();
-    window.st_Ordner = QString::fromStdString(dir);
-    window.st_Zeit = QStringLiteral("24");
+    PreviewDialog& window = PreviewDialog::instance();
+    window.targetFolder = QString::fromStdString(dir);
+    window.thresholdText = QStringLiteral("24");
     const engine::GuardContext guard = JobRunner::guardContext();
 
     Series dry, load, whole, resort;
@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
 
         // The whole preview: load step, then shown and painted.
         t = Stamp();
-        if (!window.Form_Load())
+        if (!window.load())
             die("the preview showed a message instead of a list");
         load.add(since(t));
         window.show();
@@ -157,8 +157,8 @@ int main(int argc, char** argv) {
 
         // A click on the size column's title.
         t = Stamp();
-        window.list_Dateien->sortByColumn(PreviewModel::kSize, Qt::DescendingOrder);
-        window.list_Dateien->repaint();
+        window.fileTable->sortByColumn(PreviewModel::kSize, Qt::DescendingOrder);
+        window.fileTable->repaint();
         resort.add(since(t));
         window.done(0);
     }

@@ -1,4 +1,4 @@
-// Benchmark of REGION_FROM_PICTURE (rows read from the picture's memory, the region handed
+// Benchmark of regionFromPicture (rows read from the picture's memory, the region handed
 // over in one step) against the plain build: every pixel queried on its own and every run
 // united into the region, once as a new region per union and once in place.
 //
@@ -6,7 +6,7 @@
 //
 // Pictures: the splash artwork, and the worst case of the same size (alternating pixels,
 // so every opaque pixel is a run of its own). Each contender runs R rounds per picture, the
-// median time is printed with its ratio to REGION_FROM_PICTURE. Every result is checked
+// median time is printed with its ratio to regionFromPicture. Every result is checked
 // against the others: a faster build that gives another region does not count.
 
 #include "ui/common/Resources.h"
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
         Build build;
     };
     const Contender contenders[] = {
-        {"REGION_FROM_PICTURE (rows, one step)", [](const QImage& p) { return REGION_FROM_PICTURE(p); }},
+        {"REGION_FROM_PICTURE (rows, one step)", [](const QImage& p) { return regionFromPicture(p); }},
         {"pixel queries, union in place", plainRegion<true>},
         {"pixel queries, new region per union", plainRegion<false>},
     };

@@ -151,15 +151,15 @@ void jobList(int rounds) {
         resetProgramState();
         programState().programFolder = folder.path();
         programState().options.language = Language::German;
-        frm_MAIN& window = frm_MAIN::instance();
+        MainWindow& window = MainWindow::instance();
         std::vector<double> times;
         for (int r = 0; r < rounds; ++r) {
             const Clock::time_point start = Clock::now();
             window.reloadJobList();
             times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         }
-        if (window.list_JOBS->count() != n) {
-            std::fprintf(stderr, "bench_startup: %d lines for %d jobs\n", window.list_JOBS->count(), n);
+        if (window.jobList->count() != n) {
+            std::fprintf(stderr, "bench_startup: %d lines for %d jobs\n", window.jobList->count(), n);
         }
         const double ms = median(times);
         if (n == 100) {

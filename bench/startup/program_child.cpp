@@ -28,7 +28,7 @@ int main(int argc, char* argv[]) {
     Startup::Windows windows;
     windows.firstRun = showFirstRunWindow;
     windows.splash = showSplashDuringStartup;
-    windows.mainWindow = [] { frm_MAIN::instance().showMain(); };
+    windows.mainWindow = [] { MainWindow::instance().showMain(); };
     Startup::run(QString::fromLocal8Bit(argv[argc - 1]), windows);
-    reportShownAndExit(&frm_MAIN::instance());
+    reportShownAndExit(&MainWindow::instance());
 }

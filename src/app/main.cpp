@@ -22,7 +22,7 @@ int main(int argc, char* argv[]) {
     windows.noDisplay = Unattended::noDisplay();
     windows.firstRun = showFirstRunWindow;
     windows.splash = showSplashDuringStartup;
-    windows.mainWindow = [] { frm_MAIN::instance().showMain(); };
+    windows.mainWindow = [] { MainWindow::instance().showMain(); };
     Startup::run(QCoreApplication::applicationDirPath(), windows);
     if (QApplication::topLevelWidgets().isEmpty()) {
         return 0;

@@ -17,9 +17,9 @@ class Platform {
     virtual void messageBox(MessageIcon icon, const QString& title, const QString& text) = 0;
     // MSG_YES_NO: Yes and No, no icon, Yes preselected; true for Yes.
     virtual bool askYesNo(const QString& message, const QString& title) = 0;
-    // BROWSE_FOR_FOLDER: the chosen folder's path, or an empty text on cancel.
+    // browseForFolder: the chosen folder's path, or an empty text on cancel.
     virtual QString browseForFolder(const QString& title) = 0;
-    // GET_SYSTEM_DIR: the system folder (on Linux empty: there is none of that kind).
+    // systemDirectory: the system folder (on Linux empty: there is none of that kind).
     virtual QString systemDirectory() = 0;
     // SHELL_OPEN: opens a web address with its associated program, no waiting.
     virtual void openUrl(const QString& url) = 0;

@@ -4,7 +4,7 @@
 // that follows. Everything the user sees and every stored byte goes into a transcript that
 // must match tests/fixtures/golden/session.txt byte for byte; set SCYTHORN_REGENERATE_GOLDEN=1
 // to write the transcript there instead (then review the difference before committing it).
-#include "tst_frm_main_fixture.h"
+#include "MainWindowFixture.h"
 
 #include "core/Startup.h"
 
@@ -16,10 +16,10 @@
 #include <QListWidget>
 
 namespace {
-QStringList lines(const frm_MAIN& w) {
+QStringList lines(const MainWindow& w) {
     QStringList out;
-    for (int i = 0; i < w.list_JOBS->count(); ++i) {
-        out << w.list_JOBS->item(i)->text();
+    for (int i = 0; i < w.jobList->count(); ++i) {
+        out << w.jobList->item(i)->text();
     }
     return out;
 }
@@ -165,7 +165,7 @@ class TestSession : public QObject {
             describe(QStringLiteral("filled in"), e);
             click(e, "cmd_Universal");
         });
-        QTest::mouseClick(mainWindow().cmd_JOB_New, Qt::LeftButton);
+        QTest::mouseClick(mainWindow().newJobButton, Qt::LeftButton);
     }
 
     // The options window: language (1, 2), and the master password (empty: none).
@@ -188,7 +188,7 @@ class TestSession : public QObject {
             describe(QStringLiteral("filled in"), o);
             click(o, "cmd_Universal");
         });
-        QTest::mouseClick(mainWindow().cmd_Einstellungen, Qt::LeftButton);
+        QTest::mouseClick(mainWindow().optionsButton, Qt::LeftButton);
     }
 
     void answerPassword(const QString& password) {
@@ -196,7 +196,7 @@ class TestSession : public QObject {
             describe(QStringLiteral("asking"), p);
             answerPrompt(p, password);
         });
-        QTest::mouseClick(mainWindow().cmd_Manuell, Qt::LeftButton);
+        QTest::mouseClick(mainWindow().manualButton, Qt::LeftButton);
     }
 
     // The transcript against the committed one, line by line, so a difference is easy to read.
@@ -236,16 +236,16 @@ class TestSession : public QObject {
     void cleanup() { f.cleanup(); }
 
     void wholeSession() {
-        frm_MAIN& w = mainWindow();
+        MainWindow& w = mainWindow();
         // The options file as the first-run window leaves it, with a master password set.
         f.load(1, QStringLiteral("geheim"));
         checkpoint(QStringLiteral("loaded, German, master password, no job"));
         // No job yet: no countdown; behind the master password every command is shut.
-        QVERIFY(!w.tr_Start_Automatik->isActive());
-        QVERIFY(!w.cmd_JOB_New->isEnabled() && !w.cmd_Einstellungen->isEnabled());
+        QVERIFY(!w.countdownTimer->isActive());
+        QVERIFY(!w.newJobButton->isEnabled() && !w.optionsButton->isEnabled());
         answerPassword(QStringLiteral("geheim"));
         QVERIFY(!w.automaticMode);
-        QVERIFY(w.cmd_JOB_New->isEnabled() && w.cmd_Einstellungen->isEnabled());
+        QVERIFY(w.newJobButton->isEnabled() && w.optionsButton->isEnabled());
         checkpoint(QStringLiteral("manual mode"));
 
         // Target folders that need not exist: the editor only refuses protected ones, and
@@ -255,8 +255,8 @@ class TestSession : public QObject {
         newJob(QStringLiteral("Protokolle"), logs, 24, QStringLiteral("pw1"));
         newJob(QStringLiteral("Temp Dateien"), temp, 2, QString());
         checkpoint(QStringLiteral("two new jobs"));
-        QCOMPARE(w.list_JOBS->count(), 2);
-        QStringList files = w.list_Temp;
+        QCOMPARE(w.jobList->count(), 2);
+        QStringList files = w.jobFiles;
         files.sort();
         QCOMPARE(files, (QStringList{QStringLiteral("Job3.svd"), QStringLiteral("Job4.svd")}));
         QCOMPARE(programState().options.jobCounter, 5);
@@ -266,7 +266,7 @@ class TestSession : public QObject {
             QStringLiteral("2 Stunden; ungeschützt")));
 
         // Editing the protected job needs its password; the threshold goes to 12 hours.
-        w.list_JOBS->setCurrentRow(protectedLine);
+        w.jobList->setCurrentRow(protectedLine);
         {
             ModalDriver prompt(QStringLiteral("frm_Passwort"), [this](QWidget* p) {
                 describe(QStringLiteral("asking for the job's password"), p);
@@ -278,7 +278,7 @@ class TestSession : public QObject {
                 describe(QStringLiteral("threshold changed"), e);
                 click(e, "cmd_Universal");
             });
-            QTest::mouseClick(w.cmd_JOB_Work, Qt::LeftButton);
+            QTest::mouseClick(w.editJobButton, Qt::LeftButton);
         }
         checkpoint(QStringLiteral("protected job edited"));
         QVERIFY(
@@ -287,7 +287,7 @@ class TestSession : public QObject {
         // English, and no master password any more.
         options(2, QString());
         checkpoint(QStringLiteral("English, no master password"));
-        QCOMPARE(w.cmd_Einstellungen->text(), QStringLiteral("Setup"));
+        QCOMPARE(w.optionsButton->text(), QStringLiteral("Setup"));
         QVERIFY(lines(w)[f.lineOf(QStringLiteral("Job3.svd"))].endsWith(QStringLiteral("12 hours; Safety")));
         QVERIFY(lines(w)[f.lineOf(QStringLiteral("Job4.svd"))].endsWith(QStringLiteral("2 hours; unsafety")));
         QCOMPARE(programState().options.masterPassword, std::nullopt);
@@ -309,23 +309,23 @@ class TestSession : public QObject {
         QCOMPARE(options.language, Language::English);
         QCOMPARE(options.jobCounter, 5);
         QCOMPARE(options.masterPassword, std::optional<QString>(QStringLiteral("neu")));
-        QCOMPARE(w.list_JOBS->count(), 2);
-        QVERIFY(w.tr_Start_Automatik->isActive());
-        QVERIFY(!w.cmd_JOB_New->isEnabled());
+        QCOMPARE(w.jobList->count(), 2);
+        QVERIFY(w.countdownTimer->isActive());
+        QVERIFY(!w.newJobButton->isEnabled());
         // The countdown asks for the master password; a wrong one lets the count go on.
         answerPassword(QStringLiteral("geheim"));
         checkpoint(QStringLiteral("wrong master password"));
         QCOMPARE(f.fake->messages.size(), 1);
         QCOMPARE(f.fake->messages[0].title, QStringLiteral("Access denied. "));
-        QVERIFY(w.tr_Start_Automatik->isActive());
-        QVERIFY(!w.cmd_Manuell->isEnabled());
+        QVERIFY(w.countdownTimer->isActive());
+        QVERIFY(!w.manualButton->isEnabled());
         QVERIFY(w.automaticMode);
 
         // The count runs out: every job runs and the program ends. Both target folders are
         // missing, so both jobs are skipped and the status says so.
         std::optional<int> status;
         for (int tick = 0; tick < 20 && !status; ++tick) {
-            status = endStatus([&] { w.tr_Start_Automatik_Timer(); });
+            status = endStatus([&] { w.countdownTick(); });
             if (!status) {
                 describe(QStringLiteral("tick %1").arg(tick + 1), &w);
             }

@@ -147,7 +147,7 @@ void tst_StartupRoutines::regionFromPicture() {
     QFETCH(QRegion, expected);
     const QImage picture = make();
 
-    const QRegion region = REGION_FROM_PICTURE(picture);
+    const QRegion region = ::regionFromPicture(picture);
     const QRegion reference = runByRunRegion(picture);
     // The same pixels (QRegion's == compares how the rectangles are cut, which differs:
     // rows with equal runs are joined into one band).
@@ -169,14 +169,14 @@ void tst_StartupRoutines::regionFromPicture() {
         return;
     QLabel box;
     box.setPixmap(QPixmap::fromImage(picture));
-    QCOMPARE(REGION_FROM_PICTURE(&box), region);
+    QCOMPARE(::regionFromPicture(&box), region);
 }
 
 void tst_StartupRoutines::regionOfTheSplashPictureHoldsItsLabels() {
     const QImage picture(resourceFile(kResSplash));
     QCOMPARE(picture.size(), QSize(536, 353));
     QCOMPARE(picture.pixel(0, 0) & RGB_MASK, 0xffffffu & RGB_MASK);
-    const QRegion region = REGION_FROM_PICTURE(picture);
+    const QRegion region = ::regionFromPicture(picture);
     QCOMPARE(region.xored(runByRunRegion(picture)), QRegion());
     // The texts are drawn on the picture without a background: where they stand the
     // window must not be cut away (name, year, version, the maker's line).
@@ -203,7 +203,7 @@ void tst_StartupRoutines::resToDisk() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("picture.gif"));
 
-    QVERIFY(RES_TO_DISK(number, path));
+    QVERIFY(writeResource(number, path));
     const QByteArray written = fileBytes(path);
     QCOMPARE(written, fileBytes(resourceFile(number)));
     // A 24-bit Windows bitmap of the given size.
@@ -221,7 +221,7 @@ void tst_StartupRoutines::resToDiskReplacesALongerFile() {
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write(QByteArray(100000, 'x'));
     }
-    QVERIFY(RES_TO_DISK(kResGerman, path));
+    QVERIFY(writeResource(kResGerman, path));
     QCOMPARE(fileBytes(path), fileBytes(resourceFile(kResGerman)));
 }
 
@@ -243,7 +243,7 @@ void tst_StartupRoutines::resToDiskFails() {
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
     const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
-    QVERIFY(!RES_TO_DISK(number, where.isEmpty() ? QString() : dir.filePath(where)));
+    QVERIFY(!writeResource(number, where.isEmpty() ? QString() : dir.filePath(where)));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("folder"))).isDir());
 }
@@ -278,7 +278,7 @@ void tst_StartupRoutines::transparentDraw() {
             surface.setPixel(x, y, qRgb(x * 16, y * 16, 77));
     const QImage before = surface;
 
-    TRANSPARENT_DRAW(&surface, bitmap, transparent, at.x(), at.y());
+    drawTransparent(&surface, bitmap, transparent, at.x(), at.y());
 
     for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 16; ++x) {
@@ -298,12 +298,12 @@ void tst_StartupRoutines::transparentDraw() {
 void tst_StartupRoutines::gifToFrmShapesTheWindow() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("pic_Splash.gif"));
-    QVERIFY(RES_TO_DISK(kResSplash, path));
+    QVERIFY(writeResource(kResSplash, path));
 
     QWidget window(nullptr, Qt::FramelessWindowHint);
     auto* box = new QLabel(&window);
     box->setGeometry(8, 8, 129, 65);
-    QVERIFY(GIF_TO_FRM(&window, box, path));
+    QVERIFY(shapeWindowFromPicture(&window, box, path));
     QCOMPARE(window.size(), QSize(536, 353));
     QCOMPARE(window.minimumSize(), window.maximumSize());
     QVERIFY(box->isHidden());
@@ -325,7 +325,7 @@ void tst_StartupRoutines::gifToFrmWithoutOpaquePixelKeepsTheRectangle() {
     QWidget window;
     window.setMask(QRegion(0, 0, 5, 5)); // shaped before: the full rectangle comes back
     QLabel box(&window);
-    QVERIFY(GIF_TO_FRM(&window, &box, path));
+    QVERIFY(shapeWindowFromPicture(&window, &box, path));
     QCOMPARE(window.size(), QSize(40, 30));
     QVERIFY(window.mask().isEmpty());
 }
@@ -335,12 +335,12 @@ void tst_StartupRoutines::gifToFrmWithoutPictureLeavesTheWindow() {
     QWidget window;
     window.resize(123, 45);
     QLabel box(&window);
-    QVERIFY(!GIF_TO_FRM(&window, &box, dir.filePath(QStringLiteral("missing.gif"))));
+    QVERIFY(!shapeWindowFromPicture(&window, &box, dir.filePath(QStringLiteral("missing.gif"))));
     QFile broken(dir.filePath(QStringLiteral("broken.gif")));
     QVERIFY(broken.open(QIODevice::WriteOnly));
     broken.write("BM not really a picture");
     broken.close();
-    QVERIFY(!GIF_TO_FRM(&window, &box, broken.fileName()));
+    QVERIFY(!shapeWindowFromPicture(&window, &box, broken.fileName()));
     QCOMPARE(window.size(), QSize(123, 45));
     QVERIFY(window.mask().isEmpty());
 }

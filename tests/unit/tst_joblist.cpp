@@ -160,7 +160,7 @@ class TestJobList : public QObject {
     }
 
     void composeLine_data() {
-        QTest::addColumn<int>("sprache");
+        QTest::addColumn<int>("language");
         QTest::addColumn<QString>("hours");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("tail");
@@ -187,7 +187,7 @@ class TestJobList : public QObject {
                                                  << "";
     }
     void composeLine() {
-        QFETCH(int, sprache);
+        QFETCH(int, language);
         QFETCH(QString, hours);
         QFETCH(QString, password);
         QFETCH(QString, tail);
@@ -196,12 +196,12 @@ class TestJobList : public QObject {
         job.folder = QStringLiteral("/tmp");
         job.hours = hours.toInt();
         job.password = DataFiles::storedJobPassword(password);
-        const QString line = JobList::composeLine(job, languageFromCode(sprache), kKnown);
+        const QString line = JobList::composeLine(job, languageFromCode(language), kKnown);
         const QString head = JobList::padName(QStringLiteral("Temp"), kKnown) + "...." +
                              JobList::folderColumn(QStringLiteral("/tmp"), kKnown);
         QVERIFY2(line.startsWith(head), qPrintable(line));
         QVERIFY2(line.endsWith(tail), qPrintable(line));
-        if (sprache == 0) {
+        if (language == 0) {
             QCOMPARE(line, head);
         } else {
             // The threshold column ends where the line measures 7900 twips (";" for the blank).

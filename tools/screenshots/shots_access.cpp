@@ -11,12 +11,12 @@
 
 namespace {
 
-QImage passwordShot(int language, frm_Passwort::Purpose purpose) {
+QImage passwordShot(int language, PasswordDialog::Purpose purpose) {
     programState().options.language = languageFromCode(language);
-    frm_Passwort& window = frm_Passwort::instance();
+    PasswordDialog& window = PasswordDialog::instance();
     window.prepare(purpose, QStringLiteral("Geheim"));
-    window.Form_Load();
-    window.txt_Passwort->setText(QStringLiteral("geheim"));
+    window.load();
+    window.passwordBox->setText(QStringLiteral("geheim"));
     window.show();
     const QImage picture = Screenshots::framed(&window);
     window.hide();
@@ -30,8 +30,8 @@ QImage optionsShot(int language) {
     options.jobCounter = 5;
     options.countdownSeconds = 10;
     options.masterPassword = QStringLiteral("Geheim");
-    frm_Optionen& window = frm_Optionen::instance();
-    window.Form_Load();
+    OptionsDialog& window = OptionsDialog::instance();
+    window.load();
     window.show();
     const QImage picture = Screenshots::framed(&window);
     window.hide();
@@ -45,8 +45,8 @@ QImage optionsFreshShot(int language) {
     options.jobCounter = 1;
     options.countdownSeconds = 1;
     options.masterPassword.reset();
-    frm_Optionen& window = frm_Optionen::instance();
-    window.Form_Load();
+    OptionsDialog& window = OptionsDialog::instance();
+    window.load();
     window.show();
     const QImage picture = Screenshots::framed(&window);
     window.hide();
@@ -54,16 +54,16 @@ QImage optionsFreshShot(int language) {
 }
 
 const Screenshots::Registration passwordDe(QStringLiteral("password-de"), [](Screenshots::Context&) {
-    return passwordShot(1, frm_Passwort::Purpose::MasterPassword);
+    return passwordShot(1, PasswordDialog::Purpose::MasterPassword);
 });
 const Screenshots::Registration passwordEn(QStringLiteral("password-en"), [](Screenshots::Context&) {
-    return passwordShot(2, frm_Passwort::Purpose::MasterPassword);
+    return passwordShot(2, PasswordDialog::Purpose::MasterPassword);
 });
 const Screenshots::Registration passwordJobDe(QStringLiteral("password-job-de"), [](Screenshots::Context&) {
-    return passwordShot(1, frm_Passwort::Purpose::EditJob);
+    return passwordShot(1, PasswordDialog::Purpose::EditJob);
 });
 const Screenshots::Registration passwordJobEn(QStringLiteral("password-job-en"), [](Screenshots::Context&) {
-    return passwordShot(2, frm_Passwort::Purpose::EditJob);
+    return passwordShot(2, PasswordDialog::Purpose::EditJob);
 });
 const Screenshots::Registration optionsDe(QStringLiteral("options-de"),
                                           [](Screenshots::Context&) { return optionsShot(1); });

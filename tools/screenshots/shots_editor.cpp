@@ -11,9 +11,9 @@ namespace {
 
 QImage newJob(int language) {
     programState().options.language = languageFromCode(language);
-    frm_JOB& window = frm_JOB::instance();
-    window.prepare(frm_JOB::Purpose::NewJob);
-    window.Form_Load();
+    JobEditorDialog& window = JobEditorDialog::instance();
+    window.prepare(JobEditorDialog::Purpose::NewJob);
+    window.load();
     window.show();
     const QImage picture = Screenshots::framed(&window);
     window.hide();
@@ -27,11 +27,11 @@ QImage editJob(int language) {
     job.name = language == 1 ? QStringLiteral("Temporäre Dateien") : QStringLiteral("Temporary files");
     job.folder = QStringLiteral("/home/anna/Downloads/Temp");
     job.hours = 24;
-    frm_JOB& window = frm_JOB::instance();
-    window.prepare(frm_JOB::Purpose::EditJob, job, QStringLiteral("Job1.svd"));
-    window.Form_Load();
-    window.chk_Passwort->setChecked(true);
-    window.txt_Auswahl_Passwort->setText(QStringLiteral("Geheim"));
+    JobEditorDialog& window = JobEditorDialog::instance();
+    window.prepare(JobEditorDialog::Purpose::EditJob, job, QStringLiteral("Job1.svd"));
+    window.load();
+    window.passwordCheck->setChecked(true);
+    window.passwordBox->setText(QStringLiteral("Geheim"));
     window.show();
     const QImage picture = Screenshots::framed(&window);
     window.hide();

@@ -41,29 +41,29 @@ void storeJobs(int language) {
 
 // The main window loaded with the jobs; the countdown three seconds on, or manual mode
 // with the second job selected.
-frm_MAIN& loadMain(int language, bool manual, const std::optional<QString>& master = std::nullopt) {
+MainWindow& loadMain(int language, bool manual, const std::optional<QString>& master = std::nullopt) {
     Options& options = programState().options;
     options.language = languageFromCode(language);
     options.jobCounter = 5;
     options.countdownSeconds = 10;
     options.masterPassword = master;
     storeJobs(language);
-    frm_MAIN& window = frm_MAIN::instance();
-    window.Form_Load();
+    MainWindow& window = MainWindow::instance();
+    window.load();
     window.show();
-    window.tr_Start_Automatik->stop(); // the picture's ticks are made by hand
+    window.countdownTimer->stop(); // the picture's ticks are made by hand
     for (int i = 0; i < 3; ++i) {
-        window.tr_Start_Automatik_Timer();
+        window.countdownTick();
     }
     if (manual) {
-        window.cmd_Manuell_Click();
-        window.list_JOBS->setCurrentRow(1);
+        window.enterManualMode();
+        window.jobList->setCurrentRow(1);
     }
     return window;
 }
 
 QImage mainShot(int language, bool manual) {
-    frm_MAIN& window = loadMain(language, manual);
+    MainWindow& window = loadMain(language, manual);
     const QImage picture = Screenshots::framed(&window);
     window.automaticMode = false;
     window.hide();
@@ -72,12 +72,12 @@ QImage mainShot(int language, bool manual) {
 
 // The master-password prompt centred over the counting main window.
 QImage passwordShot(int language) {
-    frm_MAIN& window = loadMain(language, false, QStringLiteral("Geheim"));
+    MainWindow& window = loadMain(language, false, QStringLiteral("Geheim"));
     QImage picture = Screenshots::framed(&window);
-    frm_Passwort& prompt = frm_Passwort::instance();
-    prompt.prepare(frm_Passwort::Purpose::MasterPassword, QStringLiteral("Geheim"));
-    prompt.Form_Load();
-    prompt.txt_Passwort->setText(QStringLiteral("geheim"));
+    PasswordDialog& prompt = PasswordDialog::instance();
+    prompt.prepare(PasswordDialog::Purpose::MasterPassword, QStringLiteral("Geheim"));
+    prompt.load();
+    prompt.passwordBox->setText(QStringLiteral("geheim"));
     prompt.show();
     const QImage over = Screenshots::framed(&prompt);
     prompt.hide();

@@ -42,11 +42,11 @@ QImage take(Screenshots::Context& context, int language) {
     QDir(folder).mkpath(QStringLiteral("Archiv"));
 
     programState().options.language = languageFromCode(language);
-    frm_Vorschau& window = frm_Vorschau::instance();
-    window.st_Ordner = QDir::toNativeSeparators(folder);
-    window.st_Zeit = QStringLiteral("24");
+    PreviewDialog& window = PreviewDialog::instance();
+    window.targetFolder = QDir::toNativeSeparators(folder);
+    window.thresholdText = QStringLiteral("24");
     QImage picture;
-    if (window.Form_Load()) {
+    if (window.load()) {
         window.show();
         picture = Screenshots::framed(&window);
         window.done(0);

@@ -11,7 +11,7 @@
 namespace {
 
 const Screenshots::Registration firstRun(QStringLiteral("first-run"), [](Screenshots::Context&) {
-    frm_STARTUP window;
+    FirstRunDialog window;
     window.show();
     const QImage picture = Screenshots::framed(&window);
     window.hide();
@@ -20,10 +20,10 @@ const Screenshots::Registration firstRun(QStringLiteral("first-run"), [](Screens
 
 const Screenshots::Registration splash(QStringLiteral("splash"), [](Screenshots::Context&) {
     const QString file = dataPath(QStringLiteral("Ops"), QStringLiteral("pic_Splash.gif"));
-    RES_TO_DISK(kResSplash, file);
-    frm_Splash window;
+    writeResource(kResSplash, file);
+    SplashWindow window;
     QImage picture;
-    if (window.Form_Load()) {
+    if (window.load()) {
         window.show();
         picture = Screenshots::shaped(&window);
         window.hide();

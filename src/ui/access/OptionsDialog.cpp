@@ -115,13 +115,13 @@ void fitFont(QWidget* control, const QString& text, int width, int reserved = 0)
 
 } // namespace
 
-frm_Optionen& frm_Optionen::instance() {
-    // Kept for the whole run and never deleted (see frm_Passwort::instance).
-    static frm_Optionen* window = new frm_Optionen;
+OptionsDialog& OptionsDialog::instance() {
+    // Kept for the whole run and never deleted (see PasswordDialog::instance).
+    static OptionsDialog* window = new OptionsDialog;
     return *window;
 }
 
-frm_Optionen::frm_Optionen() : QDialog(nullptr, ProgramStyle::kDialogFlags) {
+OptionsDialog::OptionsDialog() : QDialog(nullptr, ProgramStyle::kDialogFlags) {
     ProgramStyle::apply(this);
     setObjectName(QStringLiteral("frm_Optionen"));
     setFixedSize(Twips::rect(0, 0, 6225, 3945).size());
@@ -153,165 +153,166 @@ frm_Optionen::frm_Optionen() : QDialog(nullptr, ProgramStyle::kDialogFlags) {
     };
 
     // Labels first, so the lists lie above the captions they overlap.
-    lbl_Hinweis = label("lbl_Hinweis", Twips::rect(240, 240, 5655, 975));
-    lbl_Sprache = label("lbl_Sprache", Twips::rect(360, 1440, 1695, 255));
-    lbl_AutomatischeZeit = label("lbl_AutomatischeZeit", Twips::rect(360, 1920, 3015, 375));
+    hintLabel = label("lbl_Hinweis", Twips::rect(240, 240, 5655, 975));
+    languageLabel = label("lbl_Sprache", Twips::rect(360, 1440, 1695, 255));
+    countdownLabel = label("lbl_AutomatischeZeit", Twips::rect(360, 1920, 3015, 375));
     // Wider than designed, under the password box, so the warning fits on one line, and a
     // little less tall, so it stays clear of the buttons.
-    lbl_Zusatz = label("lbl_Zusatz", Twips::rect(360, 2880, 5715, 465));
+    warningLabel = label("lbl_Zusatz", Twips::rect(360, 2880, 5715, 465));
 
-    cbo_Sprache = combo("cbo_Sprache", Twips::rect(1560, 1395, 1455, 315));
+    languageBox = combo("cbo_Sprache", Twips::rect(1560, 1395, 1455, 315));
     // Wider than designed, so " 59 Sekunden" fits.
-    cbo_Zeit = combo("cbo_Zeit", Twips::rect(3000, 1875, 1815, 315));
+    countdownBox = combo("cbo_Zeit", Twips::rect(3000, 1875, 1815, 315));
 
-    chk_MasterPasswort = new QCheckBox(this);
-    chk_MasterPasswort->setObjectName(QStringLiteral("chk_MasterPasswort"));
+    masterPasswordCheck = new QCheckBox(this);
+    masterPasswordCheck->setObjectName(QStringLiteral("chk_MasterPasswort"));
     // Up to the password box, a little wider than designed.
-    chk_MasterPasswort->setGeometry(Twips::rect(360, 2520, 3000, 255));
+    masterPasswordCheck->setGeometry(Twips::rect(360, 2520, 3000, 255));
 
-    txt_MasterPasswort = new QLineEdit(this);
-    txt_MasterPasswort->setObjectName(QStringLiteral("txt_MasterPasswort"));
-    txt_MasterPasswort->setGeometry(Twips::rect(3360, 2490, 2715, 375));
-    txt_MasterPasswort->setMaxLength(kMaxPasswordLength);
-    txt_MasterPasswort->setValidator(new StorablePassword(txt_MasterPasswort));
-    useStarEcho(txt_MasterPasswort);
-    txt_MasterPasswort->installEventFilter(this);
-    boxPalette_ = txt_MasterPasswort->palette();
+    masterPasswordBox = new QLineEdit(this);
+    masterPasswordBox->setObjectName(QStringLiteral("txt_MasterPasswort"));
+    masterPasswordBox->setGeometry(Twips::rect(3360, 2490, 2715, 375));
+    masterPasswordBox->setMaxLength(kMaxPasswordLength);
+    masterPasswordBox->setValidator(new StorablePassword(masterPasswordBox));
+    useStarEcho(masterPasswordBox);
+    masterPasswordBox->installEventFilter(this);
+    boxPalette_ = masterPasswordBox->palette();
 
-    cmd_Universal = button("cmd_Universal", Twips::rect(2160, 3360, 1860, 375));
-    cmd_Abbrechen = button("cmd_Abbrechen", Twips::rect(4200, 3360, 1860, 375));
+    acceptButton = button("cmd_Universal", Twips::rect(2160, 3360, 1860, 375));
+    cancelButton = button("cmd_Abbrechen", Twips::rect(4200, 3360, 1860, 375));
 
-    setTabOrder(cbo_Sprache, cbo_Zeit);
-    setTabOrder(cbo_Zeit, chk_MasterPasswort);
-    setTabOrder(chk_MasterPasswort, txt_MasterPasswort);
-    setTabOrder(txt_MasterPasswort, cmd_Universal);
-    setTabOrder(cmd_Universal, cmd_Abbrechen);
+    setTabOrder(languageBox, countdownBox);
+    setTabOrder(countdownBox, masterPasswordCheck);
+    setTabOrder(masterPasswordCheck, masterPasswordBox);
+    setTabOrder(masterPasswordBox, acceptButton);
+    setTabOrder(acceptButton, cancelButton);
 
     // The program's own changes raise the same handlers as the user's.
-    connect(cbo_Sprache, &QComboBox::currentIndexChanged, this, &frm_Optionen::cbo_Sprache_Click);
-    connect(cbo_Zeit, &QComboBox::currentIndexChanged, this, &frm_Optionen::cbo_Zeit_Click);
-    connect(chk_MasterPasswort, &QCheckBox::toggled, this, &frm_Optionen::chk_MasterPasswort_Click);
-    connect(txt_MasterPasswort, &QLineEdit::textChanged, this, &frm_Optionen::txt_MasterPasswort_Change);
-    connect(cmd_Universal, &QPushButton::clicked, this, &frm_Optionen::cmd_Universal_Click);
-    connect(cmd_Abbrechen, &QPushButton::clicked, this, &frm_Optionen::cmd_Abbrechen_Click);
+    connect(languageBox, &QComboBox::currentIndexChanged, this, &OptionsDialog::languageChosen);
+    connect(countdownBox, &QComboBox::currentIndexChanged, this, &OptionsDialog::countdownChosen);
+    connect(masterPasswordCheck, &QCheckBox::toggled, this, &OptionsDialog::masterPasswordTicked);
+    connect(masterPasswordBox, &QLineEdit::textChanged, this, &OptionsDialog::masterPasswordEdited);
+    connect(acceptButton, &QPushButton::clicked, this, &OptionsDialog::applyOptions);
+    connect(cancelButton, &QPushButton::clicked, this, &OptionsDialog::cancel);
 }
 
-void frm_Optionen::showModal() {
-    Form_Load();
+void OptionsDialog::showModal() {
+    load();
     ProgramStyle::centreOnOwner(this);
-    cbo_Sprache->setFocus();
+    languageBox->setFocus();
     exec();
 }
 
-void frm_Optionen::Form_Load() {
+void OptionsDialog::load() {
     const Options& stored = programState().options;
 
     // Back to the state of a fresh window, quietly: no handler runs for this.
     {
-        const QSignalBlocker b1(cbo_Sprache), b2(cbo_Zeit), b3(chk_MasterPasswort), b4(txt_MasterPasswort);
-        cbo_Sprache->clear();
-        cbo_Zeit->clear();
-        chk_MasterPasswort->setChecked(false);
-        txt_MasterPasswort->clear();
-        txt_MasterPasswort->setEnabled(true);
+        const QSignalBlocker b1(languageBox), b2(countdownBox), b3(masterPasswordCheck),
+            b4(masterPasswordBox);
+        languageBox->clear();
+        countdownBox->clear();
+        masterPasswordCheck->setChecked(false);
+        masterPasswordBox->clear();
+        masterPasswordBox->setEnabled(true);
         setPasswordBoxGrey(false);
         // A longer password from a hand-edited file is shown whole, not cut.
-        txt_MasterPasswort->setMaxLength(
+        masterPasswordBox->setMaxLength(
             std::max<int>(kMaxPasswordLength, stored.masterPassword.value_or(QString()).size()));
     }
-    st_TEMP_PASS.clear();
+    heldPassword.clear();
 
     chosenLanguage_ = stored.language;
     chosenCountdown_ = stored.countdownSeconds;
     changed_ = {};
 
     if (stored.masterPassword) {
-        chk_MasterPasswort->setChecked(true);
-        txt_MasterPasswort->setText(*stored.masterPassword);
+        masterPasswordCheck->setChecked(true);
+        masterPasswordBox->setText(*stored.masterPassword);
     } else {
-        txt_MasterPasswort->setText(QString());
+        masterPasswordBox->setText(QString());
     }
-    if (!chk_MasterPasswort->isChecked()) {
+    if (!masterPasswordCheck->isChecked()) {
         setPasswordBoxGrey(true); // stays enabled; its key filter discards the typing
     }
 
-    cbo_Sprache->addItems({QStringLiteral("Deutsch"), QStringLiteral("Englisch")});
-    cbo_Sprache->setCurrentIndex(languageEntry(stored.language));
-    Einstellung_Sprache_OPTIONEN();
-    Aenderungsfreigabe_OPTIONEN();
+    languageBox->addItems({QStringLiteral("Deutsch"), QStringLiteral("Englisch")});
+    languageBox->setCurrentIndex(languageEntry(stored.language));
+    retranslate();
+    enableOkWhenChanged();
 }
 
-Language frm_Optionen::chosenLanguage() const {
-    return languageFromCode(cbo_Sprache->currentIndex() + 1);
+Language OptionsDialog::chosenLanguage() const {
+    return languageFromCode(languageBox->currentIndex() + 1);
 }
 
-void frm_Optionen::Einstellung_Sprache_OPTIONEN() {
+void OptionsDialog::retranslate() {
     const Language language = chosenLanguage();
     if (language == Language::Unset) {
         return;
     }
     setWindowTitle(versionCaption());
-    lbl_Hinweis->setText(text("lbl_Hinweis", language));
-    lbl_Sprache->setText(text("lbl_Sprache", language));
-    lbl_AutomatischeZeit->setText(text("lbl_AutomatischeZeit", language));
-    chk_MasterPasswort->setText(text("chk_MasterPasswort", language));
-    lbl_Zusatz->setText(text("lbl_Zusatz", language));
-    cmd_Universal->setText(text("cmd_Universal", language));
-    cmd_Abbrechen->setText(text("cmd_Abbrechen", language));
+    hintLabel->setText(text("lbl_Hinweis", language));
+    languageLabel->setText(text("lbl_Sprache", language));
+    countdownLabel->setText(text("lbl_AutomatischeZeit", language));
+    masterPasswordCheck->setText(text("chk_MasterPasswort", language));
+    warningLabel->setText(text("lbl_Zusatz", language));
+    acceptButton->setText(text("cmd_Universal", language));
+    cancelButton->setText(text("cmd_Abbrechen", language));
     // The countdown caption runs under the list; only the part left of it is seen.
-    fitFont(lbl_AutomatischeZeit, lbl_AutomatischeZeit->text(), cbo_Zeit->x() - lbl_AutomatischeZeit->x());
-    const QStyle* style = chk_MasterPasswort->style();
-    fitFont(chk_MasterPasswort, chk_MasterPasswort->text(), chk_MasterPasswort->width(),
+    fitFont(countdownLabel, countdownLabel->text(), countdownBox->x() - countdownLabel->x());
+    const QStyle* style = masterPasswordCheck->style();
+    fitFont(masterPasswordCheck, masterPasswordCheck->text(), masterPasswordCheck->width(),
             style->pixelMetric(QStyle::PM_IndicatorWidth) +
                 style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing) + 2);
 
-    cbo_Zeit->clear();
+    countdownBox->clear();
     for (int seconds = 1; seconds <= 59; ++seconds) {
-        cbo_Zeit->addItem(QLatin1Char(' ') + QString::number(seconds) +
-                          text(seconds == 1 ? "cbo_Zeit_1" : "cbo_Zeit_n", language));
+        countdownBox->addItem(QLatin1Char(' ') + QString::number(seconds) +
+                              text(seconds == 1 ? "cbo_Zeit_1" : "cbo_Zeit_n", language));
     }
     // Back to the stored countdown, not one chosen here and not yet saved.
-    cbo_Zeit->setCurrentIndex(countdownEntry(programState().options.countdownSeconds));
+    countdownBox->setCurrentIndex(countdownEntry(programState().options.countdownSeconds));
 }
 
-void frm_Optionen::cbo_Sprache_Click() {
-    if (cbo_Sprache->currentIndex() < 0) {
+void OptionsDialog::languageChosen() {
+    if (languageBox->currentIndex() < 0) {
         return; // the list is being emptied
     }
     chosenLanguage_ = chosenLanguage();
-    changed_[std::size_t(Field::Language)] = Verfolgung_OPTIONEN(Field::Language);
-    Aenderungsfreigabe_OPTIONEN();
-    Einstellung_Sprache_OPTIONEN();
+    changed_[std::size_t(Field::Language)] = differsFromStored(Field::Language);
+    enableOkWhenChanged();
+    retranslate();
 }
 
-void frm_Optionen::cbo_Zeit_Click() {
-    if (cbo_Zeit->currentIndex() < 0) {
+void OptionsDialog::countdownChosen() {
+    if (countdownBox->currentIndex() < 0) {
         return; // the list is being emptied
     }
-    chosenCountdown_ = cbo_Zeit->currentIndex() + 1;
-    changed_[std::size_t(Field::Countdown)] = Verfolgung_OPTIONEN(Field::Countdown);
-    Aenderungsfreigabe_OPTIONEN();
+    chosenCountdown_ = countdownBox->currentIndex() + 1;
+    changed_[std::size_t(Field::Countdown)] = differsFromStored(Field::Countdown);
+    enableOkWhenChanged();
 }
 
-void frm_Optionen::chk_MasterPasswort_Click() {
-    if (!chk_MasterPasswort->isChecked()) {
+void OptionsDialog::masterPasswordTicked() {
+    if (!masterPasswordCheck->isChecked()) {
         setPasswordBoxGrey(true);
-        txt_MasterPasswort->setEnabled(false);
-        st_TEMP_PASS = txt_MasterPasswort->text();
-        txt_MasterPasswort->setText(QString());
+        masterPasswordBox->setEnabled(false);
+        heldPassword = masterPasswordBox->text();
+        masterPasswordBox->setText(QString());
     } else {
         setPasswordBoxGrey(false);
-        txt_MasterPasswort->setEnabled(true);
-        txt_MasterPasswort->setText(st_TEMP_PASS);
+        masterPasswordBox->setEnabled(true);
+        masterPasswordBox->setText(heldPassword);
     }
 }
 
-void frm_Optionen::txt_MasterPasswort_Change() {
-    changed_[std::size_t(Field::MasterPassword)] = Verfolgung_OPTIONEN(Field::MasterPassword);
-    Aenderungsfreigabe_OPTIONEN();
+void OptionsDialog::masterPasswordEdited() {
+    changed_[std::size_t(Field::MasterPassword)] = differsFromStored(Field::MasterPassword);
+    enableOkWhenChanged();
 }
 
-bool frm_Optionen::Verfolgung_OPTIONEN(Field field) {
+bool OptionsDialog::differsFromStored(Field field) {
     const Options& stored = programState().options;
     switch (field) {
     case Field::Language:
@@ -319,7 +320,7 @@ bool frm_Optionen::Verfolgung_OPTIONEN(Field field) {
     case Field::Countdown:
         return chosenCountdown_ != stored.countdownSeconds;
     case Field::MasterPassword: {
-        const QString box = txt_MasterPasswort->text();
+        const QString box = masterPasswordBox->text();
         if (!stored.masterPassword) {
             // An empty box (or blanks) is no change.
             return !noPassword(box);
@@ -330,20 +331,20 @@ bool frm_Optionen::Verfolgung_OPTIONEN(Field field) {
     return false;
 }
 
-void frm_Optionen::Aenderungsfreigabe_OPTIONEN() {
-    cmd_Universal->setEnabled(std::find(changed_.begin(), changed_.end(), true) != changed_.end());
+void OptionsDialog::enableOkWhenChanged() {
+    acceptButton->setEnabled(std::find(changed_.begin(), changed_.end(), true) != changed_.end());
 }
 
-void frm_Optionen::cmd_Universal_Click() {
+void OptionsDialog::applyOptions() {
     Options& options = programState().options;
-    const QString box = txt_MasterPasswort->text();
-    if (noPassword(box) || !chk_MasterPasswort->isChecked()) {
+    const QString box = masterPasswordBox->text();
+    if (noPassword(box) || !masterPasswordCheck->isChecked()) {
         // Asked in the program's language; a stored language that is neither (hand-edited
         // file) takes the one chosen here, so the question is never skipped.
         const Language language = options.language != Language::Unset ? options.language : chosenLanguage();
         if (!platform().askYesNo(text("msg_Frage", language), text("msg_Titel", language))) {
-            if (!chk_MasterPasswort->isChecked()) {
-                chk_MasterPasswort->setChecked(true);
+            if (!masterPasswordCheck->isChecked()) {
+                masterPasswordCheck->setChecked(true);
             }
             return;
         }
@@ -352,29 +353,29 @@ void frm_Optionen::cmd_Universal_Click() {
     // run is the one asked for after a restart.
     options.masterPassword = DataFiles::storedMasterPassword(box);
     options.language = chosenLanguage();
-    options.countdownSeconds = cbo_Zeit->currentIndex() + 1;
+    options.countdownSeconds = countdownBox->currentIndex() + 1;
     // A failed write is reported by the writer; the new values stay in force for this run.
     DataFiles::writeOptions(optionsFilePath(), options);
     done(QDialog::Accepted);
 }
 
-void frm_Optionen::cmd_Abbrechen_Click() {
+void OptionsDialog::cancel() {
     done(QDialog::Rejected);
 }
 
-void frm_Optionen::reject() {
-    cmd_Abbrechen_Click();
+void OptionsDialog::reject() {
+    cancel();
 }
 
-void frm_Optionen::setPasswordBoxGrey(bool grey) {
+void OptionsDialog::setPasswordBoxGrey(bool grey) {
     grey_ = grey;
     QPalette p = boxPalette_;
     if (grey) {
         p.setColor(QPalette::Base, QApplication::palette().color(QPalette::Disabled, QPalette::Text));
     }
-    txt_MasterPasswort->setPalette(p);
+    masterPasswordBox->setPalette(p);
     // Read-only as well, so nothing gets in by pasting or dropping either.
-    txt_MasterPasswort->setReadOnly(grey);
+    masterPasswordBox->setReadOnly(grey);
 }
 
 namespace {
@@ -384,29 +385,29 @@ bool typedCharacter(const QKeyEvent* event) {
 }
 } // namespace
 
-bool frm_Optionen::cbo_Sprache_KeyPress(QKeyEvent* event) {
+bool OptionsDialog::filterLanguageKey(QKeyEvent* event) {
     return typedCharacter(event);
 }
 
-bool frm_Optionen::cbo_Zeit_KeyPress(QKeyEvent* event) {
+bool OptionsDialog::filterCountdownKey(QKeyEvent* event) {
     return typedCharacter(event);
 }
 
-bool frm_Optionen::txt_MasterPasswort_KeyPress(QKeyEvent* event) {
+bool OptionsDialog::filterMasterPasswordKey(QKeyEvent* event) {
     return grey_ && typedCharacter(event);
 }
 
-bool frm_Optionen::eventFilter(QObject* watched, QEvent* event) {
+bool OptionsDialog::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (watched == cbo_Sprache) {
-            return cbo_Sprache_KeyPress(key);
+        if (watched == languageBox) {
+            return filterLanguageKey(key);
         }
-        if (watched == cbo_Zeit) {
-            return cbo_Zeit_KeyPress(key);
+        if (watched == countdownBox) {
+            return filterCountdownKey(key);
         }
-        if (watched == txt_MasterPasswort) {
-            return txt_MasterPasswort_KeyPress(key);
+        if (watched == masterPasswordBox) {
+            return filterMasterPasswordKey(key);
         }
     }
     return QDialog::eventFilter(watched, event);

@@ -17,26 +17,26 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class frm_Optionen : public QDialog {
+class OptionsDialog : public QDialog {
     Q_OBJECT
 
   public:
-    static frm_Optionen& instance();
+    static OptionsDialog& instance();
 
     void showModal();
 
-    QLabel* lbl_Hinweis = nullptr;
-    QComboBox* cbo_Sprache = nullptr;
-    QComboBox* cbo_Zeit = nullptr;
-    QCheckBox* chk_MasterPasswort = nullptr;
-    QLineEdit* txt_MasterPasswort = nullptr;
-    QPushButton* cmd_Universal = nullptr;
-    QPushButton* cmd_Abbrechen = nullptr;
-    QLabel* lbl_Sprache = nullptr;
-    QLabel* lbl_AutomatischeZeit = nullptr;
-    QLabel* lbl_Zusatz = nullptr;
+    QLabel* hintLabel = nullptr;
+    QComboBox* languageBox = nullptr;
+    QComboBox* countdownBox = nullptr;
+    QCheckBox* masterPasswordCheck = nullptr;
+    QLineEdit* masterPasswordBox = nullptr;
+    QPushButton* acceptButton = nullptr;
+    QPushButton* cancelButton = nullptr;
+    QLabel* languageLabel = nullptr;
+    QLabel* countdownLabel = nullptr;
+    QLabel* warningLabel = nullptr;
 
-    QString st_TEMP_PASS; // the box's text while the tick box is unticked
+    QString heldPassword; // the box's text while the tick box is unticked
 
     // Most characters a master password may have.
     static constexpr int kMaxPasswordLength = 30;
@@ -45,25 +45,25 @@ class frm_Optionen : public QDialog {
     enum class Field { Language, Countdown, MasterPassword };
 
   public slots:
-    void Form_Load();
-    void Einstellung_Sprache_OPTIONEN();
-    void cbo_Sprache_Click();
-    void cbo_Zeit_Click();
-    void chk_MasterPasswort_Click();
-    void txt_MasterPasswort_Change();
-    void cmd_Universal_Click();
-    void cmd_Abbrechen_Click();
+    void load();
+    void retranslate();
+    void languageChosen();
+    void countdownChosen();
+    void masterPasswordTicked();
+    void masterPasswordEdited();
+    void applyOptions();
+    void cancel();
     // True when field differs from the stored option.
-    bool Verfolgung_OPTIONEN(Field field);
+    bool differsFromStored(Field field);
     // Whether field differs from the stored option, as last tracked.
     bool changed(Field field) const { return changed_[static_cast<std::size_t>(field)]; }
-    void Aenderungsfreigabe_OPTIONEN();
+    void enableOkWhenChanged();
 
   public:
     // Key filters; true when the key is discarded.
-    bool cbo_Sprache_KeyPress(QKeyEvent* event);
-    bool cbo_Zeit_KeyPress(QKeyEvent* event);
-    bool txt_MasterPasswort_KeyPress(QKeyEvent* event);
+    bool filterLanguageKey(QKeyEvent* event);
+    bool filterCountdownKey(QKeyEvent* event);
+    bool filterMasterPasswordKey(QKeyEvent* event);
     // The box's grey background: no master password in use, typing discarded.
     bool passwordBoxGrey() const { return grey_; }
 
@@ -73,13 +73,13 @@ class frm_Optionen : public QDialog {
     void reject() override;
 
   private:
-    frm_Optionen();
+    OptionsDialog();
     void setPasswordBoxGrey(bool grey);
-    // The language the window's texts follow: the choice in cbo_Sprache.
+    // The language the window's texts follow: the choice in languageBox.
     Language chosenLanguage() const;
 
-    Language chosenLanguage_ = Language::Unset; // chosen in cbo_Sprache
-    int chosenCountdown_ = 0;                   // chosen in cbo_Zeit
+    Language chosenLanguage_ = Language::Unset; // chosen in languageBox
+    int chosenCountdown_ = 0;                   // chosen in countdownBox
     std::array<bool, 3> changed_{};             // per Field
     QPalette boxPalette_;
     bool grey_ = false;

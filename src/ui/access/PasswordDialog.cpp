@@ -61,107 +61,107 @@ QString text(const char* key, Language language) {
 
 } // namespace
 
-frm_Passwort& frm_Passwort::instance() {
+PasswordDialog& PasswordDialog::instance() {
     // Kept for the whole run and never deleted: widgets must not outlive the application
     // object, which a static object would.
-    static frm_Passwort* window = new frm_Passwort;
+    static PasswordDialog* window = new PasswordDialog;
     return *window;
 }
 
-frm_Passwort::frm_Passwort() : QDialog(nullptr, ProgramStyle::kDialogFlags) {
+PasswordDialog::PasswordDialog() : QDialog(nullptr, ProgramStyle::kDialogFlags) {
     ProgramStyle::apply(this);
     setObjectName(QStringLiteral("frm_Passwort"));
     setFixedSize(Twips::rect(0, 0, 7965, 2190).size());
 
-    lbl_Hinweis = new QLabel(this);
-    lbl_Hinweis->setObjectName(QStringLiteral("lbl_Hinweis"));
-    lbl_Hinweis->setGeometry(Twips::rect(120, 120, 7575, 615));
-    lbl_Hinweis->setWordWrap(true);
-    lbl_Hinweis->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    hintLabel = new QLabel(this);
+    hintLabel->setObjectName(QStringLiteral("lbl_Hinweis"));
+    hintLabel->setGeometry(Twips::rect(120, 120, 7575, 615));
+    hintLabel->setWordWrap(true);
+    hintLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    txt_Passwort = new QLineEdit(this);
-    txt_Passwort->setObjectName(QStringLiteral("txt_Passwort"));
-    txt_Passwort->setGeometry(Twips::rect(1320, 960, 6375, 375));
-    txt_Passwort->setMaxLength(std::numeric_limits<int>::max());
-    useStarEcho(txt_Passwort);
+    passwordBox = new QLineEdit(this);
+    passwordBox->setObjectName(QStringLiteral("txt_Passwort"));
+    passwordBox->setGeometry(Twips::rect(1320, 960, 6375, 375));
+    passwordBox->setMaxLength(std::numeric_limits<int>::max());
+    useStarEcho(passwordBox);
 
     // Neither button is a default button: Enter presses nothing.
-    cmd_Universal = new QPushButton(this);
-    cmd_Universal->setObjectName(QStringLiteral("cmd_Universal"));
-    cmd_Universal->setGeometry(Twips::rect(3765, 1665, 1860, 375));
-    cmd_Universal->setAutoDefault(false);
-    cmd_Universal->setDefault(false);
+    acceptButton = new QPushButton(this);
+    acceptButton->setObjectName(QStringLiteral("cmd_Universal"));
+    acceptButton->setGeometry(Twips::rect(3765, 1665, 1860, 375));
+    acceptButton->setAutoDefault(false);
+    acceptButton->setDefault(false);
 
-    cmd_Abbrechen = new QPushButton(this);
-    cmd_Abbrechen->setObjectName(QStringLiteral("cmd_Abbrechen"));
-    cmd_Abbrechen->setGeometry(Twips::rect(5805, 1665, 1860, 375));
-    cmd_Abbrechen->setAutoDefault(false);
-    cmd_Abbrechen->setDefault(false);
+    cancelButton = new QPushButton(this);
+    cancelButton->setObjectName(QStringLiteral("cmd_Abbrechen"));
+    cancelButton->setGeometry(Twips::rect(5805, 1665, 1860, 375));
+    cancelButton->setAutoDefault(false);
+    cancelButton->setDefault(false);
 
-    lbl_Passwort = new QLabel(this);
-    lbl_Passwort->setObjectName(QStringLiteral("lbl_Passwort"));
-    lbl_Passwort->setGeometry(Twips::rect(120, 1035, 975, 255));
+    passwordLabel = new QLabel(this);
+    passwordLabel->setObjectName(QStringLiteral("lbl_Passwort"));
+    passwordLabel->setGeometry(Twips::rect(120, 1035, 975, 255));
 
-    setTabOrder(txt_Passwort, cmd_Universal);
-    setTabOrder(cmd_Universal, cmd_Abbrechen);
+    setTabOrder(passwordBox, acceptButton);
+    setTabOrder(acceptButton, cancelButton);
 
-    connect(cmd_Universal, &QPushButton::clicked, this, &frm_Passwort::cmd_Universal_Click);
-    connect(cmd_Abbrechen, &QPushButton::clicked, this, &frm_Passwort::cmd_Abbrechen_Click);
+    connect(acceptButton, &QPushButton::clicked, this, &PasswordDialog::checkPassword);
+    connect(cancelButton, &QPushButton::clicked, this, &PasswordDialog::cancel);
 }
 
-void frm_Passwort::prepare(Purpose purpose, const QString& expected) {
+void PasswordDialog::prepare(Purpose purpose, const QString& expected) {
     purpose_ = purpose;
     expected_ = expected;
     // The master password's prompt counts as passed until an answer says otherwise.
     granted_ = purpose == Purpose::MasterPassword;
 }
 
-bool frm_Passwort::ask(Purpose purpose, const QString& expected) {
+bool PasswordDialog::ask(Purpose purpose, const QString& expected) {
     prepare(purpose, expected);
-    Form_Load();
+    load();
     ProgramStyle::centreOnOwner(this);
-    txt_Passwort->setFocus();
+    passwordBox->setFocus();
     exec();
     return granted_;
 }
 
-void frm_Passwort::Form_Load() {
+void PasswordDialog::load() {
     // Loaded anew each time: nothing of an earlier opening is shown.
-    lbl_Hinweis->clear();
-    lbl_Passwort->clear();
-    cmd_Universal->setText(QString());
-    cmd_Abbrechen->setText(QString());
-    txt_Passwort->clear();
-    Einstellung_Sprache_PASSWORT();
+    hintLabel->clear();
+    passwordLabel->clear();
+    acceptButton->setText(QString());
+    cancelButton->setText(QString());
+    passwordBox->clear();
+    retranslate();
 }
 
-void frm_Passwort::Einstellung_Sprache_PASSWORT() {
+void PasswordDialog::retranslate() {
     setWindowTitle(versionCaption());
     const Language language = ::language();
     if (language == Language::Unset) {
         return;
     }
-    lbl_Hinweis->setText(
+    hintLabel->setText(
         text(purpose_ == Purpose::MasterPassword ? "lbl_Hinweis_Master" : "lbl_Hinweis_Job", language));
-    lbl_Passwort->setText(text("lbl_Passwort", language));
-    cmd_Universal->setText(text("cmd_Universal", language));
-    cmd_Abbrechen->setText(text("cmd_Abbrechen", language));
-    txt_Passwort->setText(QString());
+    passwordLabel->setText(text("lbl_Passwort", language));
+    acceptButton->setText(text("cmd_Universal", language));
+    cancelButton->setText(text("cmd_Abbrechen", language));
+    passwordBox->setText(QString());
 }
 
-void frm_Passwort::cmd_Universal_Click() {
+void PasswordDialog::checkPassword() {
     const Language language = ::language();
     const bool oneAttempt = purpose_ != Purpose::EditJob;
     if (language != Language::Unset) {
         // Exact: case-sensitive, nothing trimmed.
-        if (txt_Passwort->text() == expected_) {
+        if (passwordBox->text() == expected_) {
             granted_ = true;
             done(QDialog::Accepted);
             return;
         }
         platform().messageBox(MessageIcon::Exclamation, text("msg_Titel", language),
                               text("msg_Text", language));
-        txt_Passwort->setFocus();
+        passwordBox->setFocus();
         granted_ = false;
     }
     // With neither language (a hand-edited options file) nothing is compared and the
@@ -171,11 +171,11 @@ void frm_Passwort::cmd_Universal_Click() {
     }
 }
 
-void frm_Passwort::cmd_Abbrechen_Click() {
+void PasswordDialog::cancel() {
     granted_ = false;
     done(QDialog::Rejected);
 }
 
-void frm_Passwort::reject() {
-    cmd_Abbrechen_Click();
+void PasswordDialog::reject() {
+    cancel();
 }

@@ -8,11 +8,11 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class frm_Passwort : public QDialog {
+class PasswordDialog : public QDialog {
     Q_OBJECT
 
   public:
-    static frm_Passwort& instance();
+    static PasswordDialog& instance();
 
     // What the password opens. A job's password for editing keeps the prompt open after a
     // wrong answer; the others allow one attempt.
@@ -25,24 +25,24 @@ class frm_Passwort : public QDialog {
     // What the next load shows and compares (tests load without showing).
     void prepare(Purpose purpose, const QString& expected);
 
-    QLabel* lbl_Hinweis = nullptr;
-    QLineEdit* txt_Passwort = nullptr;
-    QPushButton* cmd_Universal = nullptr;
-    QPushButton* cmd_Abbrechen = nullptr;
-    QLabel* lbl_Passwort = nullptr;
+    QLabel* hintLabel = nullptr;
+    QLineEdit* passwordBox = nullptr;
+    QPushButton* acceptButton = nullptr;
+    QPushButton* cancelButton = nullptr;
+    QLabel* passwordLabel = nullptr;
 
   public slots:
-    void Form_Load();
-    void Einstellung_Sprache_PASSWORT();
-    void cmd_Universal_Click();
-    void cmd_Abbrechen_Click();
+    void load();
+    void retranslate();
+    void checkPassword();
+    void cancel();
 
   protected:
     // Esc and the close box land here: both act as cancel.
     void reject() override;
 
   private:
-    frm_Passwort();
+    PasswordDialog();
 
     Purpose purpose_ = Purpose::MasterPassword;
     QString expected_;

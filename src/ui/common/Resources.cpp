@@ -17,7 +17,7 @@ QString resourceFile(int number) {
     }
 }
 
-bool RES_TO_DISK(int number, const QString& path) {
+bool writeResource(int number, const QString& path) {
     const QString source = resourceFile(number);
     if (source.isEmpty() || path.isEmpty())
         return false;

@@ -16,4 +16,4 @@ QString resourceFile(int number);
 
 // Writes the bytes of resource number to path, creating or replacing the file.
 // False on any failure (no such resource, the file cannot be written); shows nothing.
-bool RES_TO_DISK(int number, const QString& path);
+bool writeResource(int number, const QString& path);

@@ -13,7 +13,7 @@ QImage withTransparentColour(const QImage& bitmap, const QColor& transparent) {
     return out;
 }
 
-void TRANSPARENT_DRAW(QPainter& surface, const QImage& bitmap, const QColor& transparent, int x, int y) {
+void drawTransparent(QPainter& surface, const QImage& bitmap, const QColor& transparent, int x, int y) {
     if (bitmap.isNull())
         return;
     surface.save();
@@ -22,9 +22,9 @@ void TRANSPARENT_DRAW(QPainter& surface, const QImage& bitmap, const QColor& tra
     surface.restore();
 }
 
-void TRANSPARENT_DRAW(QPaintDevice* surface, const QImage& bitmap, const QColor& transparent, int x, int y) {
+void drawTransparent(QPaintDevice* surface, const QImage& bitmap, const QColor& transparent, int x, int y) {
     if (surface == nullptr || bitmap.isNull())
         return;
     QPainter painter(surface);
-    TRANSPARENT_DRAW(painter, bitmap, transparent, x, y);
+    drawTransparent(painter, bitmap, transparent, x, y);
 }

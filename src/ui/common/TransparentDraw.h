@@ -10,8 +10,8 @@ class QPainter;
 // Draws bitmap with its top-left corner at (x, y) of the surface, leaving out every pixel
 // whose colour (red, green, blue) equals transparent. A widget is drawn on from its
 // paintEvent with the painter form.
-void TRANSPARENT_DRAW(QPainter& surface, const QImage& bitmap, const QColor& transparent, int x, int y);
-void TRANSPARENT_DRAW(QPaintDevice* surface, const QImage& bitmap, const QColor& transparent, int x, int y);
+void drawTransparent(QPainter& surface, const QImage& bitmap, const QColor& transparent, int x, int y);
+void drawTransparent(QPaintDevice* surface, const QImage& bitmap, const QColor& transparent, int x, int y);
 
 // bitmap with the pixels of colour transparent made fully transparent, the others opaque.
 QImage withTransparentColour(const QImage& bitmap, const QColor& transparent);

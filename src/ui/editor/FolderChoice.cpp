@@ -13,11 +13,11 @@ namespace FolderChoice {
 
 // Qt's dialog may answer with "/" on Windows; the guard compares the path as the system
 // writes it (C:\WINDOWS).
-QString BROWSE_FOR_FOLDER(const QString& title) {
+QString browseForFolder(const QString& title) {
     return QDir::toNativeSeparators(platform().browseForFolder(title));
 }
 
-QString GET_SYSTEM_DIR() {
+QString systemDirectory() {
     return platform().systemDirectory();
 }
 
@@ -34,7 +34,7 @@ Verdict judge(const QString& folder, engine::GuardStyle style) {
         return Verdict::Accepted;
     }
     const engine::GuardContext context{engineString(programState().programFolder),
-                                       engineString(GET_SYSTEM_DIR())};
+                                       engineString(systemDirectory())};
     if (engine::guardReason(engineString(folder), context, style) != engine::GuardReason::None) {
         return Verdict::SystemFolder;
     }
@@ -47,30 +47,30 @@ Verdict judge(const QString& folder, engine::GuardStyle style) {
 
 } // namespace FolderChoice
 
-void frm_JOB::cmd_Ordner_Click() {
-    const QString previous = txt_Ordner->text();
+void JobEditorDialog::chooseFolder() {
+    const QString previous = folderBox->text();
     const auto title = text(Text::BrowseTitle);
     if (!title) {
         return; // no language: no dialog
     }
-    txt_Ordner->setText(FolderChoice::BROWSE_FOR_FOLDER(*title));
+    folderBox->setText(FolderChoice::browseForFolder(*title));
 
-    switch (FolderChoice::judge(txt_Ordner->text(), guardStyle)) {
+    switch (FolderChoice::judge(folderBox->text(), guardStyle)) {
     case FolderChoice::Verdict::Accepted:
         break;
     case FolderChoice::Verdict::SystemFolder:
         platform().messageBox(MessageIcon::Critical, *text(Text::SystemWarningTitle),
                               *text(Text::SystemWarningText));
-        txt_Ordner->clear();
+        folderBox->clear();
         break;
     case FolderChoice::Verdict::NotStorable:
         platform().messageBox(MessageIcon::Exclamation, *text(Text::FolderNotStorableTitle),
                               *text(Text::FolderNotStorableText));
-        txt_Ordner->clear();
+        folderBox->clear();
         break;
     }
 
-    if (txt_Ordner->text().isEmpty() && !previous.isEmpty()) {
-        txt_Ordner->setText(previous);
+    if (folderBox->text().isEmpty() && !previous.isEmpty()) {
+        folderBox->setText(previous);
     }
 }

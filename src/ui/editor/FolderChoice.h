@@ -9,9 +9,9 @@
 namespace FolderChoice {
 
 // The platform's folder dialog with title; the chosen folder, or an empty text on cancel.
-QString BROWSE_FOR_FOLDER(const QString& title);
+QString browseForFolder(const QString& title);
 // The system folder (C:\WINDOWS\system32; empty on systems without one).
-QString GET_SYSTEM_DIR();
+QString systemDirectory();
 
 // A path as the deletion engine takes it: the file system's bytes (UTF-8 on Windows).
 std::string engineString(const QString& path);

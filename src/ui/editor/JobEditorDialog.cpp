@@ -26,17 +26,17 @@
 namespace {
 
 struct TextRow {
-    frm_JOB::Text id;
+    JobEditorDialog::Text id;
     const char16_t* german;
     const char16_t* english;
 };
 
-using T = frm_JOB::Text;
+using T = JobEditorDialog::Text;
 
 // The texts of the window and its messages. Trailing blanks and the carriage returns that
 // separate the lines of a message are part of the texts.
 constexpr TextRow kTexts[] = {
-    {T::HinweisNew,
+    {T::HintNew,
      u"Geben Sie hier die von Ihnen gewünschten Daten an, die zum löschen der gewünschten Daten führt. "
      u"Wenn Sie möchten schützen Sie diese Angaben durch ein Passwort. Im Anschluß geben Sie im "
      u"Taskmanager einfach einen neuen Auftrag ein. Das Programm startet dann automatisch den "
@@ -45,7 +45,7 @@ constexpr TextRow kTexts[] = {
      u"to protect this job, then give a password in the field. When the job allready then can you make a "
      u"new task with the taskmanager in windows and then started this program automatically with your "
      u"informations."},
-    {T::HinweisEdit,
+    {T::HintEdit,
      u"Ändern Sie hier die vorhanden Daten des gespeicherten Jobs. Bedenken Sie jedoch das jede "
      u"Änderung zu eventuellen Fehlern führen kann. Vergessen Sie nicht, das wenn Sie diesen Job "
      u"schützen wollen, das Sie hierfür ein Passwort angeben müssen. Falls Sie die Möglichkeit haben "
@@ -55,12 +55,12 @@ constexpr TextRow kTexts[] = {
      u"indicate for this a password. Case you the possibility have to accomplish, recommend a testto "
      u"do we you this. "},
     {T::JobName, u"JOB-Bezeichnung:", u"Name of JOB:"},
-    {T::AuswahlOrdner, u"Zielordner:", u"Folder of delete:"},
-    {T::AuswahlZeit, u"Dateien älter als ...", u"Files older then ..."},
-    {T::Passwort, u"Passwortvergabe:", u"Password activate"},
-    {T::UniversalNew, u"Speichern", u"Save"},
-    {T::UniversalEdit, u"Ändern", u"OK"},
-    {T::Abbrechen, u"Abbrechen", u"Cancel"},
+    {T::FolderCaption, u"Zielordner:", u"Folder of delete:"},
+    {T::HoursCaption, u"Dateien älter als ...", u"Files older then ..."},
+    {T::PasswordCaption, u"Passwortvergabe:", u"Password activate"},
+    {T::SaveNew, u"Speichern", u"Save"},
+    {T::SaveEdit, u"Ändern", u"OK"},
+    {T::Cancel, u"Abbrechen", u"Cancel"},
     {T::HourOne, u" 1 Stunde", u" 1 hour"},
     {T::HoursMany, u" %1 Stunden", u" %1 hours"},
     {T::NameMissingTitle, u"Bezeichnung fehlt.", u"Missing designation. "},
@@ -113,12 +113,12 @@ class CodePage1252Validator : public QValidator {
 
 } // namespace
 
-frm_JOB& frm_JOB::instance() {
-    static frm_JOB* window = new frm_JOB;
+JobEditorDialog& JobEditorDialog::instance() {
+    static JobEditorDialog* window = new JobEditorDialog;
     return *window;
 }
 
-frm_JOB::frm_JOB() {
+JobEditorDialog::JobEditorDialog() {
     ProgramStyle::apply(this);
     setObjectName(QStringLiteral("frm_JOB"));
     setWindowFlags(ProgramStyle::kDialogFlags);
@@ -128,7 +128,7 @@ frm_JOB::frm_JOB() {
     resetControls();
 }
 
-void frm_JOB::buildControls() {
+void JobEditorDialog::buildControls() {
     auto label = [this](QLabel*& member, const char* name, QRect geometry) {
         member = new QLabel(this);
         member->setObjectName(QLatin1String(name));
@@ -150,70 +150,70 @@ void frm_JOB::buildControls() {
 
     // The note is one line of text wrapped by the label; it is made a little taller than its
     // design so that the longest note keeps its last line with the wider fonts of Linux.
-    label(lbl_Hinweis, "lbl_Hinweis", Twips::rect(120, 120, 6615, 1020));
-    lbl_Hinweis->setWordWrap(true);
-    lbl_Hinweis->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label(lbl_JOB_Name, "lbl_JOB_Name", Twips::rect(120, 1200, 1935, 195));
-    lineEdit(txt_JOB_Name, "txt_JOB_Name", Twips::rect(2400, 1200, 4455, 375));
-    txt_JOB_Name->setMaxLength(kNameMaxLength);
-    label(lbl_Auswahl_Ordner, "lbl_Auswahl_Ordner", Twips::rect(105, 1830, 1935, 195));
-    lineEdit(txt_Ordner, "txt_Ordner", Twips::rect(2385, 1755, 3735, 375));
+    label(hintLabel, "lbl_Hinweis", Twips::rect(120, 120, 6615, 1020));
+    hintLabel->setWordWrap(true);
+    hintLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label(nameLabel, "lbl_JOB_Name", Twips::rect(120, 1200, 1935, 195));
+    lineEdit(nameBox, "txt_JOB_Name", Twips::rect(2400, 1200, 4455, 375));
+    nameBox->setMaxLength(kNameMaxLength);
+    label(folderLabel, "lbl_Auswahl_Ordner", Twips::rect(105, 1830, 1935, 195));
+    lineEdit(folderBox, "txt_Ordner", Twips::rect(2385, 1755, 3735, 375));
     // The folder comes only from the folder choice: no typing, Delete, paste or drop.
-    txt_Ordner->setReadOnly(true);
-    button(cmd_Ordner, "cmd_Ordner", Twips::rect(6360, 1755, 495, 375));
-    cmd_Ordner->setText(QStringLiteral("..."));
-    label(lbl_Auswahl_Zeit, "lbl_Auswahl_Zeit", Twips::rect(105, 2505, 1935, 195));
-    cbo_Zeit = new QComboBox(this);
-    cbo_Zeit->setObjectName(QStringLiteral("cbo_Zeit"));
-    cbo_Zeit->setGeometry(Twips::rect(2385, 2400, 1455, 315));
-    cbo_Zeit->setEditable(false);
+    folderBox->setReadOnly(true);
+    button(folderButton, "cmd_Ordner", Twips::rect(6360, 1755, 495, 375));
+    folderButton->setText(QStringLiteral("..."));
+    label(hoursLabel, "lbl_Auswahl_Zeit", Twips::rect(105, 2505, 1935, 195));
+    hoursBox = new QComboBox(this);
+    hoursBox->setObjectName(QStringLiteral("cbo_Zeit"));
+    hoursBox->setGeometry(Twips::rect(2385, 2400, 1455, 315));
+    hoursBox->setEditable(false);
     // Beside the hours list, in the free space to the right of it.
-    button(cmd_Vorschau, "cmd_Vorschau", Twips::rect(3960, 2400, 1455, 315));
-    cmd_Vorschau->setEnabled(false);
-    chk_Passwort = new QCheckBox(this);
-    chk_Passwort->setObjectName(QStringLiteral("chk_Passwort"));
-    chk_Passwort->setGeometry(Twips::rect(105, 3060, 1935, 200));
-    lineEdit(txt_Auswahl_Passwort, "txt_Auswahl_Passwort", Twips::rect(2385, 2955, 2415, 375));
-    useStarEcho(txt_Auswahl_Passwort);
-    txt_Auswahl_Passwort->setMaxLength(32767);
-    txt_Auswahl_Passwort->setValidator(new CodePage1252Validator(txt_Auswahl_Passwort));
-    button(cmd_Universal, "cmd_Universal", Twips::rect(2985, 3510, 1860, 375));
-    button(cmd_Abbrechen, "cmd_Abbrechen", Twips::rect(5025, 3510, 1860, 375));
-    label(lbl_Laenge, "lbl_Laenge", Twips::rect(120, 3480, 780, 195));
-    lbl_Laenge->setVisible(false);
+    button(previewButton, "cmd_Vorschau", Twips::rect(3960, 2400, 1455, 315));
+    previewButton->setEnabled(false);
+    passwordCheck = new QCheckBox(this);
+    passwordCheck->setObjectName(QStringLiteral("chk_Passwort"));
+    passwordCheck->setGeometry(Twips::rect(105, 3060, 1935, 200));
+    lineEdit(passwordBox, "txt_Auswahl_Passwort", Twips::rect(2385, 2955, 2415, 375));
+    useStarEcho(passwordBox);
+    passwordBox->setMaxLength(32767);
+    passwordBox->setValidator(new CodePage1252Validator(passwordBox));
+    button(acceptButton, "cmd_Universal", Twips::rect(2985, 3510, 1860, 375));
+    button(cancelButton, "cmd_Abbrechen", Twips::rect(5025, 3510, 1860, 375));
+    label(widthProbeLabel, "lbl_Laenge", Twips::rect(120, 3480, 780, 195));
+    widthProbeLabel->setVisible(false);
 
-    timer_UNLOAD = new QTimer(this);
-    timer_UNLOAD->setObjectName(QStringLiteral("timer_UNLOAD"));
-    timer_UNLOAD->setInterval(10);
+    closeTimer = new QTimer(this);
+    closeTimer->setObjectName(QStringLiteral("timer_UNLOAD"));
+    closeTimer->setInterval(10);
 
-    setTabOrder(txt_JOB_Name, txt_Ordner);
-    setTabOrder(txt_Ordner, cmd_Ordner);
-    setTabOrder(cmd_Ordner, cbo_Zeit);
-    setTabOrder(cbo_Zeit, cmd_Vorschau);
-    setTabOrder(cmd_Vorschau, chk_Passwort);
-    setTabOrder(chk_Passwort, txt_Auswahl_Passwort);
-    setTabOrder(txt_Auswahl_Passwort, cmd_Universal);
-    setTabOrder(cmd_Universal, cmd_Abbrechen);
+    setTabOrder(nameBox, folderBox);
+    setTabOrder(folderBox, folderButton);
+    setTabOrder(folderButton, hoursBox);
+    setTabOrder(hoursBox, previewButton);
+    setTabOrder(previewButton, passwordCheck);
+    setTabOrder(passwordCheck, passwordBox);
+    setTabOrder(passwordBox, acceptButton);
+    setTabOrder(acceptButton, cancelButton);
 
     // Changes made by the program raise the handlers as a user's edits do.
-    connect(txt_JOB_Name, &QLineEdit::textChanged, this, &frm_JOB::txt_JOB_Name_Change);
-    connect(txt_Ordner, &QLineEdit::textChanged, this, &frm_JOB::txt_Ordner_Change);
-    connect(cbo_Zeit, &QComboBox::currentIndexChanged, this, &frm_JOB::cbo_Zeit_Click);
-    connect(txt_Auswahl_Passwort, &QLineEdit::textChanged, this, &frm_JOB::txt_Auswahl_Passwort_Change);
-    connect(chk_Passwort, &QCheckBox::toggled, this, &frm_JOB::chk_Passwort_Click);
-    connect(cmd_Universal, &QPushButton::clicked, this, &frm_JOB::cmd_Universal_Click);
-    connect(cmd_Ordner, &QPushButton::clicked, this, &frm_JOB::cmd_Ordner_Click);
-    connect(cmd_Vorschau, &QPushButton::clicked, this, &frm_JOB::cmd_Vorschau_Click);
-    connect(cmd_Abbrechen, &QPushButton::clicked, this, &frm_JOB::cmd_Abbrechen_Click);
-    connect(timer_UNLOAD, &QTimer::timeout, this, &frm_JOB::timer_UNLOAD_Timer);
+    connect(nameBox, &QLineEdit::textChanged, this, &JobEditorDialog::nameEdited);
+    connect(folderBox, &QLineEdit::textChanged, this, &JobEditorDialog::folderEdited);
+    connect(hoursBox, &QComboBox::currentIndexChanged, this, &JobEditorDialog::hoursChosen);
+    connect(passwordBox, &QLineEdit::textChanged, this, &JobEditorDialog::passwordEdited);
+    connect(passwordCheck, &QCheckBox::toggled, this, &JobEditorDialog::passwordTicked);
+    connect(acceptButton, &QPushButton::clicked, this, &JobEditorDialog::save);
+    connect(folderButton, &QPushButton::clicked, this, &JobEditorDialog::chooseFolder);
+    connect(previewButton, &QPushButton::clicked, this, &JobEditorDialog::previewJob);
+    connect(cancelButton, &QPushButton::clicked, this, &JobEditorDialog::cancel);
+    connect(closeTimer, &QTimer::timeout, this, &JobEditorDialog::closeAfterRefusal);
 
-    txt_JOB_Name->installEventFilter(this);
-    txt_Ordner->installEventFilter(this);
-    cbo_Zeit->installEventFilter(this);
-    cbo_Zeit->view()->installEventFilter(this);
+    nameBox->installEventFilter(this);
+    folderBox->installEventFilter(this);
+    hoursBox->installEventFilter(this);
+    hoursBox->view()->installEventFilter(this);
 }
 
-std::optional<QString> frm_JOB::text(Text id) {
+std::optional<QString> JobEditorDialog::text(Text id) {
     const Language language = ::language();
     if (language == Language::Unset) {
         return std::nullopt;
@@ -226,7 +226,7 @@ std::optional<QString> frm_JOB::text(Text id) {
     return QString::fromUtf16(language == Language::German ? row->german : row->english);
 }
 
-void frm_JOB::setTextIfAny(QWidget* control, Text id) {
+void JobEditorDialog::setTextIfAny(QWidget* control, Text id) {
     const auto t = text(id);
     if (!t) {
         return;
@@ -238,70 +238,70 @@ void frm_JOB::setTextIfAny(QWidget* control, Text id) {
     }
 }
 
-void frm_JOB::prepare(Purpose purpose, const Job& job, const QString& fileName) {
+void JobEditorDialog::prepare(Purpose purpose, const Job& job, const QString& fileName) {
     purpose_ = purpose;
     job_ = job;
     fileName_ = fileName;
 }
 
-void frm_JOB::showForNewJob() {
+void JobEditorDialog::showForNewJob() {
     prepare(Purpose::NewJob);
     showModal();
 }
 
-void frm_JOB::showForJob(const Job& job, const QString& fileName) {
+void JobEditorDialog::showForJob(const Job& job, const QString& fileName) {
     prepare(Purpose::EditJob, job, fileName);
     showModal();
 }
 
-void frm_JOB::showModal() {
-    Form_Load();
+void JobEditorDialog::showModal() {
+    load();
     ProgramStyle::centreOnOwner(this);
     exec();
 }
 
-void frm_JOB::resetControls() {
-    const QList<QObject*> controls{txt_JOB_Name, txt_Ordner, cbo_Zeit, chk_Passwort, txt_Auswahl_Passwort};
+void JobEditorDialog::resetControls() {
+    const QList<QObject*> controls{nameBox, folderBox, hoursBox, passwordCheck, passwordBox};
     std::vector<std::unique_ptr<QSignalBlocker>> blockers;
     for (QObject* c : controls) {
         blockers.push_back(std::make_unique<QSignalBlocker>(c));
     }
-    timer_UNLOAD->stop();
-    for (QLabel* l : {lbl_Hinweis, lbl_JOB_Name, lbl_Auswahl_Ordner, lbl_Auswahl_Zeit, lbl_Laenge}) {
+    closeTimer->stop();
+    for (QLabel* l : {hintLabel, nameLabel, folderLabel, hoursLabel, widthProbeLabel}) {
         l->clear();
     }
-    chk_Passwort->setText(QString());
-    cmd_Universal->setText(QString());
-    cmd_Abbrechen->setText(QString());
-    cmd_Vorschau->setText(QString());
-    cmd_Vorschau->setEnabled(false);
-    txt_JOB_Name->clear();
-    txt_Ordner->clear();
-    cbo_Zeit->clear();
-    chk_Passwort->setChecked(false);
-    txt_Auswahl_Passwort->clear();
-    txt_Auswahl_Passwort->setEnabled(false);
+    passwordCheck->setText(QString());
+    acceptButton->setText(QString());
+    cancelButton->setText(QString());
+    previewButton->setText(QString());
+    previewButton->setEnabled(false);
+    nameBox->clear();
+    folderBox->clear();
+    hoursBox->clear();
+    passwordCheck->setChecked(false);
+    passwordBox->clear();
+    passwordBox->setEnabled(false);
     setPasswordBackground(true);
-    cmd_Universal->setEnabled(true);
-    txt_JOB_Name->setFocus();
+    acceptButton->setEnabled(true);
+    nameBox->setFocus();
 }
 
-void frm_JOB::setPasswordBackground(bool grey) {
+void JobEditorDialog::setPasswordBackground(bool grey) {
     const QPalette app = QApplication::palette();
     // Grey: the system's grey-text colour; otherwise the normal background of a text field.
     const QColor colour =
         grey ? app.color(QPalette::Disabled, QPalette::Text) : app.color(QPalette::Active, QPalette::Base);
-    QPalette p = txt_Auswahl_Passwort->palette();
+    QPalette p = passwordBox->palette();
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         p.setColor(group, QPalette::Base, colour);
     }
-    txt_Auswahl_Passwort->setPalette(p);
+    passwordBox->setPalette(p);
 }
 
-void frm_JOB::Form_Load() {
+void JobEditorDialog::load() {
     resetControls();
     // A password held back in an earlier opening must not turn up in another job.
-    st_TEMP_Passwort.clear();
+    heldPassword.clear();
     changed_ = {};
 
     const bool newJob = purpose_ == Purpose::NewJob;
@@ -309,134 +309,134 @@ void frm_JOB::Form_Load() {
     int hours = 0;
     if (newJob) {
         setWindowTitle(versionCaption());
-        txt_JOB_Name->clear();
-        txt_Ordner->clear();
-        txt_Auswahl_Passwort->clear();
+        nameBox->clear();
+        folderBox->clear();
+        passwordBox->clear();
         setPasswordBackground(true);
     } else if (editJob) {
         const bool protectedJob = job_.password.has_value();
         if (protectedJob) {
-            if (!frm_Passwort::instance().ask(frm_Passwort::Purpose::EditJob, *job_.password)) {
+            if (!PasswordDialog::instance().ask(PasswordDialog::Purpose::EditJob, *job_.password)) {
                 // Nothing of the job is shown; the window closes itself right after it appears.
-                timer_UNLOAD->start();
+                closeTimer->start();
                 return;
             }
         }
-        txt_JOB_Name->setText(job_.name);
-        txt_Ordner->setText(job_.folder);
+        nameBox->setText(job_.name);
+        folderBox->setText(job_.folder);
         hours = job_.hours;
         if (protectedJob) {
-            chk_Passwort->setChecked(true);
-            txt_Auswahl_Passwort->setText(*job_.password);
+            passwordCheck->setChecked(true);
+            passwordBox->setText(*job_.password);
         } else {
-            txt_Auswahl_Passwort->clear();
+            passwordBox->clear();
             setPasswordBackground(true);
         }
         setWindowTitle(versionCaption());
     }
 
-    Einstellung_Sprache_JOB();
+    retranslate();
 
     // A threshold outside the list (a damaged file) keeps the first entry rather than none,
     // so a save never stores a threshold of 0 hours.
-    if (editJob && hours >= 1 && hours <= cbo_Zeit->count()) {
-        cbo_Zeit->setCurrentIndex(hours - 1);
+    if (editJob && hours >= 1 && hours <= hoursBox->count()) {
+        hoursBox->setCurrentIndex(hours - 1);
     }
     enablePreview();
 }
 
-void frm_JOB::Einstellung_Sprache_JOB() {
+void JobEditorDialog::retranslate() {
     if (language() == Language::Unset) {
         return;
     }
     const bool editJob = purpose_ == Purpose::EditJob;
-    setTextIfAny(lbl_Hinweis, editJob ? Text::HinweisEdit : Text::HinweisNew);
-    setTextIfAny(lbl_JOB_Name, Text::JobName);
-    setTextIfAny(lbl_Auswahl_Ordner, Text::AuswahlOrdner);
-    setTextIfAny(lbl_Auswahl_Zeit, Text::AuswahlZeit);
-    setTextIfAny(chk_Passwort, Text::Passwort);
-    setTextIfAny(cmd_Universal, editJob ? Text::UniversalEdit : Text::UniversalNew);
-    setTextIfAny(cmd_Abbrechen, Text::Abbrechen);
-    cmd_Vorschau->setText(frm_Vorschau::commandCaption());
+    setTextIfAny(hintLabel, editJob ? Text::HintEdit : Text::HintNew);
+    setTextIfAny(nameLabel, Text::JobName);
+    setTextIfAny(folderLabel, Text::FolderCaption);
+    setTextIfAny(hoursLabel, Text::HoursCaption);
+    setTextIfAny(passwordCheck, Text::PasswordCaption);
+    setTextIfAny(acceptButton, editJob ? Text::SaveEdit : Text::SaveNew);
+    setTextIfAny(cancelButton, Text::Cancel);
+    previewButton->setText(PreviewDialog::commandCaption());
 
-    cbo_Zeit->clear();
-    cbo_Zeit->addItem(*text(Text::HourOne));
+    hoursBox->clear();
+    hoursBox->addItem(*text(Text::HourOne));
     const QString many = *text(Text::HoursMany);
     for (int n = 2; n <= 48; ++n) {
-        cbo_Zeit->addItem(many.arg(n));
+        hoursBox->addItem(many.arg(n));
     }
-    cbo_Zeit->setCurrentIndex(0);
+    hoursBox->setCurrentIndex(0);
 }
 
 // ---- Change tracking -------------------------------------------------------------------
 
-void frm_JOB::trackChange(Field field) {
+void JobEditorDialog::trackChange(Field field) {
     if (purpose_ == Purpose::EditJob) {
-        changed_[static_cast<std::size_t>(field)] = Verfolgung_JOB(field);
+        changed_[static_cast<std::size_t>(field)] = differsFromStored(field);
     }
-    Aenderungsfreigabe_JOB();
+    enableSaveWhenChanged();
 }
 
-void frm_JOB::txt_JOB_Name_Change() {
+void JobEditorDialog::nameEdited() {
     trackChange(Field::Name);
 }
-void frm_JOB::txt_Ordner_Change() {
+void JobEditorDialog::folderEdited() {
     trackChange(Field::Folder);
     enablePreview();
 }
-void frm_JOB::cbo_Zeit_Click() {
+void JobEditorDialog::hoursChosen() {
     trackChange(Field::Hours);
     enablePreview();
 }
 
-void frm_JOB::enablePreview() {
-    cmd_Vorschau->setEnabled(!txt_Ordner->text().isEmpty() && cbo_Zeit->currentIndex() >= 0);
+void JobEditorDialog::enablePreview() {
+    previewButton->setEnabled(!folderBox->text().isEmpty() && hoursBox->currentIndex() >= 0);
 }
 
 // Shows what the job as it stands in the window would delete now; asks nothing, changes nothing.
-void frm_JOB::cmd_Vorschau_Click() {
-    if (!cmd_Vorschau->isEnabled()) {
+void JobEditorDialog::previewJob() {
+    if (!previewButton->isEnabled()) {
         return;
     }
-    frm_Vorschau::instance().showFor(txt_Ordner->text(), QString::number(cbo_Zeit->currentIndex() + 1));
+    PreviewDialog::instance().showFor(folderBox->text(), QString::number(hoursBox->currentIndex() + 1));
 }
-void frm_JOB::txt_Auswahl_Passwort_Change() {
+void JobEditorDialog::passwordEdited() {
     trackChange(Field::Password);
 }
 
-bool frm_JOB::Verfolgung_JOB(Field field) {
+bool JobEditorDialog::differsFromStored(Field field) {
     switch (field) {
     case Field::Name:
-        return txt_JOB_Name->text() != job_.name;
+        return nameBox->text() != job_.name;
     case Field::Folder:
-        return txt_Ordner->text() != job_.folder;
+        return folderBox->text() != job_.folder;
     case Field::Hours:
-        return cbo_Zeit->currentIndex() + 1 != job_.hours;
+        return hoursBox->currentIndex() + 1 != job_.hours;
     case Field::Password:
         if (!job_.password) {
             // Typing what would be stored as "no password" changes nothing either.
-            const QString typed = txt_Auswahl_Passwort->text();
+            const QString typed = passwordBox->text();
             return !typed.isEmpty() && DataFiles::storedJobPassword(typed).has_value();
         }
-        return txt_Auswahl_Passwort->text() != *job_.password;
+        return passwordBox->text() != *job_.password;
     }
     return false;
 }
 
-bool frm_JOB::anyChanged() const {
+bool JobEditorDialog::anyChanged() const {
     return std::find(changed_.begin(), changed_.end(), true) != changed_.end();
 }
 
-void frm_JOB::Aenderungsfreigabe_JOB() {
+void JobEditorDialog::enableSaveWhenChanged() {
     if (purpose_ != Purpose::EditJob) {
         return;
     }
-    cmd_Universal->setEnabled(anyChanged());
+    acceptButton->setEnabled(anyChanged());
 }
 
 // ---- Key filters -----------------------------------------------------------------------
 
-int frm_JOB::keyAsciiOf(const QKeyEvent* event) {
+int JobEditorDialog::keyAsciiOf(const QKeyEvent* event) {
     const int key = event->key();
     switch (key) {
     case Qt::Key_Backspace:
@@ -455,31 +455,31 @@ int frm_JOB::keyAsciiOf(const QKeyEvent* event) {
     return typed.isEmpty() ? -1 : typed.at(0).unicode();
 }
 
-int frm_JOB::txt_JOB_Name_KeyPress(int keyAscii) {
+int JobEditorDialog::filterNameKey(int keyAscii) {
     if (keyAscii == 8) {
         return keyAscii;
     }
-    AktuelleLaengeermitteln();
-    return l_Spezial == 99 ? 0 : keyAscii;
+    measureName();
+    return nameAtWidthLimit ? 0 : keyAscii;
 }
 
-void frm_JOB::AktuelleLaengeermitteln() {
+void JobEditorDialog::measureName() {
     // Measured without the character being typed, so the name may end one character wider.
-    lbl_Laenge->setFont(txt_JOB_Name->font());
-    lbl_Laenge->setText(txt_JOB_Name->text());
-    lbl_Laenge->adjustSize();
-    const int width = Twips::textWidth(txt_JOB_Name->font(), txt_JOB_Name->text());
-    l_Spezial = width > kNameWidthLimitTwips ? 99 : 0;
+    widthProbeLabel->setFont(nameBox->font());
+    widthProbeLabel->setText(nameBox->text());
+    widthProbeLabel->adjustSize();
+    const int width = Twips::textWidth(nameBox->font(), nameBox->text());
+    nameAtWidthLimit = width > kNameWidthLimitTwips;
 }
 
-int frm_JOB::txt_Ordner_KeyPress(int) {
+int JobEditorDialog::filterFolderKey(int) {
     return 0;
 }
-int frm_JOB::cbo_Zeit_KeyPress(int) {
+int JobEditorDialog::filterHoursKey(int) {
     return 0;
 }
 
-bool frm_JOB::eventFilter(QObject* watched, QEvent* event) {
+bool JobEditorDialog::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) {
         return QDialog::eventFilter(watched, event);
     }
@@ -489,16 +489,16 @@ bool frm_JOB::eventFilter(QObject* watched, QEvent* event) {
         return QDialog::eventFilter(watched, event);
     }
     int result = keyAscii;
-    if (watched == txt_JOB_Name) {
-        result = txt_JOB_Name_KeyPress(keyAscii);
-    } else if (watched == txt_Ordner) {
-        result = txt_Ordner_KeyPress(keyAscii);
-    } else if (watched == cbo_Zeit) {
-        result = cbo_Zeit_KeyPress(keyAscii);
-    } else if (watched == cbo_Zeit->view() && keyAscii >= 32 && keyAscii != 127) {
+    if (watched == nameBox) {
+        result = filterNameKey(keyAscii);
+    } else if (watched == folderBox) {
+        result = filterFolderKey(keyAscii);
+    } else if (watched == hoursBox) {
+        result = filterHoursKey(keyAscii);
+    } else if (watched == hoursBox->view() && keyAscii >= 32 && keyAscii != 127) {
         // In the open list only characters (which would jump to an entry) are discarded;
         // Enter and Escape still close it.
-        result = cbo_Zeit_KeyPress(keyAscii);
+        result = filterHoursKey(keyAscii);
     }
     if (result != 0) {
         return QDialog::eventFilter(watched, event);
@@ -506,7 +506,7 @@ bool frm_JOB::eventFilter(QObject* watched, QEvent* event) {
     return true; // discarded
 }
 
-void frm_JOB::keyPressEvent(QKeyEvent* event) {
+void JobEditorDialog::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -520,38 +520,38 @@ void frm_JOB::keyPressEvent(QKeyEvent* event) {
 
 // ---- Password tick box and closing -----------------------------------------------------
 
-void frm_JOB::chk_Passwort_Click() {
-    if (!chk_Passwort->isChecked()) {
+void JobEditorDialog::passwordTicked() {
+    if (!passwordCheck->isChecked()) {
         setPasswordBackground(true);
-        txt_Auswahl_Passwort->setEnabled(false);
-        st_TEMP_Passwort = txt_Auswahl_Passwort->text();
-        txt_Auswahl_Passwort->clear();
+        passwordBox->setEnabled(false);
+        heldPassword = passwordBox->text();
+        passwordBox->clear();
     } else {
         setPasswordBackground(false);
-        txt_Auswahl_Passwort->setEnabled(true);
+        passwordBox->setEnabled(true);
         if (purpose_ == Purpose::NewJob) {
-            txt_Auswahl_Passwort->setFocus();
+            passwordBox->setFocus();
         }
-        txt_Auswahl_Passwort->setText(st_TEMP_Passwort);
+        passwordBox->setText(heldPassword);
     }
 }
 
-void frm_JOB::clearForFurtherJob() {
-    txt_JOB_Name->clear();
-    txt_Ordner->clear();
-    if (cbo_Zeit->count() > 0) {
-        cbo_Zeit->setCurrentIndex(0);
+void JobEditorDialog::clearForFurtherJob() {
+    nameBox->clear();
+    folderBox->clear();
+    if (hoursBox->count() > 0) {
+        hoursBox->setCurrentIndex(0);
     }
-    txt_Auswahl_Passwort->clear();
-    chk_Passwort->setChecked(false);
-    txt_JOB_Name->setFocus();
+    passwordBox->clear();
+    passwordCheck->setChecked(false);
+    nameBox->setFocus();
 }
 
-void frm_JOB::cmd_Abbrechen_Click() {
+void JobEditorDialog::cancel() {
     reject();
 }
 
-void frm_JOB::timer_UNLOAD_Timer() {
-    timer_UNLOAD->stop();
+void JobEditorDialog::closeAfterRefusal() {
+    closeTimer->stop();
     reject();
 }

@@ -20,11 +20,11 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 
-class frm_JOB : public QDialog {
+class JobEditorDialog : public QDialog {
     Q_OBJECT
 
   public:
-    static frm_JOB& instance();
+    static JobEditorDialog& instance();
 
     enum class Purpose { NewJob, EditJob };
     // A new job: shown modally until it closes; saving takes the next free job number.
@@ -34,29 +34,29 @@ class frm_JOB : public QDialog {
     void showForJob(const Job& job, const QString& fileName);
     // What the next load shows (tests load without showing).
     void prepare(Purpose purpose, const Job& job = Job(), const QString& fileName = QString());
-    // Form_Load, then shown modally over the active window until it closes.
+    // load, then shown modally over the active window until it closes.
     void showModal();
 
     // Controls (objectName = member name).
-    QLabel* lbl_Hinweis = nullptr;
-    QLabel* lbl_JOB_Name = nullptr;
-    QLineEdit* txt_JOB_Name = nullptr;
-    QLabel* lbl_Auswahl_Ordner = nullptr;
-    QLineEdit* txt_Ordner = nullptr;
-    QPushButton* cmd_Ordner = nullptr;
-    QLabel* lbl_Auswahl_Zeit = nullptr;
-    QComboBox* cbo_Zeit = nullptr;
-    QCheckBox* chk_Passwort = nullptr;
-    QLineEdit* txt_Auswahl_Passwort = nullptr;
-    QPushButton* cmd_Universal = nullptr;
-    QPushButton* cmd_Abbrechen = nullptr;
-    QPushButton* cmd_Vorschau = nullptr; // what the job would delete now
-    QLabel* lbl_Laenge = nullptr;        // never shown: measures the name
-    QTimer* timer_UNLOAD = nullptr;
+    QLabel* hintLabel = nullptr;
+    QLabel* nameLabel = nullptr;
+    QLineEdit* nameBox = nullptr;
+    QLabel* folderLabel = nullptr;
+    QLineEdit* folderBox = nullptr;
+    QPushButton* folderButton = nullptr;
+    QLabel* hoursLabel = nullptr;
+    QComboBox* hoursBox = nullptr;
+    QCheckBox* passwordCheck = nullptr;
+    QLineEdit* passwordBox = nullptr;
+    QPushButton* acceptButton = nullptr;
+    QPushButton* cancelButton = nullptr;
+    QPushButton* previewButton = nullptr; // what the job would delete now
+    QLabel* widthProbeLabel = nullptr;    // never shown: measures the name
+    QTimer* closeTimer = nullptr;
 
     // Window variables.
-    int l_Spezial = 0;        // 99 once the name is as wide as it may get
-    QString st_TEMP_Passwort; // the password held while the tick box is cleared
+    bool nameAtWidthLimit = false; // the name is as wide as it may get
+    QString heldPassword;          // the password held while the tick box is cleared
     // Which folder rules the guard applies; tests choose the Windows rules on any system.
     engine::GuardStyle guardStyle = engine::GuardStyle::Native;
 
@@ -66,15 +66,15 @@ class frm_JOB : public QDialog {
 
     // Every text of the window and its messages, German and English.
     enum class Text {
-        HinweisNew,
-        HinweisEdit,
+        HintNew,
+        HintEdit,
         JobName,
-        AuswahlOrdner,
-        AuswahlZeit,
-        Passwort,
-        UniversalNew,
-        UniversalEdit,
-        Abbrechen,
+        FolderCaption,
+        HoursCaption,
+        PasswordCaption,
+        SaveNew,
+        SaveEdit,
+        Cancel,
         HourOne,   // " 1 Stunde"
         HoursMany, // " %1 Stunden"
         NameMissingTitle,
@@ -102,40 +102,40 @@ class frm_JOB : public QDialog {
     enum class Field { Name, Folder, Hours, Password };
 
   public slots:
-    void Form_Load();
-    void Einstellung_Sprache_JOB();
+    void load();
+    void retranslate();
 
     // Change tracking of fields 1 to 4.
-    void txt_JOB_Name_Change();
-    void txt_Ordner_Change();
-    void cbo_Zeit_Click();
-    void txt_Auswahl_Passwort_Change();
+    void nameEdited();
+    void folderEdited();
+    void hoursChosen();
+    void passwordEdited();
     // True when field differs from the stored job.
-    bool Verfolgung_JOB(Field field);
+    bool differsFromStored(Field field);
     // Whether field differs from the stored job, as last tracked; any field.
     bool changed(Field field) const { return changed_[static_cast<std::size_t>(field)]; }
     bool anyChanged() const;
-    void Aenderungsfreigabe_JOB();
+    void enableSaveWhenChanged();
 
     // Key filters: take the typed character code and return it, or 0 to discard it.
-    int txt_JOB_Name_KeyPress(int keyAscii);
-    void AktuelleLaengeermitteln();
-    int txt_Ordner_KeyPress(int keyAscii);
-    int cbo_Zeit_KeyPress(int keyAscii);
+    int filterNameKey(int keyAscii);
+    void measureName();
+    int filterFolderKey(int keyAscii);
+    int filterHoursKey(int keyAscii);
 
-    void chk_Passwort_Click();
-    void cmd_Universal_Click(); // JobSaving.cpp
-    void cmd_Ordner_Click();    // FolderChoice.cpp
-    void cmd_Abbrechen_Click();
-    void cmd_Vorschau_Click();
-    void timer_UNLOAD_Timer();
+    void passwordTicked();
+    void save();         // JobSaving.cpp
+    void chooseFolder(); // FolderChoice.cpp
+    void cancel();
+    void previewJob();
+    void closeAfterRefusal();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
-    frm_JOB();
+    JobEditorDialog();
     void buildControls();
     // Back to the state of a freshly made window, without raising any handler.
     void resetControls();

@@ -37,7 +37,7 @@ bool emptyWhenStored(const QString& text) {
 
 } // namespace
 
-void frm_JOB::cmd_Universal_Click() {
+void JobEditorDialog::save() {
     // Every step below speaks to the user; without a language nothing can be asked or said,
     // so nothing is stored either.
     if (language() == Language::Unset) {
@@ -45,34 +45,34 @@ void frm_JOB::cmd_Universal_Click() {
     }
 
     // A name of blanks only would be stored empty and give a job file without lines.
-    if (emptyWhenStored(txt_JOB_Name->text())) {
+    if (emptyWhenStored(nameBox->text())) {
         platform().messageBox(MessageIcon::Exclamation, *text(Text::NameMissingTitle),
                               *text(Text::NameMissingText));
-        txt_JOB_Name->setFocus();
+        nameBox->setFocus();
         return;
     }
-    if (txt_Ordner->text().isEmpty()) {
+    if (folderBox->text().isEmpty()) {
         platform().messageBox(MessageIcon::Exclamation, *text(Text::FolderMissingTitle),
                               *text(Text::FolderMissingText));
-        cmd_Ordner_Click();
+        chooseFolder();
         return;
     }
     // A password of blanks only would be stored empty, which no prompt can tell from none.
     bool withoutPassword = false;
-    if (!chk_Passwort->isChecked() || emptyWhenStored(txt_Auswahl_Passwort->text())) {
+    if (!passwordCheck->isChecked() || emptyWhenStored(passwordBox->text())) {
         if (!platform().askYesNo(*text(Text::NoPasswordText), *text(Text::NoPasswordTitle))) {
-            chk_Passwort->setChecked(true);
+            passwordCheck->setChecked(true);
             return;
         }
         withoutPassword = true;
     }
 
     Job job;
-    job.name = txt_JOB_Name->text();
-    job.folder = txt_Ordner->text();
-    job.hours = cbo_Zeit->currentIndex() + 1;
+    job.name = nameBox->text();
+    job.folder = folderBox->text();
+    job.hours = hoursBox->currentIndex() + 1;
     if (!withoutPassword) {
-        job.password = DataFiles::storedJobPassword(txt_Auswahl_Passwort->text());
+        job.password = DataFiles::storedJobPassword(passwordBox->text());
     }
 
     // A job file that cannot be written has been reported by the writer; the window stays

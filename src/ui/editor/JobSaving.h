@@ -1,5 +1,5 @@
 #pragma once
-// Saving a job from the job editor (frm_JOB::cmd_Universal_Click) and its file names.
+// Saving a job from the job editor (JobEditorDialog::save) and its file names.
 
 #include <QString>
 

@@ -115,14 +115,14 @@ void setCaption(QWidget* window, const char* control, const QString& caption) {
 
 } // namespace
 
-frm_MAIN& frm_MAIN::instance() {
+MainWindow& MainWindow::instance() {
     // Kept for the whole run and never deleted: widgets must not outlive the application
     // object, which a static object would.
-    static frm_MAIN* window = new frm_MAIN;
+    static MainWindow* window = new MainWindow;
     return *window;
 }
 
-frm_MAIN::frm_MAIN()
+MainWindow::MainWindow()
     : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                            Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint) {
     ProgramStyle::apply(this);
@@ -131,99 +131,100 @@ frm_MAIN::frm_MAIN()
     setFixedSize(Twips::rect(0, 0, 9630, 4410).size());
     buildControls();
 
-    tr_Start_Automatik = new QTimer(this);
-    tr_Start_Automatik->setObjectName(QStringLiteral("tr_Start_Automatik"));
-    tr_Start_Automatik->setInterval(1000);
-    connect(tr_Start_Automatik, &QTimer::timeout, this, &frm_MAIN::tr_Start_Automatik_Timer);
+    countdownTimer = new QTimer(this);
+    countdownTimer->setObjectName(QStringLiteral("tr_Start_Automatik"));
+    countdownTimer->setInterval(1000);
+    connect(countdownTimer, &QTimer::timeout, this, &MainWindow::countdownTick);
 
-    connect(cmd_JOB_New, &QPushButton::clicked, this, &frm_MAIN::cmd_JOB_New_Click);
-    connect(cmd_JOB_Work, &QPushButton::clicked, this, &frm_MAIN::cmd_JOB_Work_Click);
-    connect(cmd_Einstellungen, &QPushButton::clicked, this, &frm_MAIN::cmd_Einstellungen_Click);
-    connect(cmd_JOB_Delete, &QPushButton::clicked, this, &frm_MAIN::cmd_JOB_Delete_Click);
-    connect(cmd_JOB_ToDo, &QPushButton::clicked, this, &frm_MAIN::cmd_JOB_ToDo_Click);
-    connect(cmd_Manuell, &QPushButton::clicked, this, &frm_MAIN::cmd_Manuell_Click);
-    connect(cmd_Automatik, &QPushButton::clicked, this, &frm_MAIN::cmd_Automatik_Click);
+    connect(newJobButton, &QPushButton::clicked, this, &MainWindow::createJob);
+    connect(editJobButton, &QPushButton::clicked, this, &MainWindow::editSelectedJob);
+    connect(optionsButton, &QPushButton::clicked, this, &MainWindow::openOptions);
+    connect(deleteJobButton, &QPushButton::clicked, this, &MainWindow::deleteSelectedJob);
+    connect(runJobButton, &QPushButton::clicked, this, &MainWindow::runSelectedJob);
+    connect(manualButton, &QPushButton::clicked, this, &MainWindow::enterManualMode);
+    connect(automaticButton, &QPushButton::clicked, this, &MainWindow::runAllJobsAndEnd);
     // A click and a move with the arrow keys both change the selected line.
-    connect(list_JOBS, &QListWidget::currentRowChanged, this, &frm_MAIN::list_JOBS_Click);
-    connect(list_JOBS, &QListWidget::itemDoubleClicked, this, &frm_MAIN::list_JOBS_DblClick);
-    list_JOBS->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(list_JOBS, &QListWidget::customContextMenuRequested, this, &frm_MAIN::list_JOBS_ContextMenu);
+    connect(jobList, &QListWidget::currentRowChanged, this, &MainWindow::jobLineSelected);
+    connect(jobList, &QListWidget::itemDoubleClicked, this, &MainWindow::jobLineDoubleClicked);
+    jobList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(jobList, &QListWidget::customContextMenuRequested, this, &MainWindow::showJobContextMenu);
 }
 
-void frm_MAIN::buildControls() {
-    lbl_Grundeinweisung = makeLabel(this, "lbl_Grundeinweisung", Twips::rect(120, 240, 9255, 735),
-                                    textOf("lbl_Grundeinweisung").german);
-    lbl_Grundeinweisung->setWordWrap(true);
+void MainWindow::buildControls() {
+    introLabel = makeLabel(this, "lbl_Grundeinweisung", Twips::rect(120, 240, 9255, 735),
+                           textOf("lbl_Grundeinweisung").german);
+    introLabel->setWordWrap(true);
 
-    cmd_JOB_New = makeButton(this, "cmd_JOB_New", Twips::rect(120, 1200, 2175, 375));
-    cmd_JOB_Work = makeButton(this, "cmd_JOB_Work", Twips::rect(2520, 1200, 2175, 375));
-    cmd_JOB_Delete = makeButton(this, "cmd_JOB_Delete", Twips::rect(4920, 1200, 2175, 375));
-    cmd_JOB_ToDo = makeButton(this, "cmd_JOB_ToDo", Twips::rect(7320, 1200, 2175, 375));
+    newJobButton = makeButton(this, "cmd_JOB_New", Twips::rect(120, 1200, 2175, 375));
+    editJobButton = makeButton(this, "cmd_JOB_Work", Twips::rect(2520, 1200, 2175, 375));
+    deleteJobButton = makeButton(this, "cmd_JOB_Delete", Twips::rect(4920, 1200, 2175, 375));
+    runJobButton = makeButton(this, "cmd_JOB_ToDo", Twips::rect(7320, 1200, 2175, 375));
 
-    list_JOBS = new QListWidget(this);
-    list_JOBS->setObjectName(QStringLiteral("list_JOBS"));
-    list_JOBS->setGeometry(Twips::rect(120, 1800, 9375, 1620));
+    jobList = new QListWidget(this);
+    jobList->setObjectName(QStringLiteral("list_JOBS"));
+    jobList->setGeometry(Twips::rect(120, 1800, 9375, 1620));
     // Half a point smaller than the window: the columns are fixed in twips, and the wider
     // fonts of Linux would otherwise push the end of the longest lines past the list's edge.
     QFont listFont = ProgramStyle::windowFont();
     listFont.setPointSizeF(listFont.pointSizeF() - 0.5);
-    list_JOBS->setFont(listFont);
-    list_JOBS->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_JOBS->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    jobList->setFont(listFont);
+    jobList->setSelectionMode(QAbstractItemView::SingleSelection);
+    jobList->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto* narrow = new NarrowScrollBarStyle(QStyleFactory::create(QApplication::style()->name()));
-    narrow->setParent(list_JOBS);
-    list_JOBS->setStyle(narrow);
-    list_JOBS->verticalScrollBar()->setStyle(narrow);
-    list_JOBS->horizontalScrollBar()->setStyle(narrow);
+    narrow->setParent(jobList);
+    jobList->setStyle(narrow);
+    jobList->verticalScrollBar()->setStyle(narrow);
+    jobList->horizontalScrollBar()->setStyle(narrow);
 
-    cmd_Einstellungen = makeButton(this, "cmd_Einstellungen", Twips::rect(120, 3630, 2175, 375));
+    optionsButton = makeButton(this, "cmd_Einstellungen", Twips::rect(120, 3630, 2175, 375));
 
-    pic_Firmenbild = makeLabel(this, "pic_Firmenbild", Twips::rect(2400, 3405, 690, 930), QString());
+    logoLabel = makeLabel(this, "pic_Firmenbild", Twips::rect(2400, 3405, 690, 930), QString());
 
-    cmd_Manuell = makeButton(this, "cmd_Manuell", Twips::rect(4920, 3630, 2175, 375));
-    cmd_Automatik = makeButton(this, "cmd_Automatik", Twips::rect(7320, 3600, 2175, 375));
+    manualButton = makeButton(this, "cmd_Manuell", Twips::rect(4920, 3630, 2175, 375));
+    automaticButton = makeButton(this, "cmd_Automatik", Twips::rect(7320, 3600, 2175, 375));
 
     // The maker's line. Where DejaVu Sans is wider than the face the layout was made for,
     // the labels grow to the right into free space, so every word shows.
     QFont bold = font();
     bold.setBold(true);
-    lbl_Firma1 = makeLabel(this, "lbl_Firma1", Twips::rect(3285, 3555, 1575, 255), Maker::name);
-    lbl_Firma1->setFont(bold);
-    lbl_Firma2 = makeLabel(this, "lbl_Firma2", Twips::rect(3255, 3780, 1605, 255),
-                           QStringLiteral("Old files, by rule"));
+    makerNameLabel = makeLabel(this, "lbl_Firma1", Twips::rect(3285, 3555, 1575, 255), Maker::name);
+    makerNameLabel->setFont(bold);
+    makerLineLabel = makeLabel(this, "lbl_Firma2", Twips::rect(3255, 3780, 1605, 255),
+                               QStringLiteral("Old files, by rule"));
     // The address is set a point smaller and starts a little further left, right of the
     // logo box, so it ends before the mode button.
-    lbl_WWW = makeLabel(this, "lbl_WWW", Twips::rect(3240, 4035, 1620, 255), Maker::webLabel);
+    webLabel = makeLabel(this, "lbl_WWW", Twips::rect(3240, 4035, 1620, 255), Maker::webLabel);
     QFont link = font();
     link.setPointSize(7);
     link.setUnderline(true);
-    lbl_WWW->setFont(link);
-    QPalette blue = lbl_WWW->palette();
+    webLabel->setFont(link);
+    QPalette blue = webLabel->palette();
     blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
-    lbl_WWW->setPalette(blue);
-    lbl_WWW->setCursor(Qt::PointingHandCursor);
-    lbl_WWW->installEventFilter(this);
+    webLabel->setPalette(blue);
+    webLabel->setCursor(Qt::PointingHandCursor);
+    webLabel->installEventFilter(this);
 
-    lbl_Copyright3 =
+    copyrightWordLabel =
         makeLabel(this, "lbl_Copyright3", Twips::rect(300, 4095, 870, 195), QStringLiteral("Copyright"));
     QFont large = font();
     large.setPointSize(12);
-    lbl_Copyright = makeLabel(this, "lbl_Copyright", Twips::rect(1185, 4035, 240, 300), QStringLiteral("©"));
-    lbl_Copyright->setFont(large);
-    Label1 = makeLabel(this, "Label1", Twips::rect(1425, 4095, 435, 195), Maker::year);
+    copyrightSignLabel =
+        makeLabel(this, "lbl_Copyright", Twips::rect(1185, 4035, 240, 300), QStringLiteral("©"));
+    copyrightSignLabel->setFont(large);
+    makerLabel = makeLabel(this, "Label1", Twips::rect(1425, 4095, 435, 195), Maker::year);
 
     // Tab order 1 to 7, then the settings button (11).
-    setTabOrder(cmd_JOB_New, cmd_JOB_Work);
-    setTabOrder(cmd_JOB_Work, cmd_JOB_Delete);
-    setTabOrder(cmd_JOB_Delete, cmd_JOB_ToDo);
-    setTabOrder(cmd_JOB_ToDo, cmd_Automatik);
-    setTabOrder(cmd_Automatik, cmd_Manuell);
-    setTabOrder(cmd_Manuell, list_JOBS);
-    setTabOrder(list_JOBS, cmd_Einstellungen);
+    setTabOrder(newJobButton, editJobButton);
+    setTabOrder(editJobButton, deleteJobButton);
+    setTabOrder(deleteJobButton, runJobButton);
+    setTabOrder(runJobButton, automaticButton);
+    setTabOrder(automaticButton, manualButton);
+    setTabOrder(manualButton, jobList);
+    setTabOrder(jobList, optionsButton);
 }
 
-void frm_MAIN::showMain() {
-    Form_Load();
+void MainWindow::showMain() {
+    load();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
     }
@@ -231,70 +232,70 @@ void frm_MAIN::showMain() {
     activateWindow();
 }
 
-QString frm_MAIN::selectedJobFile() const {
-    return list_Temp.value(list_Temp_ListIndex);
+QString MainWindow::selectedJobFile() const {
+    return jobFiles.value(selectedIndex);
 }
 
-void frm_MAIN::Form_Load() {
+void MainWindow::load() {
     const Options& options = programState().options;
     // The window loads once a run; starting from the design state lets it load again.
-    tr_Start_Automatik->stop();
+    countdownTimer->stop();
     setWindowTitle(QStringLiteral("frm_MAIN-Hauptfenster"));
     for (const Text& t : kTexts) {
         setCaption(this, t.control, t.german);
     }
-    b_Startautomatik = false;
-    l_Autoend = 0;
-    for (QPushButton* b : {cmd_JOB_New, cmd_JOB_Work, cmd_JOB_Delete, cmd_JOB_ToDo, cmd_Einstellungen,
-                           cmd_Manuell, cmd_Automatik}) {
+    countdownArmed = false;
+    countdownStopped = false;
+    for (QPushButton* b : {newJobButton, editJobButton, deleteJobButton, runJobButton, optionsButton,
+                           manualButton, automaticButton}) {
         b->setEnabled(true);
     }
     {
-        const QSignalBlocker quiet(list_JOBS);
-        list_JOBS->clear();
+        const QSignalBlocker quiet(jobList);
+        jobList->clear();
     }
-    list_Temp.clear();
-    list_Temp_ListIndex = -1;
+    jobFiles.clear();
+    selectedIndex = -1;
 
-    l_Interne_Sekunden = options.countdownSeconds;
-    START_MANUELL();
+    secondsLeft = options.countdownSeconds;
+    fillJobList();
     drawLogo();
     automaticMode = true;
-    Einstellung_Sprache_MAIN();
+    retranslate();
     if (options.masterPassword) {
-        for (QPushButton* b : {cmd_JOB_New, cmd_JOB_Work, cmd_JOB_Delete, cmd_JOB_ToDo, cmd_Einstellungen}) {
+        for (QPushButton* b : {newJobButton, editJobButton, deleteJobButton, runJobButton, optionsButton}) {
             b->setEnabled(false);
         }
     }
-    if (!list_Temp.isEmpty()) {
-        b_Startautomatik = true;
-        tr_Start_Automatik->setInterval(1000);
-        tr_Start_Automatik->start();
-        l_Autoend = 0;
+    if (!jobFiles.isEmpty()) {
+        countdownArmed = true;
+        countdownTimer->setInterval(1000);
+        countdownTimer->start();
+        countdownStopped = false;
     } else {
-        l_Autoend = 1;
+        countdownStopped = true;
         automaticMode = false;
     }
-    setAutomatikCaption(true);
+    setAutomaticCaption(true);
 }
 
 // The logo is written out, loaded, drawn with white left out at the box's top-left corner
 // and deleted again. The box keeps the drawing and cuts what lies outside it; a logo that
 // cannot be written or read leaves the box empty.
-void frm_MAIN::drawLogo() {
+void MainWindow::drawLogo() {
     const QString file = dataPath(QStringLiteral("Ops"), QStringLiteral("Logo.bmp"));
-    RES_TO_DISK(kResLogo, file);
+    writeResource(kResLogo, file);
     const QImage logo(file);
     QFile::remove(file);
-    QPixmap drawing(pic_Firmenbild->size());
+    QPixmap drawing(logoLabel->size());
     drawing.fill(Qt::transparent);
     if (!logo.isNull()) {
-        TRANSPARENT_DRAW(&drawing, logo, QColor(255, 255, 255), 0, 0);
+        drawTransparent(&drawing, logo, QColor(255, 255, 255), 0, 0);
     }
-    pic_Firmenbild->setPixmap(drawing);
+    logoLabel->setPixmap(drawing);
 }
 
-void frm_MAIN::Einstellung_Sprache_MAIN() {
+void MainWindow::retranslate() {
     const Language language = ::language();
     if (language == Language::Unset) {
         return;
@@ -304,105 +305,106 @@ void frm_MAIN::Einstellung_Sprache_MAIN() {
         setCaption(this, t.control, language == Language::German ? t.german : t.english);
     }
     if (automaticMode) {
-        cmd_Automatik->setText(text("cmd_Automatik", language) + QStringLiteral(" (") +
-                               QString::number(l_Interne_Sekunden) + QLatin1Char(')'));
+        automaticButton->setText(text("cmd_Automatik", language) + QStringLiteral(" (") +
+                                 QString::number(secondsLeft) + QLatin1Char(')'));
     }
 }
 
 // "Modus: Automatik " (with the blank) or "Modus: Automatik"; an unknown language keeps the
 // caption as it is.
-void frm_MAIN::setAutomatikCaption(bool withBlank) {
+void MainWindow::setAutomaticCaption(bool withBlank) {
     if (language() == Language::Unset) {
         return;
     }
-    cmd_Automatik->setText(text("cmd_Automatik", language()) + (withBlank ? QStringLiteral(" ") : QString()));
+    automaticButton->setText(text("cmd_Automatik", language()) +
+                             (withBlank ? QStringLiteral(" ") : QString()));
 }
 
-void frm_MAIN::START_MANUELL() {
-    const JobList::Reload jobs = JobList::reload(language(), JobList::measureIn(list_JOBS->font()));
-    list_Temp = jobs.files;
+void MainWindow::fillJobList() {
+    const JobList::Reload jobs = JobList::reload(language(), JobList::measureIn(jobList->font()));
+    jobFiles = jobs.files;
     {
-        const QSignalBlocker quiet(list_JOBS);
-        list_JOBS->clear();
-        list_JOBS->addItems(jobs.lines);
+        const QSignalBlocker quiet(jobList);
+        jobList->clear();
+        jobList->addItems(jobs.lines);
     }
-    if (list_Temp.isEmpty()) {
-        cmd_JOB_Work->setEnabled(false);
-        cmd_JOB_Delete->setEnabled(false);
-        cmd_JOB_ToDo->setEnabled(false);
-        cmd_JOB_New->setEnabled(true);
-        cmd_Einstellungen->setEnabled(true);
+    if (jobFiles.isEmpty()) {
+        editJobButton->setEnabled(false);
+        deleteJobButton->setEnabled(false);
+        runJobButton->setEnabled(false);
+        newJobButton->setEnabled(true);
+        optionsButton->setEnabled(true);
     } else {
         selectFirstLines();
     }
 }
 
-void frm_MAIN::reloadJobList() {
+void MainWindow::reloadJobList() {
     {
-        const QSignalBlocker quiet(list_JOBS);
-        list_JOBS->clear();
+        const QSignalBlocker quiet(jobList);
+        jobList->clear();
     }
-    list_Temp.clear();
-    list_Temp_ListIndex = -1;
-    const JobList::Reload jobs = JobList::reload(language(), JobList::measureIn(list_JOBS->font()));
-    list_Temp = jobs.files;
+    jobFiles.clear();
+    selectedIndex = -1;
+    const JobList::Reload jobs = JobList::reload(language(), JobList::measureIn(jobList->font()));
+    jobFiles = jobs.files;
     {
-        const QSignalBlocker quiet(list_JOBS);
-        list_JOBS->addItems(jobs.lines);
+        const QSignalBlocker quiet(jobList);
+        jobList->addItems(jobs.lines);
     }
-    if (!list_Temp.isEmpty()) {
+    if (!jobFiles.isEmpty()) {
         selectFirstLines();
     }
 }
 
-void frm_MAIN::selectFirstLines() {
-    list_Temp_ListIndex = list_Temp.isEmpty() ? -1 : 0;
+void MainWindow::selectFirstLines() {
+    selectedIndex = jobFiles.isEmpty() ? -1 : 0;
     {
-        const QSignalBlocker quiet(list_JOBS);
-        list_JOBS->setCurrentRow(list_Temp.isEmpty() ? -1 : 0);
+        const QSignalBlocker quiet(jobList);
+        jobList->setCurrentRow(jobFiles.isEmpty() ? -1 : 0);
     }
-    list_JOBS_Click();
+    jobLineSelected();
 }
 
-void frm_MAIN::list_JOBS_Click() {
+void MainWindow::jobLineSelected() {
     // Putting the selection back must not land here again.
-    const QSignalBlocker quiet(list_JOBS);
-    if (tr_Start_Automatik->isActive() || automaticMode) {
+    const QSignalBlocker quiet(jobList);
+    if (countdownTimer->isActive() || automaticMode) {
         // The countdown and the run hold the first line.
-        if (list_JOBS->count() > 0) {
-            list_JOBS->setCurrentRow(0);
+        if (jobList->count() > 0) {
+            jobList->setCurrentRow(0);
         }
         return;
     }
-    list_Temp_ListIndex = list_JOBS->currentRow();
+    selectedIndex = jobList->currentRow();
 }
 
-void frm_MAIN::list_JOBS_DblClick() {
+void MainWindow::jobLineDoubleClicked() {
     if (automaticMode) {
         return;
     }
-    list_Temp_ListIndex = list_JOBS->currentRow();
-    cmd_JOB_Work_Click();
+    selectedIndex = jobList->currentRow();
+    editSelectedJob();
 }
 
-void frm_MAIN::lbl_WWW_Click() {
+void MainWindow::openWebAddress() {
     platform().openUrl(Maker::webAddress);
 }
 
-bool frm_MAIN::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == lbl_WWW && event->type() == QEvent::MouseButtonRelease &&
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == webLabel && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        lbl_WWW_Click();
+        openWebAddress();
         return true;
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void frm_MAIN::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     if (automaticMode) {
         event->ignore();
         return;
     }
-    tr_Start_Automatik->stop();
+    countdownTimer->stop();
     event->accept();
 }

@@ -60,76 +60,76 @@ QString skipText(engine::SkipReason reason) {
 
 // ---- Run modes ------------------------------------------------------------------------
 
-void frm_MAIN::tr_Start_Automatik_Timer() {
-    if (l_Autoend != 0) {
-        tr_Start_Automatik->stop();
+void MainWindow::countdownTick() {
+    if (countdownStopped) {
+        countdownTimer->stop();
         return;
     }
     // A negative count (a hand-edited options file) has run out as well: it must not count
     // on for ever and keep the window from closing.
-    if (l_Interne_Sekunden <= 0) {
-        b_Startautomatik = false;
+    if (secondsLeft <= 0) {
+        countdownArmed = false;
     }
-    if (b_Startautomatik) {
-        --l_Interne_Sekunden;
-        const QString count = QStringLiteral(" (") + QString::number(l_Interne_Sekunden) + QLatin1Char(')');
+    if (countdownArmed) {
+        --secondsLeft;
+        const QString count = QStringLiteral(" (") + QString::number(secondsLeft) + QLatin1Char(')');
         const QString caption =
             inLanguage(QStringLiteral("Modus: Automatik"), QStringLiteral("Modus: Automatic"));
         if (!caption.isEmpty()) {
-            cmd_Automatik->setText(caption + count);
+            automaticButton->setText(caption + count);
         }
         return;
     }
-    setAutomatikCaption(true);
-    cmd_Manuell->setEnabled(false);
-    cmd_Automatik->setEnabled(false);
+    setAutomaticCaption(true);
+    manualButton->setEnabled(false);
+    automaticButton->setEnabled(false);
     automaticMode = true;
-    tr_Start_Automatik->stop();
-    l_Autoend = 1;
-    cmd_Automatik_Click();
+    countdownTimer->stop();
+    countdownStopped = true;
+    runAllJobsAndEnd();
 }
 
-void frm_MAIN::cmd_Automatik_Click() {
-    if (l_Autoend == 0) {
+void MainWindow::runAllJobsAndEnd() {
+    if (!countdownStopped) {
         return;
     }
     // 1 tells a scheduler that a job was skipped or a file could not be deleted.
-    platform().endProgram(ACTION_DELETE(RunScope::AllJobs) ? 0 : 1);
+    platform().endProgram(runJobs(RunScope::AllJobs) ? 0 : 1);
 }
 
-void frm_MAIN::cmd_Manuell_Click() {
-    if (l_Autoend == 0) {
-        tr_Start_Automatik->stop();
-        l_Autoend = 1;
+void MainWindow::enterManualMode() {
+    if (!countdownStopped) {
+        countdownTimer->stop();
+        countdownStopped = true;
     }
     if (const std::optional<QString>& master = programState().options.masterPassword) {
-        if (!frm_Passwort::instance().ask(frm_Passwort::Purpose::MasterPassword, *master)) {
+        if (!PasswordDialog::instance().ask(PasswordDialog::Purpose::MasterPassword, *master)) {
             // One attempt only: the count resumes where it stopped.
-            tr_Start_Automatik->start();
-            l_Autoend = 0;
-            cmd_Manuell->setEnabled(false);
+            countdownTimer->start();
+            countdownStopped = false;
+            manualButton->setEnabled(false);
             return;
         }
     }
     automaticMode = false;
-    if (list_Temp.isEmpty()) {
-        cmd_Einstellungen->setEnabled(true);
-        cmd_JOB_New->setEnabled(true);
+    if (jobFiles.isEmpty()) {
+        optionsButton->setEnabled(true);
+        newJobButton->setEnabled(true);
     } else {
-        for (QPushButton* b : {cmd_JOB_New, cmd_JOB_Work, cmd_JOB_Delete, cmd_JOB_ToDo, cmd_Einstellungen}) {
+        for (QPushButton* b : {newJobButton, editJobButton, deleteJobButton, runJobButton, optionsButton}) {
             b->setEnabled(true);
         }
     }
-    setAutomatikCaption(true);
-    if (b_Startautomatik) {
-        cmd_Manuell->setEnabled(false);
-        b_Startautomatik = false;
+    setAutomaticCaption(true);
+    if (countdownArmed) {
+        manualButton->setEnabled(false);
+        countdownArmed = false;
     }
 }
 
 // ---- Running jobs ---------------------------------------------------------------------
 
-bool frm_MAIN::ACTION_DELETE(RunScope scope) {
+bool MainWindow::runJobs(RunScope scope) {
     lastRunReports.clear();
     lastRunHadFailures = false;
     const auto runOne = [this](const QString& fileName) {
@@ -139,20 +139,20 @@ bool frm_MAIN::ACTION_DELETE(RunScope scope) {
     if (scope == RunScope::SelectedJob) {
         runOne(selectedJobFile());
     } else {
-        const int count = static_cast<int>(list_Temp.size());
+        const int count = static_cast<int>(jobFiles.size());
         for (int i = 0; i < count; ++i) {
-            list_Temp_ListIndex = i;
-            runOne(list_Temp.at(i));
+            selectedIndex = i;
+            runOne(jobFiles.at(i));
         }
     }
     return !lastRunHadFailures;
 }
 
-void frm_MAIN::cmd_JOB_ToDo_Click() {
-    if (l_Autoend == 0 || selectedJobFile().isEmpty()) {
+void MainWindow::runSelectedJob() {
+    if (!countdownStopped || selectedJobFile().isEmpty()) {
         return;
     }
-    if (ACTION_DELETE(RunScope::SelectedJob)) {
+    if (runJobs(RunScope::SelectedJob)) {
         const QString title =
             inLanguage(QStringLiteral("JOB Erfolgreich beendet."), QStringLiteral("JOB has been finished."));
         const QString message =
@@ -169,7 +169,7 @@ void frm_MAIN::cmd_JOB_ToDo_Click() {
 }
 
 // A run that left something undone is not reported as a success.
-void frm_MAIN::reportRunProblems() {
+void MainWindow::reportRunProblems() {
     if (lastRunReports.empty()) {
         return;
     }
@@ -193,15 +193,15 @@ void frm_MAIN::reportRunProblems() {
     }
 }
 
-void frm_MAIN::cmd_JOB_Delete_Click() {
-    if (l_Autoend == 0 || selectedJobFile().isEmpty()) {
+void MainWindow::deleteSelectedJob() {
+    if (!countdownStopped || selectedJobFile().isEmpty()) {
         return;
     }
     const QString fileName = selectedJobFile();
     const Job job = jobIn(fileName);
     bool granted = false;
     if (job.password) {
-        granted = frm_Passwort::instance().ask(frm_Passwort::Purpose::DeleteJob, *job.password);
+        granted = PasswordDialog::instance().ask(PasswordDialog::Purpose::DeleteJob, *job.password);
     }
     const bool languageSet = language() != Language::Unset;
     if (languageSet && job.password && !granted) {
@@ -227,85 +227,85 @@ void frm_MAIN::cmd_JOB_Delete_Click() {
         }
     }
     reloadJobList();
-    if (list_Temp.isEmpty()) {
-        cmd_JOB_Work->setEnabled(false);
-        cmd_JOB_Delete->setEnabled(false);
-        cmd_JOB_ToDo->setEnabled(false);
+    if (jobFiles.isEmpty()) {
+        editJobButton->setEnabled(false);
+        deleteJobButton->setEnabled(false);
+        runJobButton->setEnabled(false);
     }
 }
 
 // ---- The commands that open the editor and the options ---------------------------------
 
-void frm_MAIN::cmd_JOB_New_Click() {
-    if (l_Autoend == 0) {
+void MainWindow::createJob() {
+    if (!countdownStopped) {
         return;
     }
-    frm_JOB::instance().showForNewJob();
+    JobEditorDialog::instance().showForNewJob();
     reloadJobList();
-    if (!list_Temp.isEmpty()) {
-        cmd_JOB_Work->setEnabled(true);
-        cmd_JOB_Delete->setEnabled(true);
-        cmd_JOB_ToDo->setEnabled(true);
+    if (!jobFiles.isEmpty()) {
+        editJobButton->setEnabled(true);
+        deleteJobButton->setEnabled(true);
+        runJobButton->setEnabled(true);
     }
 }
 
-void frm_MAIN::cmd_JOB_Work_Click() {
+void MainWindow::editSelectedJob() {
     // Without a selected job there is nothing to edit: the editor would save under no name.
-    if (l_Autoend == 0 || selectedJobFile().isEmpty()) {
+    if (!countdownStopped || selectedJobFile().isEmpty()) {
         return;
     }
     // The editor asks for a protected job's password while it loads.
-    frm_JOB::instance().showForJob(jobIn(selectedJobFile()), selectedJobFile());
+    JobEditorDialog::instance().showForJob(jobIn(selectedJobFile()), selectedJobFile());
     reloadJobList();
 }
 
-void frm_MAIN::cmd_Einstellungen_Click() {
-    if (l_Autoend == 0) {
+void MainWindow::openOptions() {
+    if (!countdownStopped) {
         return;
     }
-    frm_Optionen::instance().showModal();
+    OptionsDialog::instance().showModal();
     // OK or cancel: a language chosen there shows here at once, in the texts and the list.
-    Einstellung_Sprache_MAIN();
+    retranslate();
     reloadJobList();
-    if (!list_Temp.isEmpty()) {
-        cmd_JOB_Work->setEnabled(true);
-        cmd_JOB_Delete->setEnabled(true);
-        cmd_JOB_ToDo->setEnabled(true);
+    if (!jobFiles.isEmpty()) {
+        editJobButton->setEnabled(true);
+        deleteJobButton->setEnabled(true);
+        runJobButton->setEnabled(true);
     }
 }
 
 // ---- Preview ---------------------------------------------------------------------------
 
-QMenu* frm_MAIN::jobContextMenu(const QPoint& pos) {
+QMenu* MainWindow::jobContextMenu(const QPoint& pos) {
     // Like every job command: nothing while the countdown may still run or a run holds the window.
-    if (l_Autoend == 0 || automaticMode) {
+    if (!countdownStopped || automaticMode) {
         return nullptr;
     }
-    const int row = list_JOBS->indexAt(pos).row();
+    const int row = jobList->indexAt(pos).row();
     if (row < 0) {
         return nullptr;
     }
-    list_JOBS->setCurrentRow(row);
-    auto* menu = new QMenu(list_JOBS);
+    jobList->setCurrentRow(row);
+    auto* menu = new QMenu(jobList);
     menu->setObjectName(QStringLiteral("mnu_JOB"));
-    QAction* preview = menu->addAction(frm_Vorschau::commandCaption());
+    QAction* preview = menu->addAction(PreviewDialog::commandCaption());
     preview->setObjectName(QStringLiteral("mnu_Vorschau"));
-    connect(preview, &QAction::triggered, this, &frm_MAIN::previewSelectedJob);
+    connect(preview, &QAction::triggered, this, &MainWindow::previewSelectedJob);
     return menu;
 }
 
-void frm_MAIN::list_JOBS_ContextMenu(const QPoint& pos) {
+void MainWindow::showJobContextMenu(const QPoint& pos) {
     if (QMenu* menu = jobContextMenu(pos)) {
-        menu->exec(list_JOBS->viewport()->mapToGlobal(pos));
+        menu->exec(jobList->viewport()->mapToGlobal(pos));
         delete menu;
     }
 }
 
-void frm_MAIN::previewSelectedJob() {
+void MainWindow::previewSelectedJob() {
     const QString file = selectedJobFile();
     if (file.isEmpty()) {
         return;
     }
     const Job job = jobIn(file);
-    frm_Vorschau::instance().showFor(job.folder, QString::number(job.hours));
+    PreviewDialog::instance().showFor(job.folder, QString::number(job.hours));
 }

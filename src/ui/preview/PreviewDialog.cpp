@@ -18,7 +18,7 @@
 #include <QTableView>
 
 namespace {
-using Text = frm_Vorschau::Text;
+using Text = PreviewDialog::Text;
 using PreviewTexts::count;
 
 // The preview speaks English unless German was chosen, so it never shows blank texts.
@@ -27,105 +27,105 @@ Language shownLanguage() {
 }
 } // namespace
 
-QString frm_Vorschau::commandCaption() {
+QString PreviewDialog::commandCaption() {
     return text(Text::Command, shownLanguage());
 }
 
 // ---- The window -----------------------------------------------------------------------
 
-frm_Vorschau& frm_Vorschau::instance() {
+PreviewDialog& PreviewDialog::instance() {
     // Kept for the whole run and never deleted: widgets must not outlive the application
     // object, which a static object would.
-    static frm_Vorschau* window = new frm_Vorschau;
+    static PreviewDialog* window = new PreviewDialog;
     return *window;
 }
 
-frm_Vorschau::frm_Vorschau() : QDialog(nullptr, ProgramStyle::kDialogFlags) {
+PreviewDialog::PreviewDialog() : QDialog(nullptr, ProgramStyle::kDialogFlags) {
     ProgramStyle::apply(this);
     setObjectName(QStringLiteral("frm_Vorschau"));
     setFixedSize(Twips::rect(0, 0, 9630, 5835).size());
 
-    lbl_Hinweis = new QLabel(this);
-    lbl_Hinweis->setObjectName(QStringLiteral("lbl_Hinweis"));
-    lbl_Hinweis->setGeometry(Twips::rect(120, 120, 9390, 255));
+    hintLabel = new QLabel(this);
+    hintLabel->setObjectName(QStringLiteral("lbl_Hinweis"));
+    hintLabel->setGeometry(Twips::rect(120, 120, 9390, 255));
 
-    lbl_Ordner = new QLabel(this);
-    lbl_Ordner->setObjectName(QStringLiteral("lbl_Ordner"));
-    lbl_Ordner->setGeometry(Twips::rect(120, 435, 6300, 255));
+    folderLabel = new QLabel(this);
+    folderLabel->setObjectName(QStringLiteral("lbl_Ordner"));
+    folderLabel->setGeometry(Twips::rect(120, 435, 6300, 255));
 
-    lbl_Zeit = new QLabel(this);
-    lbl_Zeit->setObjectName(QStringLiteral("lbl_Zeit"));
-    lbl_Zeit->setGeometry(Twips::rect(6480, 435, 3030, 255));
-    lbl_Zeit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    thresholdLabel = new QLabel(this);
+    thresholdLabel->setObjectName(QStringLiteral("lbl_Zeit"));
+    thresholdLabel->setGeometry(Twips::rect(6480, 435, 3030, 255));
+    thresholdLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     model_ = new PreviewModel(this);
-    list_Dateien = new QTableView(this);
-    list_Dateien->setObjectName(QStringLiteral("list_Dateien"));
-    list_Dateien->setGeometry(Twips::rect(120, 780, 9390, 3600));
-    list_Dateien->setModel(model_);
-    list_Dateien->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list_Dateien->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list_Dateien->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_Dateien->setAlternatingRowColors(true);
-    list_Dateien->setShowGrid(false);
-    list_Dateien->setWordWrap(false);
-    list_Dateien->setTextElideMode(Qt::ElideMiddle);
-    list_Dateien->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fileTable = new QTableView(this);
+    fileTable->setObjectName(QStringLiteral("list_Dateien"));
+    fileTable->setGeometry(Twips::rect(120, 780, 9390, 3600));
+    fileTable->setModel(model_);
+    fileTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    fileTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    fileTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    fileTable->setAlternatingRowColors(true);
+    fileTable->setShowGrid(false);
+    fileTable->setWordWrap(false);
+    fileTable->setTextElideMode(Qt::ElideMiddle);
+    fileTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Every row equally high and never measured: a folder of 100,000 files opens at once.
-    QHeaderView* rows = list_Dateien->verticalHeader();
+    QHeaderView* rows = fileTable->verticalHeader();
     rows->hide();
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setDefaultSectionSize(QFontMetrics(font()).height() + 4);
-    QHeaderView* columns = list_Dateien->horizontalHeader();
+    QHeaderView* columns = fileTable->horizontalHeader();
     columns->setHighlightSections(false);
     columns->setSectionsMovable(false);
     columns->setSectionResizeMode(QHeaderView::Fixed);
     columns->setSectionResizeMode(PreviewModel::kName, QHeaderView::Stretch);
     columns->setSortIndicatorShown(true);
-    list_Dateien->setSortingEnabled(true);
+    fileTable->setSortingEnabled(true);
 
-    lbl_Anzahl = new QLabel(this);
-    lbl_Anzahl->setObjectName(QStringLiteral("lbl_Anzahl"));
-    lbl_Anzahl->setGeometry(Twips::rect(120, 4500, 9390, 255));
+    countLabel = new QLabel(this);
+    countLabel->setObjectName(QStringLiteral("lbl_Anzahl"));
+    countLabel->setGeometry(Twips::rect(120, 4500, 9390, 255));
 
-    lbl_Verbleib = new QLabel(this);
-    lbl_Verbleib->setObjectName(QStringLiteral("lbl_Verbleib"));
-    lbl_Verbleib->setGeometry(Twips::rect(120, 4785, 9390, 450));
-    lbl_Verbleib->setWordWrap(true);
-    lbl_Verbleib->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    remainderLabel = new QLabel(this);
+    remainderLabel->setObjectName(QStringLiteral("lbl_Verbleib"));
+    remainderLabel->setGeometry(Twips::rect(120, 4785, 9390, 450));
+    remainderLabel->setWordWrap(true);
+    remainderLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    cmd_Universal = new QPushButton(this);
-    cmd_Universal->setObjectName(QStringLiteral("cmd_Universal"));
-    cmd_Universal->setGeometry(Twips::rect(7650, 5340, 1860, 375));
-    cmd_Universal->setAutoDefault(false);
-    cmd_Universal->setDefault(false);
+    acceptButton = new QPushButton(this);
+    acceptButton->setObjectName(QStringLiteral("cmd_Universal"));
+    acceptButton->setGeometry(Twips::rect(7650, 5340, 1860, 375));
+    acceptButton->setAutoDefault(false);
+    acceptButton->setDefault(false);
 
-    setTabOrder(list_Dateien, cmd_Universal);
-    connect(cmd_Universal, &QPushButton::clicked, this, &frm_Vorschau::cmd_Universal_Click);
+    setTabOrder(fileTable, acceptButton);
+    connect(acceptButton, &QPushButton::clicked, this, &PreviewDialog::closePreview);
 }
 
-void frm_Vorschau::showFor(const QString& folder, const QString& zeit) {
-    st_Ordner = folder;
-    st_Zeit = zeit;
+void PreviewDialog::showFor(const QString& folder, const QString& threshold) {
+    targetFolder = folder;
+    thresholdText = threshold;
     showModal();
 }
 
-void frm_Vorschau::showModal() {
-    if (!Form_Load()) {
+void PreviewDialog::showModal() {
+    if (!load()) {
         return;
     }
     ProgramStyle::centreOnOwner(this);
-    list_Dateien->setFocus();
+    fileTable->setFocus();
     exec();
 }
 
-bool frm_Vorschau::Form_Load() {
+bool PreviewDialog::load() {
     // Loaded anew each time: nothing of an earlier opening is shown.
-    for (QLabel* label : {lbl_Hinweis, lbl_Ordner, lbl_Zeit, lbl_Anzahl, lbl_Verbleib}) {
+    for (QLabel* label : {hintLabel, folderLabel, thresholdLabel, countLabel, remainderLabel}) {
         label->clear();
         label->setToolTip(QString());
     }
-    cmd_Universal->setText(QString());
+    acceptButton->setText(QString());
     model_->clear();
     lastReport = engine::JobReport();
 
@@ -135,11 +135,11 @@ bool frm_Vorschau::Form_Load() {
     engine::RunOptions options;
     options.dryRun = true;
     options.now = [now] { return now; };
-    lastReport = engine::runJob(EngineStrings::fromQString(st_Ordner), st_Zeit.toStdString(),
+    lastReport = engine::runJob(EngineStrings::fromQString(targetFolder), thresholdText.toStdString(),
                                 JobRunner::guardContext(), options);
 
     const Language language = shownLanguage();
-    const QString folder = QDir::toNativeSeparators(st_Ordner);
+    const QString folder = QDir::toNativeSeparators(targetFolder);
     if (lastReport.skipped) {
         switch (lastReport.skipReason) {
         case engine::SkipReason::NoFolder:
@@ -165,45 +165,45 @@ bool frm_Vorschau::Form_Load() {
         if (lastReport.kept.total() == 0 && lastReport.failed == 0) {
             showMessage(Text::MsgEmpty, language);
         } else {
-            showMessage(Text::MsgNothingOld, language, verbleibText(language));
+            showMessage(Text::MsgNothingOld, language, remainderText(language));
         }
         return false;
     }
 
     model_->setFiles(std::move(lastReport.wouldDelete), now);
     lastReport.wouldDelete.clear();
-    list_Dateien->sortByColumn(PreviewModel::kName, Qt::AscendingOrder);
-    list_Dateien->scrollToTop();
-    Einstellung_Sprache_VORSCHAU();
+    fileTable->sortByColumn(PreviewModel::kName, Qt::AscendingOrder);
+    fileTable->scrollToTop();
+    retranslate();
     return true;
 }
 
-void frm_Vorschau::Einstellung_Sprache_VORSCHAU() {
+void PreviewDialog::retranslate() {
     setWindowTitle(versionCaption());
     const Language language = shownLanguage();
 
-    lbl_Hinweis->setText(text(Text::Hinweis, language));
-    const QString folder = QDir::toNativeSeparators(st_Ordner);
-    const QString prefix = text(Text::Ordner, language).arg(QString());
-    const QFontMetrics metrics(lbl_Ordner->font());
-    const int room = lbl_Ordner->width() - metrics.horizontalAdvance(prefix);
-    lbl_Ordner->setText(prefix + metrics.elidedText(folder, Qt::ElideMiddle, room));
-    lbl_Ordner->setToolTip(folder);
+    hintLabel->setText(text(Text::Hint, language));
+    const QString folder = QDir::toNativeSeparators(targetFolder);
+    const QString prefix = text(Text::Folder, language).arg(QString());
+    const QFontMetrics metrics(folderLabel->font());
+    const int room = folderLabel->width() - metrics.horizontalAdvance(prefix);
+    folderLabel->setText(prefix + metrics.elidedText(folder, Qt::ElideMiddle, room));
+    folderLabel->setToolTip(folder);
     const int threshold = lastReport.threshold;
-    lbl_Zeit->setText(threshold == 1 ? text(Text::ZeitOne, language)
-                                     : text(Text::ZeitMany, language).arg(threshold));
+    thresholdLabel->setText(threshold == 1 ? text(Text::ThresholdOne, language)
+                                           : text(Text::ThresholdMany, language).arg(threshold));
 
     const QStringList headers{text(Text::HeaderName, language), text(Text::HeaderLastChange, language),
                               text(Text::HeaderAge, language), text(Text::HeaderSize, language)};
     model_->setLanguage(language, headers);
     // Column widths from the widest text a column can hold, never from the rows: measuring
     // 100,000 rows would freeze the window.
-    const QFontMetrics cells(list_Dateien->font());
+    const QFontMetrics cells(fileTable->font());
     const int indicator = 24; // room for the sort arrow and the cell margins
     const auto widthFor = [&](const QString& header, const QString& sample) {
         return std::max(cells.horizontalAdvance(header), cells.horizontalAdvance(sample)) + indicator;
     };
-    QHeaderView* columns = list_Dateien->horizontalHeader();
+    QHeaderView* columns = fileTable->horizontalHeader();
     columns->resizeSection(PreviewModel::kLastChange,
                            widthFor(headers[PreviewModel::kLastChange], dateText(0, language)));
     columns->resizeSection(PreviewModel::kAge,
@@ -213,39 +213,40 @@ void frm_Vorschau::Einstellung_Sprache_VORSCHAU() {
 
     const std::int64_t files = model_->rowCount();
     const QString total = sizeText(model_->totalSize(), language);
-    lbl_Anzahl->setText(files == 1 ? text(Text::AnzahlOne, language).arg(total)
-                                   : text(Text::AnzahlMany, language)
-                                         .arg(count(static_cast<std::uint64_t>(files), language), total));
-    lbl_Verbleib->setText(verbleibText(language));
-    cmd_Universal->setText(text(Text::Universal, language));
+    countLabel->setText(
+        files == 1
+            ? text(Text::CountOne, language).arg(total)
+            : text(Text::CountMany, language).arg(count(static_cast<std::uint64_t>(files), language), total));
+    remainderLabel->setText(remainderText(language));
+    acceptButton->setText(text(Text::Close, language));
 }
 
-QString frm_Vorschau::verbleibText(Language language) const {
+QString PreviewDialog::remainderText(Language language) const {
     const engine::KeptCounts& kept = lastReport.kept;
     const std::uint64_t untouched = kept.total() - kept.newer;
     const std::uint64_t stays = kept.total() + lastReport.failed;
     if (stays == 0) {
-        return text(Text::VerbleibNone, language);
+        return text(Text::StaysNone, language);
     }
     QStringList parts;
     if (kept.newer > 0) {
         parts << (lastReport.threshold == 1
-                      ? text(Text::VerbleibNewerOne, language).arg(count(kept.newer, language))
-                      : text(Text::VerbleibNewerMany, language)
+                      ? text(Text::StaysNewerOne, language).arg(count(kept.newer, language))
+                      : text(Text::StaysNewerMany, language)
                             .arg(count(kept.newer, language), QString::number(lastReport.threshold)));
     }
     if (untouched > 0) {
-        parts << text(Text::VerbleibUntouched, language).arg(count(untouched, language));
+        parts << text(Text::StaysUntouched, language).arg(count(untouched, language));
     }
     if (lastReport.failed > 0) {
-        parts << text(Text::VerbleibUnreadable, language).arg(count(lastReport.failed, language));
+        parts << text(Text::StaysUnreadable, language).arg(count(lastReport.failed, language));
     }
-    const QString head = stays == 1 ? text(Text::VerbleibOne, language)
-                                    : text(Text::VerbleibMany, language).arg(count(stays, language));
+    const QString head = stays == 1 ? text(Text::StaysOne, language)
+                                    : text(Text::StaysMany, language).arg(count(stays, language));
     return head + parts.join(QStringLiteral(", ")) + QLatin1Char('.');
 }
 
-void frm_Vorschau::showMessage(Text key, Language language, const QString& detail) {
+void PreviewDialog::showMessage(Text key, Language language, const QString& detail) {
     QString message = text(key, language);
     if (message.contains(QLatin1String("%1"))) {
         message = message.arg(detail);
@@ -253,11 +254,11 @@ void frm_Vorschau::showMessage(Text key, Language language, const QString& detai
     platform().messageBox(MessageIcon::Information, text(Text::MsgTitle, language), message);
 }
 
-void frm_Vorschau::cmd_Universal_Click() {
+void PreviewDialog::closePreview() {
     accept();
 }
 
-void frm_Vorschau::done(int result) {
+void PreviewDialog::done(int result) {
     model_->clear();
     QDialog::done(result);
 }

@@ -16,17 +16,17 @@ class QLabel;
 class QPushButton;
 class QTableView;
 
-class frm_Vorschau : public QDialog {
+class PreviewDialog : public QDialog {
     Q_OBJECT
 
   public:
-    static frm_Vorschau& instance();
+    static PreviewDialog& instance();
 
-    // The preview of the job with target folder `folder` and threshold text `zeit` ("24"):
+    // The preview of the job with target folder `folder` and threshold text `threshold` ("24"):
     // the dry run at the platform clock's time, with the program's folder guard, shown
     // modally; or a message instead of the list. The job record is neither read nor changed.
-    void showFor(const QString& folder, const QString& zeit);
-    // Form_Load, then modal over the active window; only when there is a list to show.
+    void showFor(const QString& folder, const QString& threshold);
+    // load, then modal over the active window; only when there is a list to show.
     void showModal();
 
     // The texts of the command that opens the preview (menu entry or button), for the
@@ -34,18 +34,18 @@ class frm_Vorschau : public QDialog {
     static QString commandCaption();
 
     // Controls (objectName = member name).
-    QLabel* lbl_Hinweis = nullptr;
-    QLabel* lbl_Ordner = nullptr;
-    QLabel* lbl_Zeit = nullptr;
-    QTableView* list_Dateien = nullptr;
-    QLabel* lbl_Anzahl = nullptr;
-    QLabel* lbl_Verbleib = nullptr;
-    QPushButton* cmd_Universal = nullptr; // closes
+    QLabel* hintLabel = nullptr;
+    QLabel* folderLabel = nullptr;
+    QLabel* thresholdLabel = nullptr;
+    QTableView* fileTable = nullptr;
+    QLabel* countLabel = nullptr;
+    QLabel* remainderLabel = nullptr;
+    QPushButton* acceptButton = nullptr; // closes
 
     // Window variables: the job to preview, and what its last dry run found (the files
     // that would go are in the model, not here).
-    QString st_Ordner;
-    QString st_Zeit;
+    QString targetFolder;
+    QString thresholdText;
     engine::JobReport lastReport;
 
     PreviewModel* model() const { return model_; }
@@ -61,20 +61,20 @@ class frm_Vorschau : public QDialog {
     }
 
   public slots:
-    // The load step: runs the dry run for st_Ordner and st_Zeit and fills the window.
+    // The load step: runs the dry run for targetFolder and thresholdText and fills the window.
     // Returns false when there is no list to show; the message has then been shown.
-    bool Form_Load();
-    void Einstellung_Sprache_VORSCHAU();
-    void cmd_Universal_Click();
+    bool load();
+    void retranslate();
+    void closePreview();
 
   public:
     // Closing drops the list, so a big folder's list does not stay in memory.
     void done(int result) override;
 
   private:
-    frm_Vorschau();
+    PreviewDialog();
     // The line on what stays in the folder, for the last report.
-    QString verbleibText(Language language) const;
+    QString remainderText(Language language) const;
     void showMessage(Text key, Language language, const QString& detail = QString());
 
     PreviewModel* model_ = nullptr;

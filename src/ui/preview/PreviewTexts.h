@@ -8,24 +8,24 @@
 #include <cstdint>
 
 enum class PreviewText {
-    Hinweis,
-    Ordner,   // "Zielordner: %1"
-    ZeitOne,  // threshold of 1 hour
-    ZeitMany, // "%1" hours
+    Hint,
+    Folder,        // "Zielordner: %1"
+    ThresholdOne,  // threshold of 1 hour
+    ThresholdMany, // "%1" hours
     HeaderName,
     HeaderLastChange,
     HeaderAge,
     HeaderSize,
-    AnzahlOne,  // one file, "%1" size
-    AnzahlMany, // "%1" files, "%2" size
-    VerbleibNone,
-    VerbleibOne,        // "1 entry stays: "
-    VerbleibMany,       // "%1 entries stay: "
-    VerbleibNewerOne,   // "%1 not older than 1 hour"
-    VerbleibNewerMany,  // "%1 not older than %2 hours"
-    VerbleibUntouched,  // "%1 never touched (...)"
-    VerbleibUnreadable, // "%1 could not be read"
-    Universal,
+    CountOne,  // one file, "%1" size
+    CountMany, // "%1" files, "%2" size
+    StaysNone,
+    StaysOne,        // "1 entry stays: "
+    StaysMany,       // "%1 entries stay: "
+    StaysNewerOne,   // "%1 not older than 1 hour"
+    StaysNewerMany,  // "%1 not older than %2 hours"
+    StaysUntouched,  // "%1 never touched (...)"
+    StaysUnreadable, // "%1 could not be read"
+    Close,
     Command,
     MsgTitle,
     MsgEmpty,

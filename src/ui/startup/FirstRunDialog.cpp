@@ -56,14 +56,14 @@ QLabel* makeFlag(QWidget* parent, const char* name, const QRect& geometry) {
 // Writes the flag picture into Ops, shows it and removes the file again.
 void loadFlag(QLabel* flag, int resource, const QString& fileName) {
     const QString path = dataPath(QStringLiteral("Ops"), fileName);
-    RES_TO_DISK(resource, path);
+    writeResource(resource, path);
     flag->setPixmap(QPixmap::fromImage(readPicture(path)));
     QFile::remove(path);
 }
 
 } // namespace
 
-QString frm_STARTUP::warningGerman() {
+QString FirstRunDialog::warningGerman() {
     return QStringLiteral("WARNUNG: Wir übernehmen keine Verantwortung bei Benutzung dieses Programmes. Die "
                           "Verantwortung liegt ganz auf Ihrer ") +
            QStringLiteral("Seite. Beachten Sie, dass das Programm in einer Automatik fungiert, die in den "
@@ -71,7 +71,7 @@ QString frm_STARTUP::warningGerman() {
            QStringLiteral("werden NICHT zwischengespeichert sondern direkt gelöscht. ");
 }
 
-QString frm_STARTUP::instructionGerman() {
+QString FirstRunDialog::instructionGerman() {
     return QStringLiteral(
                "Wählen Sie die von Ihnen gewüschte Sprache. Legen Sie im Anschluß den gewünschten JOB "
                "an und ") +
@@ -82,7 +82,7 @@ QString frm_STARTUP::instructionGerman() {
            QStringLiteral(" oder besuchen unsere Webseite ") + Maker::webAddress;
 }
 
-QString frm_STARTUP::warningEnglish() {
+QString FirstRunDialog::warningEnglish() {
     return QStringLiteral(
                "WARNING: We do not take responsibility when using this program. The responsibility "
                "lies completely on your ") +
@@ -92,7 +92,7 @@ QString frm_STARTUP::warningEnglish() {
            QStringLiteral("are deleted directly not buffered but. ");
 }
 
-QString frm_STARTUP::instructionEnglish() {
+QString FirstRunDialog::instructionEnglish() {
     return QStringLiteral(
                "Select the language they what you want. Put on in the connection the desired JOB and ") +
            QStringLiteral("you give a password to the protection for the treatment of this or all JOB´s. You "
@@ -101,7 +101,7 @@ QString frm_STARTUP::instructionEnglish() {
            QStringLiteral(" or visit yourselves our web page ") + Maker::webAddress;
 }
 
-frm_STARTUP::frm_STARTUP(QWidget* parent)
+FirstRunDialog::FirstRunDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("frm_STARTUP"));
@@ -110,63 +110,63 @@ frm_STARTUP::frm_STARTUP(QWidget* parent)
     setFixedSize(Twips::toPixels(8520), Twips::toPixels(5250));
 
     // Made in tab order; labels take no focus, so the keyboard goes from flag to flag.
-    lbl_Warnhinweis = makeText(this, "lbl_Warnhinweis", Twips::rect(240, 240, 7935, 735));
-    lbl_Einweisung = makeText(this, "lbl_Einweisung", Twips::rect(240, 1080, 7935, 615));
-    pic_GERMAN = makeFlag(this, "pic_GERMAN", Twips::rect(2280, 3720, 1935, 975));
-    pic_ENGLISH = makeFlag(this, "pic_ENGLISH", Twips::rect(4680, 3720, 1935, 975));
-    lbl_Copyright3 = new QLabel(this);
-    lbl_Copyright3->setObjectName(QStringLiteral("lbl_Copyright3"));
-    lbl_Copyright = new QLabel(this);
-    lbl_Copyright->setObjectName(QStringLiteral("lbl_Copyright"));
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    lbl_Einweisung_ENG = makeText(this, "lbl_Einweisung_ENG", Twips::rect(240, 2880, 7935, 615));
-    lbl_Warnhinweis_ENG = makeText(this, "lbl_Warnhinweis_ENG", Twips::rect(240, 2040, 7935, 735));
-    setTabOrder(pic_GERMAN, pic_ENGLISH);
-    pic_GERMAN->installEventFilter(this);
-    pic_ENGLISH->installEventFilter(this);
+    warningLabel = makeText(this, "lbl_Warnhinweis", Twips::rect(240, 240, 7935, 735));
+    instructionLabel = makeText(this, "lbl_Einweisung", Twips::rect(240, 1080, 7935, 615));
+    germanFlag = makeFlag(this, "pic_GERMAN", Twips::rect(2280, 3720, 1935, 975));
+    englishFlag = makeFlag(this, "pic_ENGLISH", Twips::rect(4680, 3720, 1935, 975));
+    copyrightWordLabel = new QLabel(this);
+    copyrightWordLabel->setObjectName(QStringLiteral("lbl_Copyright3"));
+    copyrightSignLabel = new QLabel(this);
+    copyrightSignLabel->setObjectName(QStringLiteral("lbl_Copyright"));
+    makerLabel = new QLabel(this);
+    makerLabel->setObjectName(QStringLiteral("Label1"));
+    instructionLabelEnglish = makeText(this, "lbl_Einweisung_ENG", Twips::rect(240, 2880, 7935, 615));
+    warningLabelEnglish = makeText(this, "lbl_Warnhinweis_ENG", Twips::rect(240, 2040, 7935, 735));
+    setTabOrder(germanFlag, englishFlag);
+    germanFlag->installEventFilter(this);
+    englishFlag->installEventFilter(this);
 
     // The double line between the German and the English texts; kept apart by at least
     // one pixel so it stays double on any screen.
     const int left = Twips::toPixels(240);
     const int right = Twips::toPixels(8280);
     const int first = Twips::toPixels(1920);
-    line_1 = makeLine(this, "line_1", left, right, first);
-    line_2 = makeLine(this, "line_2", left, right, qMax(first + 2, Twips::toPixels(1942)));
+    upperLine = makeLine(this, "line_1", left, right, first);
+    lowerLine = makeLine(this, "line_2", left, right, qMax(first + 2, Twips::toPixels(1942)));
 
     // The maker's line, centred below the flags.
-    lbl_Copyright3->setText(QStringLiteral("Copyright"));
-    lbl_Copyright->setText(QStringLiteral("\u00a9"));
-    Label1->setText(Maker::year + QLatin1Char(' ') + Maker::name);
+    copyrightWordLabel->setText(QStringLiteral("Copyright"));
+    copyrightSignLabel->setText(QStringLiteral("\u00a9"));
+    makerLabel->setText(Maker::year + QLatin1Char(' ') + Maker::name);
     const QFontMetrics metrics(font());
     const int space = metrics.horizontalAdvance(QLatin1Char(' '));
     int total = -space;
-    for (QLabel* part : {lbl_Copyright3, lbl_Copyright, Label1})
+    for (QLabel* part : {copyrightWordLabel, copyrightSignLabel, makerLabel})
         total += metrics.horizontalAdvance(part->text()) + space;
     int x = (width() - total) / 2;
     const int top = Twips::toPixels(4800);
-    for (QLabel* part : {lbl_Copyright3, lbl_Copyright, Label1}) {
+    for (QLabel* part : {copyrightWordLabel, copyrightSignLabel, makerLabel}) {
         const int w = metrics.horizontalAdvance(part->text());
         part->setGeometry(x, top, qMax(w, metrics.boundingRect(part->text()).width()) + 1, metrics.height());
         x += w + space;
     }
 }
 
-void frm_STARTUP::showEvent(QShowEvent* event) {
+void FirstRunDialog::showEvent(QShowEvent* event) {
     if (!event->spontaneous())
-        Form_Load();
+        load();
     QDialog::showEvent(event);
 }
 
-void frm_STARTUP::Form_Load() {
-    b_Auswahl = false;
-    Einstellung_Sprache_STARTUP();
-    loadFlag(pic_GERMAN, kResGerman, QStringLiteral("German.bmp"));
-    loadFlag(pic_ENGLISH, kResEnglish, QStringLiteral("English.bmp"));
-    lbl_Warnhinweis->setText(warningGerman());
-    lbl_Einweisung->setText(instructionGerman());
-    lbl_Warnhinweis_ENG->setText(warningEnglish());
-    lbl_Einweisung_ENG->setText(instructionEnglish());
+void FirstRunDialog::load() {
+    languageChosen = false;
+    retranslate();
+    loadFlag(germanFlag, kResGerman, QStringLiteral("German.bmp"));
+    loadFlag(englishFlag, kResEnglish, QStringLiteral("English.bmp"));
+    warningLabel->setText(warningGerman());
+    instructionLabel->setText(instructionGerman());
+    warningLabelEnglish->setText(warningEnglish());
+    instructionLabelEnglish->setText(instructionEnglish());
     fitTexts();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = rect();
@@ -177,52 +177,52 @@ void frm_STARTUP::Form_Load() {
 
 // The texts keep their boxes; where the platform's font is too wide for them, all four
 // get the same smaller size, so every word stays visible.
-void frm_STARTUP::fitTexts() {
+void FirstRunDialog::fitTexts() {
     QFont common = font();
-    for (QLabel* label : {lbl_Warnhinweis, lbl_Einweisung, lbl_Warnhinweis_ENG, lbl_Einweisung_ENG}) {
+    for (QLabel* label : {warningLabel, instructionLabel, warningLabelEnglish, instructionLabelEnglish}) {
         const QFont fitting = FitText::fittingFont(common, label->size(), label->text(), true);
         if (fitting.pointSizeF() < common.pointSizeF())
             common = fitting;
     }
-    for (QLabel* label : {lbl_Warnhinweis, lbl_Einweisung, lbl_Warnhinweis_ENG, lbl_Einweisung_ENG})
+    for (QLabel* label : {warningLabel, instructionLabel, warningLabelEnglish, instructionLabelEnglish})
         label->setFont(common);
 }
 
-void frm_STARTUP::Einstellung_Sprache_STARTUP() {
+void FirstRunDialog::retranslate() {
     // The same in both languages: no language has been chosen yet.
     setWindowTitle(versionCaption());
 }
 
-void frm_STARTUP::pic_GERMAN_Click() {
+void FirstRunDialog::chooseGerman() {
     chooseLanguage(Language::German);
 }
 
-void frm_STARTUP::pic_ENGLISH_Click() {
+void FirstRunDialog::chooseEnglish() {
     chooseLanguage(Language::English);
 }
 
-void frm_STARTUP::chooseLanguage(Language language) {
+void FirstRunDialog::chooseLanguage(Language language) {
     Options& options = programState().options;
     options = Options{};
     options.language = language;
     // A failed write is reported by the writer; start-up goes on with the values in memory.
     DataFiles::writeOptions(optionsFilePath(), options);
-    b_Auswahl = true;
+    languageChosen = true;
     accept();
 }
 
-void frm_STARTUP::reject() {
-    Form_Unload();
+void FirstRunDialog::reject() {
+    endWithoutChoice();
     QDialog::reject();
 }
 
-void frm_STARTUP::Form_Unload() {
-    if (!b_Auswahl)
+void FirstRunDialog::endWithoutChoice() {
+    if (!languageChosen)
         platform().endProgram(0);
 }
 
-bool frm_STARTUP::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == pic_GERMAN || watched == pic_ENGLISH) {
+bool FirstRunDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == germanFlag || watched == englishFlag) {
         bool clicked = false;
         if (event->type() == QEvent::MouseButtonRelease) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
@@ -233,10 +233,10 @@ bool frm_STARTUP::eventFilter(QObject* watched, QEvent* event) {
             clicked = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
         }
         if (clicked) {
-            if (watched == pic_GERMAN)
-                pic_GERMAN_Click();
+            if (watched == germanFlag)
+                chooseGerman();
             else
-                pic_ENGLISH_Click();
+                chooseEnglish();
             return true;
         }
     }
@@ -244,6 +244,6 @@ bool frm_STARTUP::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void showFirstRunWindow() {
-    frm_STARTUP window;
+    FirstRunDialog window;
     window.exec();
 }

@@ -9,28 +9,28 @@
 class QFrame;
 class QLabel;
 
-class frm_STARTUP : public QDialog {
+class FirstRunDialog : public QDialog {
     Q_OBJECT
   public:
-    explicit frm_STARTUP(QWidget* parent = nullptr);
+    explicit FirstRunDialog(QWidget* parent = nullptr);
 
-    void Einstellung_Sprache_STARTUP();
-    void pic_GERMAN_Click();
-    void pic_ENGLISH_Click();
+    void retranslate();
+    void chooseGerman();
+    void chooseEnglish();
 
-    bool b_Auswahl = false; // a flag was clicked
+    bool languageChosen = false; // a flag was clicked
 
-    QLabel* lbl_Warnhinweis;
-    QLabel* lbl_Einweisung;
-    QFrame* line_1;
-    QFrame* line_2;
-    QLabel* lbl_Warnhinweis_ENG;
-    QLabel* lbl_Einweisung_ENG;
-    QLabel* pic_GERMAN;
-    QLabel* pic_ENGLISH;
-    QLabel* lbl_Copyright3;
-    QLabel* lbl_Copyright;
-    QLabel* Label1;
+    QLabel* warningLabel;
+    QLabel* instructionLabel;
+    QFrame* upperLine;
+    QFrame* lowerLine;
+    QLabel* warningLabelEnglish;
+    QLabel* instructionLabelEnglish;
+    QLabel* germanFlag;
+    QLabel* englishFlag;
+    QLabel* copyrightWordLabel;
+    QLabel* copyrightSignLabel;
+    QLabel* makerLabel;
 
     // The four texts, exactly as shown.
     static QString warningGerman();
@@ -47,8 +47,8 @@ class frm_STARTUP : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void Form_Load();
-    void Form_Unload();
+    void load();
+    void endWithoutChoice();
     void chooseLanguage(Language language);
     void fitTexts();
 };

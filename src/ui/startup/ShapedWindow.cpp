@@ -14,7 +14,7 @@ QImage readPicture(const QString& path) {
     return reader.read();
 }
 
-QRegion REGION_FROM_PICTURE(const QImage& picture) {
+QRegion regionFromPicture(const QImage& picture) {
     if (picture.isNull())
         return QRegion();
     const QImage image = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
@@ -64,13 +64,13 @@ QRegion REGION_FROM_PICTURE(const QImage& picture) {
     return region;
 }
 
-QRegion REGION_FROM_PICTURE(const QLabel* pictureBox) {
+QRegion regionFromPicture(const QLabel* pictureBox) {
     if (pictureBox == nullptr)
         return QRegion();
-    return REGION_FROM_PICTURE(pictureBox->pixmap().toImage());
+    return regionFromPicture(pictureBox->pixmap().toImage());
 }
 
-bool GIF_TO_FRM(QWidget* window, QLabel* pictureBox, const QString& path) {
+bool shapeWindowFromPicture(QWidget* window, QLabel* pictureBox, const QString& path) {
     if (window == nullptr || pictureBox == nullptr)
         return false;
     const QImage picture = readPicture(path);
@@ -84,7 +84,7 @@ bool GIF_TO_FRM(QWidget* window, QLabel* pictureBox, const QString& path) {
     pictureBox->resize(pixmap.size());
 
     window->setFixedSize(pictureBox->size());
-    const QRegion region = REGION_FROM_PICTURE(pictureBox);
+    const QRegion region = regionFromPicture(pictureBox);
     if (region.isEmpty())
         window->clearMask(); // no opaque pixel: the window keeps its full rectangle
     else

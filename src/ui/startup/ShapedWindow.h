@@ -16,10 +16,10 @@ QImage readPicture(const QString& path);
 // Shapes window from the picture file at path: pictureBox (hidden) takes the picture, the
 // window takes its size, its shape and the picture as background. False when the picture
 // cannot be read; the window is then left as it was.
-bool GIF_TO_FRM(QWidget* window, QLabel* pictureBox, const QString& path);
+bool shapeWindowFromPicture(QWidget* window, QLabel* pictureBox, const QString& path);
 
 // The pixels of picture that differ from its top-left pixel (red, green, blue), as
 // row-by-row runs. Empty (no region) when there is no such pixel.
-QRegion REGION_FROM_PICTURE(const QImage& picture);
+QRegion regionFromPicture(const QImage& picture);
 // The same for the picture that pictureBox shows.
-QRegion REGION_FROM_PICTURE(const QLabel* pictureBox);
+QRegion regionFromPicture(const QLabel* pictureBox);

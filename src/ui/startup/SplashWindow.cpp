@@ -57,55 +57,58 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const 
 
 } // namespace
 
-frm_Splash::frm_Splash(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
+SplashWindow::SplashWindow(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("frm_Splash"));
     ProgramStyle::apply(this);
     resize(artRect(0, 0, 7770, 4755).size());
 
-    pic_Splash = new QLabel(this);
-    pic_Splash->setObjectName(QStringLiteral("pic_Splash"));
-    pic_Splash->setGeometry(artRect(120, 120, 1935, 975));
-    pic_Splash->hide();
+    pictureLabel = new QLabel(this);
+    pictureLabel->setObjectName(QStringLiteral("pic_Splash"));
+    pictureLabel->setGeometry(artRect(120, 120, 1935, 975));
+    pictureLabel->hide();
 
     QFont nameFont = font();
     nameFont.setPixelSize(artPixels(24));
     nameFont.setBold(true);
-    lbl_Name1 = makeLabel(this, "lbl_Name1", kName1, nameFont, kNameColour, artRect(3840, 840, 1080, 555));
-    lbl_Name2 = makeLabel(this, "lbl_Name2", kName2, nameFont, kNameColour, artRect(3840, 1320, 1500, 555));
-    lbl_Name3 = makeLabel(this, "lbl_Name3", kName3, nameFont, kNameColour, artRect(3840, 1800, 1455, 555));
-    lbl_Name4 =
+    nameLabel1 = makeLabel(this, "lbl_Name1", kName1, nameFont, kNameColour, artRect(3840, 840, 1080, 555));
+    nameLabel2 = makeLabel(this, "lbl_Name2", kName2, nameFont, kNameColour, artRect(3840, 1320, 1500, 555));
+    nameLabel3 = makeLabel(this, "lbl_Name3", kName3, nameFont, kNameColour, artRect(3840, 1800, 1455, 555));
+    nameLabel4 =
         makeLabel(this, "lbl_Name4", Maker::year, nameFont, kYearColour, artRect(5400, 1800, 1125, 555));
 
     QFont bold = font();
     bold.setPixelSize(artPixels(8));
     bold.setBold(true);
-    lbl_Version = makeLabel(this, "lbl_Version", QStringLiteral("Version"), bold, kTextColour,
-                            artRect(5310, 2385, 1140, 195));
+    versionLabel = makeLabel(this, "lbl_Version", QStringLiteral("Version"), bold, kTextColour,
+                             artRect(5310, 2385, 1140, 195));
 
     // The maker's line: name and web address, then the copyright, lower right.
     QFont plain = bold;
     plain.setBold(false);
-    lbl_Firma1 =
+    makerNameLabel =
         makeLabel(this, "lbl_Firma1", Maker::name, bold, kTextColour, artRect(3870, 3150, 1590, 195));
-    lbl_Firma2 =
+    makerLineLabel =
         makeLabel(this, "lbl_Firma2", Maker::webLabel, plain, kTextColour, artRect(3870, 3390, 1590, 195));
     const QFontMetrics metrics(plain);
     const int space = metrics.horizontalAdvance(QLatin1Char(' '));
     QRect at = artRect(3870, 3690, 0, 195);
-    lbl_Copyright3 = makeLabel(this, "lbl_Copyright3", QStringLiteral("Copyright"), plain, kTextColour, at);
-    at.moveLeft(lbl_Copyright3->geometry().left() + metrics.horizontalAdvance(lbl_Copyright3->text()) +
-                space);
-    lbl_Copyright = makeLabel(this, "lbl_Copyright", QStringLiteral("\u00a9"), plain, kTextColour, at);
-    at.moveLeft(lbl_Copyright->geometry().left() + metrics.horizontalAdvance(lbl_Copyright->text()) + space);
-    Label1 = makeLabel(this, "Label1", Maker::year, plain, kTextColour, at);
+    copyrightWordLabel =
+        makeLabel(this, "lbl_Copyright3", QStringLiteral("Copyright"), plain, kTextColour, at);
+    at.moveLeft(copyrightWordLabel->geometry().left() +
+                metrics.horizontalAdvance(copyrightWordLabel->text()) + space);
+    copyrightSignLabel = makeLabel(this, "lbl_Copyright", QStringLiteral("\u00a9"), plain, kTextColour, at);
+    at.moveLeft(copyrightSignLabel->geometry().left() +
+                metrics.horizontalAdvance(copyrightSignLabel->text()) + space);
+    makerLabel = makeLabel(this, "Label1", Maker::year, plain, kTextColour, at);
 }
 
-bool frm_Splash::Form_Load() {
-    lbl_Version->setText(QStringLiteral("Version " SCYTHORN_VERSION_TEXT));
-    lbl_Version->resize(qMax(lbl_Version->width(),
-                             QFontMetrics(lbl_Version->font()).horizontalAdvance(lbl_Version->text()) + 2),
-                        lbl_Version->height());
-    if (!GIF_TO_FRM(this, pic_Splash, dataPath(QStringLiteral("Ops"), QStringLiteral("pic_Splash.gif"))))
+bool SplashWindow::load() {
+    versionLabel->setText(QStringLiteral("Version " SCYTHORN_VERSION_TEXT));
+    versionLabel->resize(qMax(versionLabel->width(),
+                              QFontMetrics(versionLabel->font()).horizontalAdvance(versionLabel->text()) + 2),
+                         versionLabel->height());
+    if (!shapeWindowFromPicture(this, pictureLabel,
+                                dataPath(QStringLiteral("Ops"), QStringLiteral("pic_Splash.gif"))))
         return false;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = rect();
@@ -117,10 +120,10 @@ bool frm_Splash::Form_Load() {
 
 void showSplashDuringStartup() {
     const QString picture = dataPath(QStringLiteral("Ops"), QStringLiteral("pic_Splash.gif"));
-    RES_TO_DISK(kResSplash, picture);
+    writeResource(kResSplash, picture);
     {
-        frm_Splash splash;
-        if (splash.Form_Load()) {
+        SplashWindow splash;
+        if (splash.load()) {
             splash.show();
             // The pause blocks the thread: the window must be on the screen and drawn before.
             QElapsedTimer waited;

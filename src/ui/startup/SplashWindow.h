@@ -6,26 +6,26 @@
 
 class QLabel;
 
-class frm_Splash : public QWidget {
+class SplashWindow : public QWidget {
     Q_OBJECT
   public:
-    explicit frm_Splash(QWidget* parent = nullptr);
+    explicit SplashWindow(QWidget* parent = nullptr);
 
-    // The load step: the version text, then the window shaped from Ops/pic_Splash.gif.
+    // The load step: the version text, then the window shaped from Ops/pictureLabel.gif.
     // False when that picture cannot be read (no splash is shown then).
-    bool Form_Load();
+    bool load();
 
-    QLabel* pic_Splash;
-    QLabel* lbl_Name1;
-    QLabel* lbl_Name2;
-    QLabel* lbl_Name3;
-    QLabel* lbl_Name4;
-    QLabel* lbl_Version;
-    QLabel* lbl_Firma1;
-    QLabel* lbl_Firma2;
-    QLabel* lbl_Copyright3;
-    QLabel* lbl_Copyright;
-    QLabel* Label1;
+    QLabel* pictureLabel;
+    QLabel* nameLabel1;
+    QLabel* nameLabel2;
+    QLabel* nameLabel3;
+    QLabel* nameLabel4;
+    QLabel* versionLabel;
+    QLabel* makerNameLabel;
+    QLabel* makerLineLabel;
+    QLabel* copyrightWordLabel;
+    QLabel* copyrightSignLabel;
+    QLabel* makerLabel;
 };
 
 // Start-up, from writing the splash picture to removing it again: writes it into Ops,

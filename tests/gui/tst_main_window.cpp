@@ -1,7 +1,7 @@
 // The main window and its run modes, driven as the scheduler and a user would: texts per
 // language, the load step, the countdown tick by tick, the state table of the two modes,
 // the list clicks, the close rule, the web label and the logo.
-#include "tst_frm_main_fixture.h"
+#include "MainWindowFixture.h"
 
 #include <QScrollBar>
 
@@ -14,10 +14,10 @@
 
 namespace {
 
-QString commandsEnabled(const frm_MAIN& w) {
+QString commandsEnabled(const MainWindow& w) {
     QString s;
     for (const QPushButton* b :
-         {w.cmd_JOB_New, w.cmd_JOB_Work, w.cmd_JOB_Delete, w.cmd_JOB_ToDo, w.cmd_Einstellungen}) {
+         {w.newJobButton, w.editJobButton, w.deleteJobButton, w.runJobButton, w.optionsButton}) {
         s += b->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
     }
     return s;
@@ -35,7 +35,7 @@ const QString kIntroEn = QStringLiteral(
 
 Q_DECLARE_METATYPE(std::optional<QString>)
 
-class TestFrmMain : public QObject {
+class TestMainWindow : public QObject {
     Q_OBJECT
     MainFixture f;
 
@@ -46,7 +46,7 @@ class TestFrmMain : public QObject {
 
     void controlsAndLayout() {
         f.load(1);
-        frm_MAIN& w = mainWindow();
+        MainWindow& w = mainWindow();
         QCOMPARE(w.objectName(), QStringLiteral("frm_MAIN"));
         QCOMPARE(w.size(), QSize(642, 294));
         QCOMPARE(w.minimumSize(), w.maximumSize());
@@ -71,12 +71,12 @@ class TestFrmMain : public QObject {
              {"lbl_WWW", "lbl_Firma1", "lbl_Firma2", "lbl_Copyright3", "Label1", "lbl_Copyright"}) {
             QVERIFY2(w.findChild<QLabel*>(QLatin1String(name)) != nullptr, name);
         }
-        QCOMPARE(w.tr_Start_Automatik->objectName(), QStringLiteral("tr_Start_Automatik"));
-        QCOMPARE(w.tr_Start_Automatik->interval(), 1000);
+        QCOMPARE(w.countdownTimer->objectName(), QStringLiteral("tr_Start_Automatik"));
+        QCOMPARE(w.countdownTimer->interval(), 1000);
         // Tab order: the four job commands, the two mode buttons, the list, the settings.
-        const QList<QWidget*> order = {w.cmd_JOB_New,  w.cmd_JOB_Work,     w.cmd_JOB_Delete,
-                                       w.cmd_JOB_ToDo, w.cmd_Automatik,    w.cmd_Manuell,
-                                       w.list_JOBS,    w.cmd_Einstellungen};
+        const QList<QWidget*> order = {w.newJobButton, w.editJobButton,   w.deleteJobButton,
+                                       w.runJobButton, w.automaticButton, w.manualButton,
+                                       w.jobList,      w.optionsButton};
         QList<QWidget*> chain;
         QWidget* at = order.first();
         do {
@@ -86,9 +86,9 @@ class TestFrmMain : public QObject {
             at = at->nextInFocusChain();
         } while (at != order.first() && chain.size() < order.size());
         QCOMPARE(chain, order);
-        QVERIFY(w.lbl_Firma1->font().bold());
-        QCOMPARE(w.lbl_Copyright->font().pointSize(), 12);
-        QCOMPARE(w.lbl_Copyright3->font().pointSize(), 8);
+        QVERIFY(w.makerNameLabel->font().bold());
+        QCOMPARE(w.copyrightSignLabel->font().pointSize(), 12);
+        QCOMPARE(w.copyrightWordLabel->font().pointSize(), 8);
     }
 
     // Every text of the window, per language; an unknown language changes nothing.
@@ -123,19 +123,14 @@ class TestFrmMain : public QObject {
         QFETCH(int, language);
         QFETCH(QStringList, expected);
         f.load(2); // no job: manual, "Modus: Automatic" once the texts are set again
-        frm_MAIN& w = mainWindow();
-        w.Einstellung_Sprache_MAIN();
+        MainWindow& w = mainWindow();
+        w.retranslate();
         programState().options.language = languageFromCode(language);
-        w.Einstellung_Sprache_MAIN();
-        const QStringList actual{w.windowTitle(),
-                                 w.lbl_Grundeinweisung->text(),
-                                 w.cmd_JOB_New->text(),
-                                 w.cmd_JOB_Work->text(),
-                                 w.cmd_JOB_Delete->text(),
-                                 w.cmd_JOB_ToDo->text(),
-                                 w.cmd_Einstellungen->text(),
-                                 w.cmd_Manuell->text(),
-                                 w.cmd_Automatik->text()};
+        w.retranslate();
+        const QStringList actual{
+            w.windowTitle(),         w.introLabel->text(),      w.newJobButton->text(),
+            w.editJobButton->text(), w.deleteJobButton->text(), w.runJobButton->text(),
+            w.optionsButton->text(), w.manualButton->text(),    w.automaticButton->text()};
         QCOMPARE(actual, expected);
     }
 
@@ -151,26 +146,26 @@ class TestFrmMain : public QObject {
         QFETCH(QString, expected);
         f.twoJobs();
         f.load(language, std::nullopt, 7);
-        mainWindow().Einstellung_Sprache_MAIN();
-        QCOMPARE(mainWindow().cmd_Automatik->text(), expected);
+        mainWindow().retranslate();
+        QCOMPARE(mainWindow().automaticButton->text(), expected);
     }
 
     // Loaded with a language the program does not know: the design texts stay.
     void unknownLanguageKeepsDesignTexts() {
         f.twoJobs();
         f.load(3);
-        frm_MAIN& w = mainWindow();
+        MainWindow& w = mainWindow();
         QCOMPARE(w.windowTitle(), QStringLiteral("frm_MAIN-Hauptfenster"));
-        QCOMPARE(w.cmd_Automatik->text(), QStringLiteral("Modus: Automatik"));
-        QCOMPARE(w.cmd_JOB_New->text(), QStringLiteral("Neuen Job erstellen"));
-        QCOMPARE(w.lbl_Grundeinweisung->text(), kIntroDe);
-        w.tr_Start_Automatik_Timer();
-        QCOMPARE(w.cmd_Automatik->text(), QStringLiteral("Modus: Automatik"));
-        QCOMPARE(w.l_Interne_Sekunden, 9);
+        QCOMPARE(w.automaticButton->text(), QStringLiteral("Modus: Automatik"));
+        QCOMPARE(w.newJobButton->text(), QStringLiteral("Neuen Job erstellen"));
+        QCOMPARE(w.introLabel->text(), kIntroDe);
+        w.countdownTick();
+        QCOMPARE(w.automaticButton->text(), QStringLiteral("Modus: Automatik"));
+        QCOMPARE(w.secondsLeft, 9);
         // The job lines end after the folder column.
-        QCOMPARE(w.list_JOBS->count(), 2);
+        QCOMPARE(w.jobList->count(), 2);
         for (int i = 0; i < 2; ++i) {
-            QVERIFY(!w.list_JOBS->item(i)->text().contains(QLatin1Char(';')));
+            QVERIFY(!w.jobList->item(i)->text().contains(QLatin1Char(';')));
         }
     }
 
@@ -204,42 +199,42 @@ class TestFrmMain : public QObject {
             f.twoJobs();
         }
         f.load(language, master ? std::optional<QString>(QStringLiteral("Geheim")) : std::nullopt);
-        frm_MAIN& w = mainWindow();
+        MainWindow& w = mainWindow();
         QVERIFY(w.isVisible());
         QCOMPARE(w.windowTitle(), QStringLiteral("Scythorn 2010 - Version 1.0.0"));
-        QCOMPARE(w.cmd_Automatik->text(), caption);
+        QCOMPARE(w.automaticButton->text(), caption);
         QCOMPARE(commandsEnabled(w), commands);
-        QVERIFY(w.cmd_Manuell->isEnabled());
-        QVERIFY(w.cmd_Automatik->isEnabled());
-        QCOMPARE(w.l_Interne_Sekunden, 10);
-        QCOMPARE(w.tr_Start_Automatik->isActive(), jobs);
-        QCOMPARE(w.b_Startautomatik, jobs);
-        QCOMPARE(w.l_Autoend, jobs ? 0 : 1);
+        QVERIFY(w.manualButton->isEnabled());
+        QVERIFY(w.automaticButton->isEnabled());
+        QCOMPARE(w.secondsLeft, 10);
+        QCOMPARE(w.countdownTimer->isActive(), jobs);
+        QCOMPARE(w.countdownArmed, jobs);
+        QCOMPARE(w.countdownStopped, !jobs);
         QCOMPARE(w.automaticMode, jobs);
-        QCOMPARE(w.list_JOBS->count(), jobs ? 2 : 0);
-        QCOMPARE(w.list_Temp.size(), jobs ? 2 : 0);
-        QCOMPARE(w.list_JOBS->currentRow(), jobs ? 0 : -1);
-        QCOMPARE(w.list_Temp_ListIndex, jobs ? 0 : -1);
+        QCOMPARE(w.jobList->count(), jobs ? 2 : 0);
+        QCOMPARE(w.jobFiles.size(), jobs ? 2 : 0);
+        QCOMPARE(w.jobList->currentRow(), jobs ? 0 : -1);
+        QCOMPARE(w.selectedIndex, jobs ? 0 : -1);
         QVERIFY(!QFile::exists(f.path(QStringLiteral("Ops/Logo.bmp"))));
         // One second later the count shows; without a job nothing counts.
-        w.tr_Start_Automatik_Timer();
-        QCOMPARE(w.cmd_Automatik->text(), jobs ? caption.trimmed() + QStringLiteral(" (9)") : caption);
-        QCOMPARE(w.tr_Start_Automatik->isActive(), jobs);
+        w.countdownTick();
+        QCOMPARE(w.automaticButton->text(), jobs ? caption.trimmed() + QStringLiteral(" (9)") : caption);
+        QCOMPARE(w.countdownTimer->isActive(), jobs);
     }
 
-    // The list lines and list_Temp belong together line by line, in the listing's order.
+    // The list lines and jobFiles belong together line by line, in the listing's order.
     void listMatchesFiles() {
         f.twoJobs();
         f.load(2);
-        frm_MAIN& w = mainWindow();
-        QCOMPARE(w.list_JOBS->item(f.lineOf(QStringLiteral("Job1.svd")))->text().left(5),
+        MainWindow& w = mainWindow();
+        QCOMPARE(w.jobList->item(f.lineOf(QStringLiteral("Job1.svd")))->text().left(5),
                  QStringLiteral("Alpha"));
-        QCOMPARE(w.list_JOBS->item(f.lineOf(QStringLiteral("Job2.svd")))->text().left(4),
+        QCOMPARE(w.jobList->item(f.lineOf(QStringLiteral("Job2.svd")))->text().left(4),
                  QStringLiteral("Beta"));
-        QVERIFY(w.list_JOBS->item(f.lineOf(QStringLiteral("Job1.svd")))
+        QVERIFY(w.jobList->item(f.lineOf(QStringLiteral("Job1.svd")))
                     ->text()
                     .endsWith(QStringLiteral("24 hours; unsafety")));
-        QVERIFY(w.list_JOBS->item(f.lineOf(QStringLiteral("Job2.svd")))
+        QVERIFY(w.jobList->item(f.lineOf(QStringLiteral("Job2.svd")))
                     ->text()
                     .endsWith(QStringLiteral("2 hours; Safety")));
     }
@@ -263,19 +258,19 @@ class TestFrmMain : public QObject {
         f.twoJobs();
         const QByteArray job1 = f.bytes(QStringLiteral("Jobs/Job1.svd"));
         f.load(language, std::nullopt, seconds);
-        frm_MAIN& w = mainWindow();
-        QCOMPARE(w.cmd_Automatik->text(), mode + QLatin1Char(' '));
+        MainWindow& w = mainWindow();
+        QCOMPARE(w.automaticButton->text(), mode + QLatin1Char(' '));
         for (int tick = 1; tick <= seconds; ++tick) {
-            QCOMPARE(endStatus([&] { w.tr_Start_Automatik_Timer(); }), std::nullopt);
-            QCOMPARE(w.cmd_Automatik->text(), mode + QStringLiteral(" (%1)").arg(seconds - tick));
+            QCOMPARE(endStatus([&] { w.countdownTick(); }), std::nullopt);
+            QCOMPARE(w.automaticButton->text(), mode + QStringLiteral(" (%1)").arg(seconds - tick));
             QVERIFY(QFile::exists(f.path(QStringLiteral("A/old.txt"))));
         }
-        QCOMPARE(endStatus([&] { w.tr_Start_Automatik_Timer(); }), std::optional<int>(0));
-        QCOMPARE(w.cmd_Automatik->text(), mode + QLatin1Char(' '));
-        QVERIFY(!w.cmd_Manuell->isEnabled());
-        QVERIFY(!w.cmd_Automatik->isEnabled());
-        QVERIFY(!w.tr_Start_Automatik->isActive());
-        QCOMPARE(w.l_Autoend, 1);
+        QCOMPARE(endStatus([&] { w.countdownTick(); }), std::optional<int>(0));
+        QCOMPARE(w.automaticButton->text(), mode + QLatin1Char(' '));
+        QVERIFY(!w.manualButton->isEnabled());
+        QVERIFY(!w.automaticButton->isEnabled());
+        QVERIFY(!w.countdownTimer->isActive());
+        QVERIFY(w.countdownStopped);
         QVERIFY(w.automaticMode);
         QVERIFY(!QFile::exists(f.path(QStringLiteral("A/old.txt"))));
         QVERIFY(QFile::exists(f.path(QStringLiteral("A/young.txt"))));
@@ -290,25 +285,25 @@ class TestFrmMain : public QObject {
     void negativeCountRunsOnFirstTick() {
         f.twoJobs();
         f.load(1, std::nullopt, -5);
-        QCOMPARE(endStatus([] { mainWindow().tr_Start_Automatik_Timer(); }), std::optional<int>(0));
+        QCOMPARE(endStatus([] { mainWindow().countdownTick(); }), std::optional<int>(0));
         QVERIFY(!QFile::exists(f.path(QStringLiteral("A/old.txt"))));
     }
 
-    // The run walks list_Temp in order; a job that cannot run does not stop the others, and
+    // The run walks jobFiles in order; a job that cannot run does not stop the others, and
     // the program then ends with status 1.
     void runAllGoesOnAfterAFailingJob() {
         f.twoJobs();
         f.writeJob(QStringLiteral("Job3.svd"), QStringLiteral("Gone"), f.path(QStringLiteral("nowhere")),
                    QStringLiteral("1"));
         f.load(1, std::nullopt, 0);
-        frm_MAIN& w = mainWindow();
-        QCOMPARE(w.list_Temp.size(), 3);
-        QCOMPARE(endStatus([&] { w.tr_Start_Automatik_Timer(); }), std::optional<int>(1));
+        MainWindow& w = mainWindow();
+        QCOMPARE(w.jobFiles.size(), 3);
+        QCOMPARE(endStatus([&] { w.countdownTick(); }), std::optional<int>(1));
         QCOMPARE(w.lastRunReports.size(), std::size_t(3));
         for (int i = 0; i < 3; ++i) {
             const QString folder = QString::fromStdString(w.lastRunReports[std::size_t(i)].folder);
-            const QString expected = w.list_Temp[i] == QStringLiteral("Job1.svd") ? QStringLiteral("/A")
-                                     : w.list_Temp[i] == QStringLiteral("Job2.svd")
+            const QString expected = w.jobFiles[i] == QStringLiteral("Job1.svd") ? QStringLiteral("/A")
+                                     : w.jobFiles[i] == QStringLiteral("Job2.svd")
                                          ? QStringLiteral("/B")
                                          : QStringLiteral("/nowhere");
             QVERIFY2(folder.endsWith(expected), qPrintable(folder));
@@ -323,7 +318,7 @@ class TestFrmMain : public QObject {
         f.twoJobs();
         f.load(1, std::nullopt, 0);
         QVERIFY(QFile::remove(f.path(QStringLiteral("Jobs/Job2.svd"))));
-        QCOMPARE(endStatus([] { mainWindow().tr_Start_Automatik_Timer(); }), std::optional<int>(1));
+        QCOMPARE(endStatus([] { mainWindow().countdownTick(); }), std::optional<int>(1));
         QVERIFY(!QFile::exists(f.path(QStringLiteral("A/old.txt"))));
         QVERIFY(QFile::exists(f.path(QStringLiteral("B/old.txt"))));
     }
@@ -337,7 +332,7 @@ class TestFrmMain : public QObject {
         QTest::addColumn<bool>("timer");
         QTest::addColumn<int>("autoend");
         QTest::addColumn<bool>("automatikmodus");
-        QTest::addColumn<bool>("manuell");     // cmd_Manuell enabled
+        QTest::addColumn<bool>("manuell");     // manualButton enabled
         QTest::addColumn<QString>("commands"); // New, Work, Delete, ToDo, Settings enabled
         QTest::addColumn<bool>("closes");
         QTest::addColumn<bool>("modeButtonEnds");
@@ -378,7 +373,7 @@ class TestFrmMain : public QObject {
         }
         const QString masterPassword = QStringLiteral("Geheim");
         f.load(1, master ? std::optional<QString>(masterPassword) : std::nullopt);
-        frm_MAIN& w = mainWindow();
+        MainWindow& w = mainWindow();
         if (enter != QLatin1String("load")) {
             std::optional<QString> typed;
             if (enter == QLatin1String("wrong")) {
@@ -388,20 +383,20 @@ class TestFrmMain : public QObject {
             }
             if (master) {
                 ModalDriver d(QStringLiteral("frm_Passwort"), [&](QWidget* p) { answerPrompt(p, typed); });
-                w.cmd_Manuell_Click();
+                w.enterManualMode();
             } else {
-                w.cmd_Manuell_Click();
+                w.enterManualMode();
             }
         }
-        QCOMPARE(w.tr_Start_Automatik->isActive(), timer);
-        QCOMPARE(w.l_Autoend, autoend);
+        QCOMPARE(w.countdownTimer->isActive(), timer);
+        QCOMPARE(w.countdownStopped, autoend != 0);
         QCOMPARE(w.automaticMode, automatikmodus);
-        QCOMPARE(w.cmd_Manuell->isEnabled(), manuell);
-        QVERIFY(w.cmd_Automatik->isEnabled());
+        QCOMPARE(w.manualButton->isEnabled(), manuell);
+        QVERIFY(w.automaticButton->isEnabled());
         QCOMPARE(commandsEnabled(w), commands);
         if (enter != QLatin1String("load") && enter != QLatin1String("cancel") &&
             enter != QLatin1String("wrong")) {
-            QCOMPARE(w.cmd_Automatik->text(), QStringLiteral("Modus: Automatik "));
+            QCOMPARE(w.automaticButton->text(), QStringLiteral("Modus: Automatik "));
         }
         const bool wrong = enter == QLatin1String("wrong");
         QCOMPARE(f.fake->messages.size(), wrong ? 1 : 0);
@@ -409,7 +404,7 @@ class TestFrmMain : public QObject {
             QCOMPARE(f.fake->messages[0].title, QStringLiteral("Zugriff verweigert."));
         }
 
-        const std::optional<int> ended = endStatus([&] { w.cmd_Automatik_Click(); });
+        const std::optional<int> ended = endStatus([&] { w.runAllJobsAndEnd(); });
         QCOMPARE(ended.has_value(), modeButtonEnds);
         if (ended) {
             QCOMPARE(*ended, 0);
@@ -432,31 +427,31 @@ class TestFrmMain : public QObject {
         QFETCH(std::optional<QString>, typed);
         f.twoJobs();
         f.load(1, QStringLiteral("Geheim"), 10);
-        frm_MAIN& w = mainWindow();
+        MainWindow& w = mainWindow();
         for (int i = 0; i < 6; ++i) {
-            w.tr_Start_Automatik_Timer();
+            w.countdownTick();
         }
-        QCOMPARE(w.cmd_Automatik->text(), QStringLiteral("Modus: Automatik (4)"));
+        QCOMPARE(w.automaticButton->text(), QStringLiteral("Modus: Automatik (4)"));
         bool timerOffWhilePrompting = false;
         {
             ModalDriver d(QStringLiteral("frm_Passwort"), [&](QWidget* p) {
-                timerOffWhilePrompting = !w.tr_Start_Automatik->isActive();
+                timerOffWhilePrompting = !w.countdownTimer->isActive();
                 answerPrompt(p, typed);
             });
-            w.cmd_Manuell_Click();
+            w.enterManualMode();
         }
         QVERIFY(timerOffWhilePrompting);
-        QVERIFY(!w.cmd_Manuell->isEnabled());
-        QVERIFY(w.tr_Start_Automatik->isActive());
-        QCOMPARE(w.l_Autoend, 0);
-        QCOMPARE(w.l_Interne_Sekunden, 4);
-        w.tr_Start_Automatik_Timer();
-        QCOMPARE(w.cmd_Automatik->text(), QStringLiteral("Modus: Automatik (3)"));
+        QVERIFY(!w.manualButton->isEnabled());
+        QVERIFY(w.countdownTimer->isActive());
+        QVERIFY(!w.countdownStopped);
+        QCOMPARE(w.secondsLeft, 4);
+        w.countdownTick();
+        QCOMPARE(w.automaticButton->text(), QStringLiteral("Modus: Automatik (3)"));
         for (int i = 0; i < 3; ++i) {
-            w.tr_Start_Automatik_Timer();
+            w.countdownTick();
         }
-        QCOMPARE(w.cmd_Automatik->text(), QStringLiteral("Modus: Automatik (0)"));
-        QCOMPARE(endStatus([&] { w.tr_Start_Automatik_Timer(); }), std::optional<int>(0));
+        QCOMPARE(w.automaticButton->text(), QStringLiteral("Modus: Automatik (0)"));
+        QCOMPARE(endStatus([&] { w.countdownTick(); }), std::optional<int>(0));
         QVERIFY(!QFile::exists(f.path(QStringLiteral("A/old.txt"))));
     }
 
@@ -464,14 +459,14 @@ class TestFrmMain : public QObject {
     // out, so the next tick runs the (empty) set of jobs and ends the program.
     void noJobRefusedSwitchEndsOnNextTick() {
         f.load(2, QStringLiteral("Geheim"));
-        frm_MAIN& w = mainWindow();
+        MainWindow& w = mainWindow();
         {
             ModalDriver d(QStringLiteral("frm_Passwort"), [](QWidget* p) { answerPrompt(p, std::nullopt); });
-            w.cmd_Manuell_Click();
+            w.enterManualMode();
         }
-        QVERIFY(w.tr_Start_Automatik->isActive());
-        QVERIFY(!w.cmd_Manuell->isEnabled());
-        QCOMPARE(endStatus([&] { w.tr_Start_Automatik_Timer(); }), std::optional<int>(0));
+        QVERIFY(w.countdownTimer->isActive());
+        QVERIFY(!w.manualButton->isEnabled());
+        QCOMPARE(endStatus([&] { w.countdownTick(); }), std::optional<int>(0));
         QVERIFY(w.lastRunReports.empty());
     }
 
@@ -480,19 +475,19 @@ class TestFrmMain : public QObject {
     void manualThenModeButton() {
         f.twoJobs();
         f.load(2);
-        frm_MAIN& w = mainWindow();
-        w.tr_Start_Automatik_Timer();
-        w.tr_Start_Automatik_Timer();
+        MainWindow& w = mainWindow();
+        w.countdownTick();
+        w.countdownTick();
         f.goManual();
-        QCOMPARE(w.cmd_Automatik->text(), QStringLiteral("Modus: Automatic "));
-        QCOMPARE(w.l_Interne_Sekunden, 8);
-        QVERIFY(!w.b_Startautomatik);
+        QCOMPARE(w.automaticButton->text(), QStringLiteral("Modus: Automatic "));
+        QCOMPARE(w.secondsLeft, 8);
+        QVERIFY(!w.countdownArmed);
         // A tick that still arrives stops the timer and does nothing else.
-        w.tr_Start_Automatik->start();
-        w.tr_Start_Automatik_Timer();
-        QVERIFY(!w.tr_Start_Automatik->isActive());
-        QCOMPARE(w.cmd_Automatik->text(), QStringLiteral("Modus: Automatic "));
-        QCOMPARE(endStatus([&] { w.cmd_Automatik_Click(); }), std::optional<int>(0));
+        w.countdownTimer->start();
+        w.countdownTick();
+        QVERIFY(!w.countdownTimer->isActive());
+        QCOMPARE(w.automaticButton->text(), QStringLiteral("Modus: Automatic "));
+        QCOMPARE(endStatus([&] { w.runAllJobsAndEnd(); }), std::optional<int>(0));
         QVERIFY(!QFile::exists(f.path(QStringLiteral("A/old.txt"))));
         QVERIFY(!QFile::exists(f.path(QStringLiteral("B/old.txt"))));
         QVERIFY(QFile::exists(f.path(QStringLiteral("B/young.txt"))));
@@ -510,7 +505,7 @@ class TestFrmMain : public QObject {
         QFETCH(QString, command);
         f.twoJobs();
         f.load(1);
-        frm_MAIN& w = mainWindow();
+        MainWindow& w = mainWindow();
         auto* button = w.findChild<QPushButton*>(command);
         QVERIFY(button->isEnabled());
         NoModal watchdog;
@@ -520,9 +515,9 @@ class TestFrmMain : public QObject {
         QVERIFY(QFile::exists(f.path(QStringLiteral("A/old.txt"))));
         QVERIFY(QFile::exists(f.path(QStringLiteral("Jobs/Job1.svd"))));
         QVERIFY(QFile::exists(f.path(QStringLiteral("Jobs/Job2.svd"))));
-        QVERIFY(w.tr_Start_Automatik->isActive());
-        QCOMPARE(w.l_Autoend, 0);
-        QCOMPARE(w.l_Interne_Sekunden, 10);
+        QVERIFY(w.countdownTimer->isActive());
+        QVERIFY(!w.countdownStopped);
+        QCOMPARE(w.secondsLeft, 10);
     }
 
     // A click on the list: during the countdown the first line stays selected, in manual
@@ -542,24 +537,24 @@ class TestFrmMain : public QObject {
         f.writeJob(QStringLiteral("Job3.svd"), QStringLiteral("Gamma"), f.folder(QStringLiteral("C")),
                    QStringLiteral("5"));
         f.load(1);
-        frm_MAIN& w = mainWindow();
+        MainWindow& w = mainWindow();
         if (manual) {
             f.goManual();
         }
         int changes = 0;
-        connect(w.list_JOBS, &QListWidget::currentRowChanged, this, [&] { ++changes; });
+        connect(w.jobList, &QListWidget::currentRowChanged, this, [&] { ++changes; });
         if (useKeys) {
-            w.list_JOBS->setFocus();
-            QTest::keyClick(w.list_JOBS, Qt::Key_Down);
-            QTest::keyClick(w.list_JOBS, Qt::Key_Down);
+            w.jobList->setFocus();
+            QTest::keyClick(w.jobList, Qt::Key_Down);
+            QTest::keyClick(w.jobList, Qt::Key_Down);
         } else {
-            const QRect third = w.list_JOBS->visualItemRect(w.list_JOBS->item(2));
-            QTest::mouseClick(w.list_JOBS->viewport(), Qt::LeftButton, {}, third.center());
+            const QRect third = w.jobList->visualItemRect(w.jobList->item(2));
+            QTest::mouseClick(w.jobList->viewport(), Qt::LeftButton, {}, third.center());
         }
-        disconnect(w.list_JOBS, nullptr, this, nullptr);
-        QCOMPARE(w.list_JOBS->currentRow(), manual ? 2 : 0);
-        QCOMPARE(w.list_Temp_ListIndex, manual ? 2 : 0);
-        QCOMPARE(w.selectedJobFile(), w.list_Temp[manual ? 2 : 0]);
+        disconnect(w.jobList, nullptr, this, nullptr);
+        QCOMPARE(w.jobList->currentRow(), manual ? 2 : 0);
+        QCOMPARE(w.selectedIndex, manual ? 2 : 0);
+        QCOMPARE(w.selectedJobFile(), w.jobFiles[manual ? 2 : 0]);
         // Putting the selection back is not seen as another click.
         QCOMPARE(changes, useKeys ? 2 : 1);
         // Buttons are not touched by a click.
@@ -570,25 +565,25 @@ class TestFrmMain : public QObject {
     void doubleClickDuringCountdown() {
         f.twoJobs();
         f.load(1);
-        frm_MAIN& w = mainWindow();
+        MainWindow& w = mainWindow();
         NoModal watchdog;
-        const QRect second = w.list_JOBS->visualItemRect(w.list_JOBS->item(1));
-        QTest::mouseDClick(w.list_JOBS->viewport(), Qt::LeftButton, {}, second.center());
+        const QRect second = w.jobList->visualItemRect(w.jobList->item(1));
+        QTest::mouseDClick(w.jobList->viewport(), Qt::LeftButton, {}, second.center());
         QCOMPARE(watchdog.seen, QStringList{});
-        QCOMPARE(w.list_JOBS->currentRow(), 0);
+        QCOMPARE(w.jobList->currentRow(), 0);
     }
 
     // The web label: blue, underlined, opens the maker's address.
     void webLabel() {
         f.load(1);
-        frm_MAIN& w = mainWindow();
-        QCOMPARE(w.lbl_WWW->text(), Maker::webLabel);
-        QVERIFY(w.lbl_WWW->font().underline());
-        QCOMPARE(w.lbl_WWW->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-        QVERIFY(!w.lbl_WWW->autoFillBackground());
-        QTest::mouseClick(w.lbl_WWW, Qt::LeftButton);
+        MainWindow& w = mainWindow();
+        QCOMPARE(w.webLabel->text(), Maker::webLabel);
+        QVERIFY(w.webLabel->font().underline());
+        QCOMPARE(w.webLabel->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        QVERIFY(!w.webLabel->autoFillBackground());
+        QTest::mouseClick(w.webLabel, Qt::LeftButton);
         QCOMPARE(f.fake->openedUrls, QStringList{Maker::webAddress});
-        QTest::mouseClick(w.lbl_WWW, Qt::RightButton);
+        QTest::mouseClick(w.webLabel, Qt::RightButton);
         QCOMPARE(f.fake->openedUrls.size(), 1);
     }
 
@@ -596,10 +591,10 @@ class TestFrmMain : public QObject {
     // edges; the file it was loaded from is gone again.
     void logo() {
         f.load(1);
-        frm_MAIN& w = mainWindow();
+        MainWindow& w = mainWindow();
         QVERIFY(!QFile::exists(f.path(QStringLiteral("Ops/Logo.bmp"))));
-        const QImage drawn = w.pic_Firmenbild->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
-        QCOMPARE(drawn.size(), w.pic_Firmenbild->size());
+        const QImage drawn = w.logoLabel->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(drawn.size(), w.logoLabel->size());
         const QImage logo =
             QImage(QStringLiteral(":/resources/logo.bmp")).convertToFormat(QImage::Format_RGB32);
         QCOMPARE(logo.size(), QSize(64, 64));
@@ -626,7 +621,7 @@ class TestFrmMain : public QObject {
         f.load(1);
         QVERIFY(mainWindow().isVisible());
         const QImage drawn =
-            mainWindow().pic_Firmenbild->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+            mainWindow().logoLabel->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
         for (int y = 0; y < drawn.height(); ++y) {
             for (int x = 0; x < drawn.width(); ++x) {
                 QCOMPARE(qAlpha(drawn.pixel(x, y)), 0);
@@ -644,8 +639,8 @@ class TestFrmMain : public QObject {
         QFETCH(int, language);
         f.twoJobs();
         f.load(language, std::nullopt, 59);
-        frm_MAIN& w = mainWindow();
-        w.Einstellung_Sprache_MAIN(); // "(59)" on the mode button
+        MainWindow& w = mainWindow();
+        w.retranslate(); // "(59)" on the mode button
         for (const QPushButton* b : w.findChildren<QPushButton*>()) {
             const int needed = b->fontMetrics().horizontalAdvance(b->text()) + 8;
             QVERIFY2(needed <= b->width(), qPrintable(b->objectName() + QStringLiteral(": ") + b->text()));
@@ -663,8 +658,8 @@ class TestFrmMain : public QObject {
             }
         }
         // The maker's line stays left of the mode buttons.
-        for (const QLabel* l : {w.lbl_Firma1, w.lbl_Firma2, w.lbl_WWW}) {
-            QVERIFY(l->geometry().right() < w.cmd_Manuell->geometry().left());
+        for (const QLabel* l : {w.makerNameLabel, w.makerLineLabel, w.webLabel}) {
+            QVERIFY(l->geometry().right() < w.manualButton->geometry().left());
         }
     }
 
@@ -683,24 +678,24 @@ class TestFrmMain : public QObject {
                        QStringLiteral("48"));
         }
         f.load(language);
-        frm_MAIN& w = mainWindow();
+        MainWindow& w = mainWindow();
         QApplication::processEvents();
-        QVERIFY(w.list_JOBS->verticalScrollBar()->isVisible());
+        QVERIFY(w.jobList->verticalScrollBar()->isVisible());
         // The widest line as the list lays it out, its margins included.
-        const int needed = w.list_JOBS->sizeHintForColumn(0);
-        const int room = w.list_JOBS->viewport()->width();
+        const int needed = w.jobList->sizeHintForColumn(0);
+        const int room = w.jobList->viewport()->width();
         QVERIFY2(needed <= room, qPrintable(QStringLiteral("%1 > %2").arg(needed).arg(room)));
-        QVERIFY(!w.list_JOBS->horizontalScrollBar()->isVisible());
+        QVERIFY(!w.jobList->horizontalScrollBar()->isVisible());
     }
 
     // The close box: refused while automatic mode holds the window.
     void closeRule() {
         f.twoJobs();
         f.load(1);
-        frm_MAIN& w = mainWindow();
+        MainWindow& w = mainWindow();
         QVERIFY(!w.close());
         QVERIFY(w.isVisible());
-        w.tr_Start_Automatik_Timer();
+        w.countdownTick();
         QVERIFY(!w.close());
         f.goManual();
         QVERIFY(w.close());
@@ -708,5 +703,5 @@ class TestFrmMain : public QObject {
     }
 };
 
-QTEST_MAIN(TestFrmMain)
-#include "tst_frm_main.moc"
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"

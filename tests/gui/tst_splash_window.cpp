@@ -45,7 +45,7 @@ class WatchingPlatform : public FakePlatform {
 
 } // namespace
 
-class tst_FrmSplash : public QObject {
+class TestSplashWindow : public QObject {
     Q_OBJECT
   private slots:
     void init();
@@ -64,7 +64,7 @@ class tst_FrmSplash : public QObject {
     std::unique_ptr<WatchingPlatform> fake;
 };
 
-void tst_FrmSplash::init() {
+void TestSplashWindow::init() {
     resetProgramState();
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("Ops")));
@@ -72,57 +72,57 @@ void tst_FrmSplash::init() {
     fake = std::make_unique<WatchingPlatform>();
 }
 
-void tst_FrmSplash::cleanup() {
+void TestSplashWindow::cleanup() {
     VERIFY_ALL_ANSWERS_USED(*fake);
     QCOMPARE(visibleTopLevelWindows(), QStringList());
     fake.reset();
     dir.reset();
 }
 
-void tst_FrmSplash::loadShapesTheWindowAndSetsTheTexts() {
-    QVERIFY(RES_TO_DISK(kResSplash, picturePath()));
-    frm_Splash splash;
-    QVERIFY(splash.Form_Load());
+void TestSplashWindow::loadShapesTheWindowAndSetsTheTexts() {
+    QVERIFY(writeResource(kResSplash, picturePath()));
+    SplashWindow splash;
+    QVERIFY(splash.load());
 
     QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(splash.size(), QSize(536, 353));
-    QCOMPARE(splash.mask(), REGION_FROM_PICTURE(QImage(resourceFile(kResSplash))));
-    QVERIFY(splash.pic_Splash->isHidden());
+    QCOMPARE(splash.mask(), regionFromPicture(QImage(resourceFile(kResSplash))));
+    QVERIFY(splash.pictureLabel->isHidden());
 
-    QCOMPARE(splash.lbl_Version->text(), QStringLiteral("Version 1.0.0"));
-    QCOMPARE(splash.lbl_Name1->text() + splash.lbl_Name2->text() + splash.lbl_Name3->text(),
+    QCOMPARE(splash.versionLabel->text(), QStringLiteral("Version 1.0.0"));
+    QCOMPARE(splash.nameLabel1->text() + splash.nameLabel2->text() + splash.nameLabel3->text(),
              QStringLiteral("Scythorn"));
-    for (QLabel* part : {splash.lbl_Name1, splash.lbl_Name2, splash.lbl_Name3})
+    for (QLabel* part : {splash.nameLabel1, splash.nameLabel2, splash.nameLabel3})
         QVERIFY(!part->text().isEmpty());
-    QCOMPARE(splash.lbl_Name4->text(), QStringLiteral("2010"));
-    for (QLabel* name : {splash.lbl_Name1, splash.lbl_Name2, splash.lbl_Name3, splash.lbl_Name4}) {
+    QCOMPARE(splash.nameLabel4->text(), QStringLiteral("2010"));
+    for (QLabel* name : {splash.nameLabel1, splash.nameLabel2, splash.nameLabel3, splash.nameLabel4}) {
         QCOMPARE(QFontInfo(name->font()).pixelSize(), 32); // 24 point on the 96 dpi artwork
         QVERIFY(name->font().bold());
     }
-    QVERIFY(splash.lbl_Version->font().bold());
+    QVERIFY(splash.versionLabel->font().bold());
     // The names stacked at their places, the year beside the last part.
-    QCOMPARE(splash.lbl_Name1->pos(), QPoint(256, 56));
-    QCOMPARE(splash.lbl_Name2->pos(), QPoint(256, 88));
-    QCOMPARE(splash.lbl_Name3->pos(), QPoint(256, 120));
-    QCOMPARE(splash.lbl_Name4->pos(), QPoint(360, 120));
-    QCOMPARE(splash.lbl_Version->pos(), QPoint(354, 159));
+    QCOMPARE(splash.nameLabel1->pos(), QPoint(256, 56));
+    QCOMPARE(splash.nameLabel2->pos(), QPoint(256, 88));
+    QCOMPARE(splash.nameLabel3->pos(), QPoint(256, 120));
+    QCOMPARE(splash.nameLabel4->pos(), QPoint(360, 120));
+    QCOMPARE(splash.versionLabel->pos(), QPoint(354, 159));
 
-    const QString maker = splash.lbl_Firma1->text() + splash.lbl_Firma2->text() +
-                          splash.lbl_Copyright3->text() + splash.lbl_Copyright->text() +
-                          splash.Label1->text();
+    const QString maker = splash.makerNameLabel->text() + splash.makerLineLabel->text() +
+                          splash.copyrightWordLabel->text() + splash.copyrightSignLabel->text() +
+                          splash.makerLabel->text();
     QVERIFY(maker.contains(Maker::name));
     QVERIFY(maker.contains(QStringLiteral("2010")));
 }
 
-void tst_FrmSplash::everyTextIsVisible() {
-    QVERIFY(RES_TO_DISK(kResSplash, picturePath()));
-    frm_Splash splash;
-    QVERIFY(splash.Form_Load());
+void TestSplashWindow::everyTextIsVisible() {
+    QVERIFY(writeResource(kResSplash, picturePath()));
+    SplashWindow splash;
+    QVERIFY(splash.load());
     const QRegion shape = splash.mask();
     const QList<QLabel*> labels = splash.findChildren<QLabel*>();
     QCOMPARE(labels.size(), 11);
     for (QLabel* label : labels) {
-        if (label == splash.pic_Splash)
+        if (label == splash.pictureLabel)
             continue;
         // No background of its own, the ink of the text inside the label and inside the
         // window's shape, so nothing of it is cut off.
@@ -137,7 +137,7 @@ void tst_FrmSplash::everyTextIsVisible() {
     QImage ink(splash.size(), QImage::Format_ARGB32_Premultiplied);
     std::vector<QString> owner(size_t(ink.width() * ink.height()));
     for (QLabel* label : labels) {
-        if (label == splash.pic_Splash)
+        if (label == splash.pictureLabel)
             continue;
         ink.fill(Qt::transparent);
         {
@@ -157,9 +157,9 @@ void tst_FrmSplash::everyTextIsVisible() {
     }
 }
 
-void tst_FrmSplash::missingPictureGivesNoSplash() {
-    frm_Splash splash;
-    QVERIFY(!splash.Form_Load());
+void TestSplashWindow::missingPictureGivesNoSplash() {
+    SplashWindow splash;
+    QVERIFY(!splash.load());
     QVERIFY(splash.mask().isEmpty());
 
     // A file that is no picture.
@@ -167,10 +167,10 @@ void tst_FrmSplash::missingPictureGivesNoSplash() {
     QVERIFY(broken.open(QIODevice::WriteOnly));
     broken.write("not a picture");
     broken.close();
-    QVERIFY(!splash.Form_Load());
+    QVERIFY(!splash.load());
 }
 
-void tst_FrmSplash::startupStepShowsPausesAndRemoves() {
+void TestSplashWindow::startupStepShowsPausesAndRemoves() {
     showSplashDuringStartup();
     QCOMPARE(fake->sleeps, QList<int>{2000});
     QVERIFY(fake->splashVisible);
@@ -192,7 +192,7 @@ void tst_FrmSplash::startupStepShowsPausesAndRemoves() {
              QStringList());
 }
 
-void tst_FrmSplash::startupStepWithoutOpsFolderGoesOn() {
+void TestSplashWindow::startupStepWithoutOpsFolderGoesOn() {
     // A program folder in which the picture cannot be written: start-up goes on at once.
     QVERIFY(QDir(dir->path()).rmdir(QStringLiteral("Ops")));
     showSplashDuringStartup();
@@ -201,5 +201,5 @@ void tst_FrmSplash::startupStepWithoutOpsFolderGoesOn() {
     QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
-QTEST_MAIN(tst_FrmSplash)
-#include "tst_frm_splash.moc"
+QTEST_MAIN(TestSplashWindow)
+#include "tst_splash_window.moc"

@@ -1,7 +1,7 @@
 // Saving a job: the checks in their order with their exact messages, the stored bytes of a
 // new and of an edited job, the job counter and the options file, the question for a further
 // job, and a new job never replacing a stored one.
-#include "tst_frm_job_fixture.h"
+#include "JobEditorFixture.h"
 
 namespace {
 
@@ -71,25 +71,25 @@ QByteArray optionsBytes(int language, int counter) {
 
 } // namespace
 
-class TestFrmJobSaving : public QObject {
+class TestJobEditorSaving : public QObject {
     Q_OBJECT
     JobEditorFixture fx;
 
-    frm_JOB& w() { return editor(); }
+    JobEditorDialog& w() { return editor(); }
 
     // Fills the new-job window as a user would: name typed, folder chosen, hours entry,
     // and a password typed when there is one.
     void fill(const QString& name, const QString& folder, int hours, const std::optional<QString>& password) {
-        w().txt_JOB_Name->setText(name);
+        w().nameBox->setText(name);
         if (!folder.isEmpty()) {
             fx.fake->answerFolder(folder);
-            w().cmd_Ordner_Click();
-            QCOMPARE(w().txt_Ordner->text(), folder);
+            w().chooseFolder();
+            QCOMPARE(w().folderBox->text(), folder);
         }
-        w().cbo_Zeit->setCurrentIndex(hours - 1);
+        w().hoursBox->setCurrentIndex(hours - 1);
         if (password) {
-            w().chk_Passwort->setChecked(true);
-            w().txt_Auswahl_Passwort->setText(*password);
+            w().passwordCheck->setChecked(true);
+            w().passwordBox->setText(*password);
         }
     }
 
@@ -121,19 +121,19 @@ class TestFrmJobSaving : public QObject {
         w().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w()));
         fill(name, withFolder ? kFolder : QString(), 1, std::nullopt);
-        w().cmd_Universal->setFocus();
+        w().acceptButton->setFocus();
         if (!nameRefused) {
             fx.fake->answerFolder(QString()); // the folder choice opens at once; cancelled
         }
-        w().cmd_Universal_Click();
+        w().save();
         if (nameRefused) {
             QCOMPARE(fx.fake->messages, QList<RecordedMessage>{nameMissing(language)});
-            QVERIFY(w().txt_JOB_Name->hasFocus());
+            QVERIFY(w().nameBox->hasFocus());
             QCOMPARE(fx.fake->folderDialogTitles.size(), withFolder ? 1 : 0);
         } else {
             QCOMPARE(fx.fake->messages, QList<RecordedMessage>{folderMissing(language)});
             QCOMPARE(fx.fake->folderDialogTitles, QStringList{browseTitle(language)});
-            QCOMPARE(w().txt_Ordner->text(), QString());
+            QCOMPARE(w().folderBox->text(), QString());
         }
         QVERIFY(fx.fake->questions.isEmpty());
         QVERIFY(fx.jobFiles().isEmpty());
@@ -149,11 +149,11 @@ class TestFrmJobSaving : public QObject {
         fx.openNew(1);
         fill(QStringLiteral("Job"), QString(), 1, QStringLiteral("pw"));
         fx.fake->answerFolder(kFolder);
-        w().cmd_Universal_Click();
-        QCOMPARE(w().txt_Ordner->text(), kFolder);
+        w().save();
+        QCOMPARE(w().folderBox->text(), kFolder);
         QVERIFY(fx.jobFiles().isEmpty());
         fx.fake->answerYesNo(false); // no further job
-        w().cmd_Universal_Click();
+        w().save();
         QCOMPARE(fx.jobFiles(), QStringList{QStringLiteral("Job1.svd")});
     }
 
@@ -183,21 +183,21 @@ class TestFrmJobSaving : public QObject {
             fill(QStringLiteral("Job"), kFolder, 3, std::nullopt);
         } else {
             fx.openEdit(job, language);
-            w().txt_JOB_Name->setText(QStringLiteral("Anders"));
+            w().nameBox->setText(QStringLiteral("Anders"));
         }
         // A password typed and held back by clearing the box comes back with the tick.
-        w().chk_Passwort->setChecked(true);
-        w().txt_Auswahl_Passwort->setText(ticked ? password : QStringLiteral("held"));
+        w().passwordCheck->setChecked(true);
+        w().passwordBox->setText(ticked ? password : QStringLiteral("held"));
         if (!ticked) {
-            w().chk_Passwort->setChecked(false);
+            w().passwordCheck->setChecked(false);
         }
         fx.fake->answerYesNo(false);
-        w().cmd_Universal_Click();
+        w().save();
         QCOMPARE(fx.fake->questions, QList<RecordedMessage>{noPasswordQuestion(language)});
         QVERIFY(fx.fake->messages.isEmpty());
-        QVERIFY(w().chk_Passwort->isChecked());
-        QVERIFY(w().txt_Auswahl_Passwort->isEnabled());
-        QCOMPARE(w().txt_Auswahl_Passwort->text(), ticked ? password : QStringLiteral("held"));
+        QVERIFY(w().passwordCheck->isChecked());
+        QVERIFY(w().passwordBox->isEnabled());
+        QCOMPARE(w().passwordBox->text(), ticked ? password : QStringLiteral("held"));
         QCOMPARE(fx.jobFiles(), QStringList{job.file});
         QCOMPARE(readBytes(fx.jobPath(job.file)), before);
         QVERIFY(!QFile::exists(fx.optionsPath()));
@@ -295,16 +295,16 @@ class TestFrmJobSaving : public QObject {
         writeBytes(fx.jobPath(QStringLiteral("Job8.svd")), "other\r\n");
         programState().options.jobCounter = 9;
         fx.openEdit(job, 2);
-        w().txt_JOB_Name->setText(QStringLiteral("Umbenannt"));
-        w().cbo_Zeit->setCurrentIndex(11);
+        w().nameBox->setText(QStringLiteral("Umbenannt"));
+        w().hoursBox->setCurrentIndex(11);
         if (!typed.isEmpty()) {
-            w().chk_Passwort->setChecked(true);
-            w().txt_Auswahl_Passwort->setText(typed);
+            w().passwordCheck->setChecked(true);
+            w().passwordBox->setText(typed);
         } else {
             fx.fake->answerYesNo(true);
         }
-        QVERIFY(w().cmd_Universal->isEnabled());
-        w().cmd_Universal_Click();
+        QVERIFY(w().acceptButton->isEnabled());
+        w().save();
         QCOMPARE(w().result(), int(QDialog::Accepted));
         QCOMPARE(fx.fake->questions.size(), typed.isEmpty() ? 1 : 0);
         if (typed.isEmpty()) {
@@ -328,27 +328,27 @@ class TestFrmJobSaving : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(&w()));
         fill(QStringLiteral("Gleich"), kFolder, 10, QStringLiteral("pw"));
         fx.fake->answerYesNo(true);
-        w().cmd_Universal->setFocus();
-        w().cmd_Universal_Click();
+        w().acceptButton->setFocus();
+        w().save();
         QVERIFY(w().isVisible());
-        QCOMPARE(w().txt_JOB_Name->text(), QString());
-        QCOMPARE(w().txt_Ordner->text(), QString());
-        QCOMPARE(w().cbo_Zeit->currentIndex(), 0);
-        QCOMPARE(w().cbo_Zeit->currentText(), QStringLiteral(" 1 Stunde"));
-        QCOMPARE(w().txt_Auswahl_Passwort->text(), QString());
-        QVERIFY(!w().chk_Passwort->isChecked());
-        QVERIFY(!w().txt_Auswahl_Passwort->isEnabled());
-        QVERIFY(w().txt_JOB_Name->hasFocus());
-        QVERIFY(w().cmd_Universal->isEnabled());
-        QCOMPARE(w().cmd_Universal->text(), QStringLiteral("Speichern"));
+        QCOMPARE(w().nameBox->text(), QString());
+        QCOMPARE(w().folderBox->text(), QString());
+        QCOMPARE(w().hoursBox->currentIndex(), 0);
+        QCOMPARE(w().hoursBox->currentText(), QStringLiteral(" 1 Stunde"));
+        QCOMPARE(w().passwordBox->text(), QString());
+        QVERIFY(!w().passwordCheck->isChecked());
+        QVERIFY(!w().passwordBox->isEnabled());
+        QVERIFY(w().nameBox->hasFocus());
+        QVERIFY(w().acceptButton->isEnabled());
+        QCOMPARE(w().acceptButton->text(), QStringLiteral("Speichern"));
         // Ticking again does not bring back the saved job's password.
-        w().chk_Passwort->setChecked(true);
-        QCOMPARE(w().txt_Auswahl_Passwort->text(), QString());
-        w().chk_Passwort->setChecked(false);
+        w().passwordCheck->setChecked(true);
+        QCOMPARE(w().passwordBox->text(), QString());
+        w().passwordCheck->setChecked(false);
 
         fill(QStringLiteral("Gleich"), kFolder, 2, QStringLiteral("pw2"));
         fx.fake->answerYesNo(false);
-        w().cmd_Universal_Click();
+        w().save();
         QVERIFY(!w().isVisible());
         QCOMPARE(fx.jobFiles(), (QStringList{QStringLiteral("Job1.svd"), QStringLiteral("Job2.svd")}));
         QCOMPARE(readBytes(fx.jobPath(QStringLiteral("Job1.svd"))),
@@ -386,7 +386,7 @@ class TestFrmJobSaving : public QObject {
         fx.openNew(2);
         fill(QStringLiteral("Neu"), kFolder, 6, QStringLiteral("pw"));
         fx.fake->answerYesNo(false);
-        w().cmd_Universal_Click();
+        w().save();
         for (const QString& file : existing) {
             if (!file.endsWith('/')) {
                 QCOMPARE(readBytes(fx.jobPath(file)), file.toLatin1());
@@ -411,7 +411,7 @@ class TestFrmJobSaving : public QObject {
         LoadedJob job;
         if (editing) {
             fx.openEdit(job); // a job without password: the no-password question comes
-            w().txt_JOB_Name->setText(QStringLiteral("Neu"));
+            w().nameBox->setText(QStringLiteral("Neu"));
             fx.fake->answerYesNo(true);
         } else {
             fx.openNew(1);
@@ -420,20 +420,20 @@ class TestFrmJobSaving : public QObject {
         QVERIFY(QDir(fx.app->path() + QStringLiteral("/Jobs")).removeRecursively());
         const QByteArray optionsBefore = readBytes(fx.optionsPath());
         w().show();
-        w().cmd_Universal_Click();
+        w().save();
         QCOMPARE(fx.fake->messages.size(), 1);
         QCOMPARE(fx.fake->messages.first().icon, MessageIcon::Critical);
         QCOMPARE(fx.fake->messages.first().title, QStringLiteral("Fehler beim Speichern."));
         QVERIFY(w().isVisible());
-        QCOMPARE(w().txt_JOB_Name->text(), QStringLiteral("Neu"));
+        QCOMPARE(w().nameBox->text(), QStringLiteral("Neu"));
         QCOMPARE(programState().options.jobCounter, 1);
         QCOMPARE(readBytes(fx.optionsPath()), optionsBefore);
         if (editing) {
             // Still compared against the stored job: the name stays a change, and putting it
             // back shows there is nothing to save.
-            QVERIFY(w().cmd_Universal->isEnabled());
-            w().txt_JOB_Name->setText(job.name);
-            QVERIFY(!w().cmd_Universal->isEnabled());
+            QVERIFY(w().acceptButton->isEnabled());
+            w().nameBox->setText(job.name);
+            QVERIFY(!w().acceptButton->isEnabled());
         }
         w().close();
     }
@@ -441,8 +441,8 @@ class TestFrmJobSaving : public QObject {
     // Without a language nothing can be said or asked: nothing is stored.
     void noLanguageStoresNothing() {
         fx.openNew(3);
-        w().txt_JOB_Name->setText(QStringLiteral("Job"));
-        w().cmd_Universal_Click();
+        w().nameBox->setText(QStringLiteral("Job"));
+        w().save();
         QVERIFY(fx.fake->messages.isEmpty());
         QVERIFY(fx.fake->questions.isEmpty());
         QVERIFY(fx.jobFiles().isEmpty());
@@ -450,5 +450,5 @@ class TestFrmJobSaving : public QObject {
     }
 };
 
-QTEST_MAIN(TestFrmJobSaving)
-#include "tst_frm_job_saving.moc"
+QTEST_MAIN(TestJobEditorSaving)
+#include "tst_job_editor_saving.moc"

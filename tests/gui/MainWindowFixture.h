@@ -23,8 +23,8 @@
 
 Q_DECLARE_METATYPE(RecordedMessage)
 
-inline frm_MAIN& mainWindow() {
-    return frm_MAIN::instance();
+inline MainWindow& mainWindow() {
+    return MainWindow::instance();
 }
 
 // The status the program ended with, or nothing when it did not end.
@@ -56,8 +56,8 @@ struct MainFixture {
 
     // Leaves no window open and every queued answer used.
     void cleanup() {
-        frm_MAIN& w = mainWindow();
-        w.tr_Start_Automatik->stop();
+        MainWindow& w = mainWindow();
+        w.countdownTimer->stop();
         w.automaticMode = false;
         w.close();
         const QStringList open = visibleTopLevelWindows();
@@ -131,11 +131,11 @@ struct MainFixture {
 
     // Leaves the countdown for manual mode (no master password set).
     void goManual() {
-        mainWindow().cmd_Manuell_Click();
-        QCOMPARE(mainWindow().l_Autoend, 1);
+        mainWindow().enterManualMode();
+        QVERIFY(mainWindow().countdownStopped);
         QVERIFY(!mainWindow().automaticMode);
     }
 
-    // The line of list_JOBS / list_Temp that belongs to file.
-    int lineOf(const QString& file) const { return static_cast<int>(mainWindow().list_Temp.indexOf(file)); }
+    // The line of jobList / jobFiles that belongs to file.
+    int lineOf(const QString& file) const { return static_cast<int>(mainWindow().jobFiles.indexOf(file)); }
 };

@@ -1,7 +1,7 @@
 // The folder choice: the dialog's title, the guard against system folders (the Windows rules
 // with a scripted system folder, the Linux list, the program's own folders), folders a job
 // file cannot keep, and the previous folder put back after a cancel or a refusal.
-#include "tst_frm_job_fixture.h"
+#include "JobEditorFixture.h"
 
 #include "ui/editor/FolderChoice.h"
 
@@ -41,18 +41,18 @@ enum Outcome { Accepted, SystemRefused, NotStorableRefused };
 
 Q_DECLARE_METATYPE(Outcome)
 
-class TestFrmJobFolder : public QObject {
+class TestJobEditorFolder : public QObject {
     Q_OBJECT
     JobEditorFixture fx;
 
-    frm_JOB& w() { return editor(); }
+    JobEditorDialog& w() { return editor(); }
 
     // One choice in a window whose folder field holds previous; checks the field and messages.
     void choose(int language, const QString& previous, const QString& chosen, Outcome outcome) {
         fx.openNew(language);
-        w().txt_Ordner->setText(previous);
+        w().folderBox->setText(previous);
         fx.fake->answerFolder(chosen);
-        w().cmd_Ordner_Click();
+        w().chooseFolder();
         QList<RecordedMessage> expected;
         if (outcome == SystemRefused) {
             expected << systemWarning(language);
@@ -61,7 +61,7 @@ class TestFrmJobFolder : public QObject {
         }
         QCOMPARE(fx.fake->messages, expected);
         // A cancel (empty answer) and a refusal both put the previous folder back.
-        QCOMPARE(w().txt_Ordner->text(), outcome == Accepted && !chosen.isEmpty() ? chosen : previous);
+        QCOMPARE(w().folderBox->text(), outcome == Accepted && !chosen.isEmpty() ? chosen : previous);
     }
 
     void addRows(const QList<std::pair<QString, Outcome>>& cases) {
@@ -101,18 +101,18 @@ class TestFrmJobFolder : public QObject {
         QFETCH(QString, title);
         fx.openNew(language);
         fx.fake->answerFolder(QStringLiteral("/srv/a"));
-        QTest::mouseClick(w().cmd_Ordner, Qt::LeftButton);
+        QTest::mouseClick(w().folderButton, Qt::LeftButton);
         QCOMPARE(fx.fake->folderDialogTitles, QStringList{title});
-        QCOMPARE(w().txt_Ordner->text(), QStringLiteral("/srv/a"));
+        QCOMPARE(w().folderBox->text(), QStringLiteral("/srv/a"));
     }
 
     // Without a language no dialog is shown and the field stays as it was.
     void noLanguageNoDialog() {
         fx.openNew(0);
-        w().txt_Ordner->setText(QStringLiteral("/srv/a"));
-        w().cmd_Ordner_Click();
+        w().folderBox->setText(QStringLiteral("/srv/a"));
+        w().chooseFolder();
         QVERIFY(fx.fake->folderDialogTitles.isEmpty());
-        QCOMPARE(w().txt_Ordner->text(), QStringLiteral("/srv/a"));
+        QCOMPARE(w().folderBox->text(), QStringLiteral("/srv/a"));
     }
 
     // The Windows rules with the system folder C:\WINDOWS\system32: the folder itself, its
@@ -218,7 +218,7 @@ class TestFrmJobFolder : public QObject {
     void cancel() {
         QFETCH(QString, previous);
         choose(2, previous, QString(), Accepted);
-        QCOMPARE(w().txt_Ordner->text(), previous);
+        QCOMPARE(w().folderBox->text(), previous);
     }
 
     // In edit mode a refused or cancelled choice leaves the folder unchanged for tracking.
@@ -227,16 +227,16 @@ class TestFrmJobFolder : public QObject {
         for (const QString& answer :
              {QString(), QStringLiteral("/"), QStringLiteral("/srv/") + QChar(0x65E5)}) {
             fx.fake->answerFolder(answer);
-            w().cmd_Ordner_Click();
-            QCOMPARE(w().txt_Ordner->text(), LoadedJob{}.folder);
-            QVERIFY(!w().changed(frm_JOB::Field::Folder));
-            QVERIFY(!w().cmd_Universal->isEnabled());
+            w().chooseFolder();
+            QCOMPARE(w().folderBox->text(), LoadedJob{}.folder);
+            QVERIFY(!w().changed(JobEditorDialog::Field::Folder));
+            QVERIFY(!w().acceptButton->isEnabled());
         }
         QCOMPARE(fx.fake->messages.size(), 2);
         fx.fake->answerFolder(QStringLiteral("/srv/neu"));
-        w().cmd_Ordner_Click();
-        QVERIFY(w().changed(frm_JOB::Field::Folder));
-        QVERIFY(w().cmd_Universal->isEnabled());
+        w().chooseFolder();
+        QVERIFY(w().changed(JobEditorDialog::Field::Folder));
+        QVERIFY(w().acceptButton->isEnabled());
     }
 
     // A new job whose only choice was the system drive: the field stays empty, and saving
@@ -245,12 +245,12 @@ class TestFrmJobFolder : public QObject {
         w().guardStyle = engine::GuardStyle::Windows;
         fx.fake->systemDir = kSystemDir;
         fx.openNew(1);
-        w().txt_JOB_Name->setText(QStringLiteral("Job"));
+        w().nameBox->setText(QStringLiteral("Job"));
         fx.fake->answerFolder(QStringLiteral("C:\\"));
-        w().cmd_Ordner_Click();
-        QCOMPARE(w().txt_Ordner->text(), QString());
+        w().chooseFolder();
+        QCOMPARE(w().folderBox->text(), QString());
         fx.fake->answerFolder(QString());
-        w().cmd_Universal_Click();
+        w().save();
         QCOMPARE(fx.fake->messages.size(), 2);
         QCOMPARE(fx.fake->messages.at(0), systemWarning(1));
         QCOMPARE(fx.fake->messages.at(1).title, QStringLiteral("Zielordner fehlt."));
@@ -273,5 +273,5 @@ class TestFrmJobFolder : public QObject {
     }
 };
 
-QTEST_MAIN(TestFrmJobFolder)
-#include "tst_frm_job_folder.moc"
+QTEST_MAIN(TestJobEditorFolder)
+#include "tst_job_editor_folder.moc"

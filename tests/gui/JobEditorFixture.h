@@ -24,8 +24,8 @@
 
 Q_DECLARE_METATYPE(RecordedMessage)
 
-inline frm_JOB& editor() {
-    return frm_JOB::instance();
+inline JobEditorDialog& editor() {
+    return JobEditorDialog::instance();
 }
 
 inline const QString kCaption = QStringLiteral("Scythorn 2010 - Version 1.0.0");
@@ -34,7 +34,7 @@ inline const QString kCaption = QStringLiteral("Scythorn 2010 - Version 1.0.0");
 struct LoadedJob {
     QString name = QStringLiteral("Protokolle");
     QString folder = QStringLiteral("/srv/logs");
-    QString zeit = QStringLiteral("24");
+    QString hours = QStringLiteral("24");
     QString password = QStringLiteral("ZeroPw");
     QString file = QStringLiteral("Job3.svd");
 };
@@ -89,7 +89,7 @@ struct JobEditorFixture {
 
     // Leaves no window open and every queued answer used.
     void cleanup() {
-        editor().timer_UNLOAD->stop();
+        editor().closeTimer->stop();
         const QStringList open = visibleTopLevelWindows();
         for (QWidget* top : QApplication::topLevelWidgets()) {
             top->close();
@@ -110,8 +110,8 @@ struct JobEditorFixture {
     // The editor loaded for a new job (not shown).
     void openNew(int language = 1) {
         programState().options.language = languageFromCode(language);
-        editor().prepare(frm_JOB::Purpose::NewJob);
-        editor().Form_Load();
+        editor().prepare(JobEditorDialog::Purpose::NewJob);
+        editor().load();
     }
 
     // The editor prepared for job, as the main window opens it (not loaded yet).
@@ -119,11 +119,11 @@ struct JobEditorFixture {
         Job stored;
         stored.name = job.name;
         stored.folder = job.folder;
-        stored.hours = job.zeit.toInt();
+        stored.hours = job.hours.toInt();
         if (job.password != QStringLiteral("ZeroPw")) {
             stored.password = job.password;
         }
-        editor().prepare(frm_JOB::Purpose::EditJob, stored, job.file);
+        editor().prepare(JobEditorDialog::Purpose::EditJob, stored, job.file);
     }
 
     // The editor loaded for job (not shown); a protected job's prompt gets the job's password.
@@ -131,10 +131,10 @@ struct JobEditorFixture {
         programState().options.language = languageFromCode(language);
         loadJob(job);
         if (job.password == QStringLiteral("ZeroPw")) {
-            editor().Form_Load();
+            editor().load();
             return;
         }
         ModalDriver d(QStringLiteral("frm_Passwort"), [&](QWidget* w) { answerPrompt(w, job.password); });
-        editor().Form_Load();
+        editor().load();
     }
 };

@@ -1,7 +1,7 @@
 // The main window's job commands in manual mode: running the selected job, deleting it
 // behind its password and the question, and the commands that open the job editor, each
 // followed by the job list reload and the buttons it sets.
-#include "tst_frm_main_fixture.h"
+#include "MainWindowFixture.h"
 
 #include <QAbstractItemModel>
 #include <QMenu>
@@ -14,19 +14,19 @@
 
 namespace {
 
-QString commandsEnabled(const frm_MAIN& w) {
+QString commandsEnabled(const MainWindow& w) {
     QString s;
     for (const QPushButton* b :
-         {w.cmd_JOB_New, w.cmd_JOB_Work, w.cmd_JOB_Delete, w.cmd_JOB_ToDo, w.cmd_Einstellungen}) {
+         {w.newJobButton, w.editJobButton, w.deleteJobButton, w.runJobButton, w.optionsButton}) {
         s += b->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
     }
     return s;
 }
 
-QStringList lines(const frm_MAIN& w) {
+QStringList lines(const MainWindow& w) {
     QStringList all;
-    for (int i = 0; i < w.list_JOBS->count(); ++i) {
-        all << w.list_JOBS->item(i)->text();
+    for (int i = 0; i < w.jobList->count(); ++i) {
+        all << w.jobList->item(i)->text();
     }
     return all;
 }
@@ -46,7 +46,7 @@ const RecordedMessage kDeleteQuestionEn{MessageIcon::None, QStringLiteral("Safet
 
 Q_DECLARE_METATYPE(std::optional<QString>)
 
-class TestFrmMainCommands : public QObject {
+class TestMainWindowCommands : public QObject {
     Q_OBJECT
     MainFixture f;
 
@@ -55,7 +55,7 @@ class TestFrmMainCommands : public QObject {
         f.twoJobs();
         f.load(language);
         f.goManual();
-        mainWindow().list_JOBS->setCurrentRow(f.lineOf(file));
+        mainWindow().jobList->setCurrentRow(f.lineOf(file));
         QCOMPARE(mainWindow().selectedJobFile(), file);
     }
 
@@ -81,11 +81,11 @@ class TestFrmMainCommands : public QObject {
         QFETCH(QString, file);
         QFETCH(QList<RecordedMessage>, messages);
         manualWith(language, file);
-        frm_MAIN& w = mainWindow();
+        MainWindow& w = mainWindow();
         const QStringList before = lines(w);
         {
             NoModal none;
-            QTest::mouseClick(w.cmd_JOB_ToDo, Qt::LeftButton);
+            QTest::mouseClick(w.runJobButton, Qt::LeftButton);
         }
         QCOMPARE(f.fake->messages, messages);
         const QString ran = file == QLatin1String("Job1.svd") ? QStringLiteral("A") : QStringLiteral("B");
@@ -102,7 +102,7 @@ class TestFrmMainCommands : public QObject {
     void runWithNothingToDelete() {
         manualWith(1, QStringLiteral("Job1.svd"));
         QVERIFY(QFile::remove(f.path(QStringLiteral("A/old.txt"))));
-        mainWindow().cmd_JOB_ToDo_Click();
+        mainWindow().runSelectedJob();
         QCOMPARE(f.fake->messages, QList<RecordedMessage>{kRunDe});
     }
 
@@ -127,7 +127,7 @@ class TestFrmMainCommands : public QObject {
         QFETCH(RecordedMessage, message);
         manualWith(language, QStringLiteral("Job1.svd"));
         QVERIFY(QDir(f.path(QStringLiteral("A"))).removeRecursively());
-        mainWindow().cmd_JOB_ToDo_Click();
+        mainWindow().runSelectedJob();
         QCOMPARE(f.fake->messages, QList<RecordedMessage>{message});
         QVERIFY(mainWindow().lastRunHadFailures);
         QVERIFY(mainWindow().isVisible());
@@ -174,7 +174,7 @@ class TestFrmMainCommands : public QObject {
         QFETCH(QString, deniedTitle);
         QFETCH(bool, deleted);
         manualWith(language, file);
-        frm_MAIN& w = mainWindow();
+        MainWindow& w = mainWindow();
         const QString other =
             file == QLatin1String("Job1.svd") ? QStringLiteral("Job2.svd") : QStringLiteral("Job1.svd");
         if (answer >= 0) {
@@ -186,10 +186,10 @@ class TestFrmMainCommands : public QObject {
                 hintInPrompt = p->findChild<QLabel*>(QStringLiteral("lbl_Hinweis"))->text();
                 answerPrompt(p, password);
             });
-            QTest::mouseClick(w.cmd_JOB_Delete, Qt::LeftButton);
+            QTest::mouseClick(w.deleteJobButton, Qt::LeftButton);
         } else {
             NoModal none;
-            QTest::mouseClick(w.cmd_JOB_Delete, Qt::LeftButton);
+            QTest::mouseClick(w.deleteJobButton, Qt::LeftButton);
         }
         if (prompt && language != 3) {
             // The job's password is asked for, not the master password.
@@ -209,13 +209,13 @@ class TestFrmMainCommands : public QObject {
         for (const char* target : {"A/old.txt", "A/young.txt", "B/old.txt", "B/young.txt"}) {
             QVERIFY(QFile::exists(f.path(QLatin1String(target))));
         }
-        QCOMPARE(w.list_Temp.contains(file), !deleted);
-        QCOMPARE(w.list_JOBS->count(), deleted ? 1 : 2);
-        QCOMPARE(w.list_Temp.size(), w.list_JOBS->count());
+        QCOMPARE(w.jobFiles.contains(file), !deleted);
+        QCOMPARE(w.jobList->count(), deleted ? 1 : 2);
+        QCOMPARE(w.jobFiles.size(), w.jobList->count());
         // A refusal or No stops before the list is rebuilt: the selection stays where it was.
         const bool reloaded = answer == 1 || language == 3;
-        QCOMPARE(w.list_Temp_ListIndex, reloaded ? 0 : f.lineOf(file));
-        QCOMPARE(w.list_JOBS->currentRow(), w.list_Temp_ListIndex);
+        QCOMPARE(w.selectedIndex, reloaded ? 0 : f.lineOf(file));
+        QCOMPARE(w.jobList->currentRow(), w.selectedIndex);
         QCOMPARE(commandsEnabled(w), QStringLiteral("11111"));
         QVERIFY(w.isVisible());
     }
@@ -227,18 +227,18 @@ class TestFrmMainCommands : public QObject {
         f.load(2);
         f.goManual();
         f.fake->answerYesNo(true);
-        mainWindow().cmd_JOB_Delete_Click();
-        frm_MAIN& w = mainWindow();
+        mainWindow().deleteSelectedJob();
+        MainWindow& w = mainWindow();
         QVERIFY(!QFile::exists(f.path(QStringLiteral("Jobs/Job7.svd"))));
-        QCOMPARE(w.list_JOBS->count(), 0);
-        QVERIFY(w.list_Temp.isEmpty());
+        QCOMPARE(w.jobList->count(), 0);
+        QVERIFY(w.jobFiles.isEmpty());
         QCOMPARE(w.selectedJobFile(), QString());
         QCOMPARE(commandsEnabled(w), QStringLiteral("10001"));
         // With nothing selected, the commands on the selected job do nothing.
         NoModal none;
-        w.cmd_JOB_ToDo_Click();
-        w.cmd_JOB_Delete_Click();
-        w.cmd_JOB_Work_Click();
+        w.runSelectedJob();
+        w.deleteSelectedJob();
+        w.editSelectedJob();
         QCOMPARE(f.fake->messages.size(), 0);
     }
 
@@ -272,9 +272,9 @@ class TestFrmMainCommands : public QObject {
                 }
                 answerPrompt(p, QStringLiteral("BetaPw"));
             });
-            QCOMPARE(endStatus([&] { mainWindow().cmd_JOB_Delete_Click(); }), std::nullopt);
+            QCOMPARE(endStatus([&] { mainWindow().deleteSelectedJob(); }), std::nullopt);
         }
-        frm_MAIN& w = mainWindow();
+        MainWindow& w = mainWindow();
         if (vanish) {
             QCOMPARE(f.fake->messages.size(), 0);
         } else {
@@ -286,8 +286,8 @@ class TestFrmMainCommands : public QObject {
         }
         QVERIFY(w.isVisible());
         // Rebuilt: only ordinary files are jobs.
-        QCOMPARE(w.list_Temp, QStringList{QStringLiteral("Job1.svd")});
-        QCOMPARE(w.list_JOBS->count(), 1);
+        QCOMPARE(w.jobFiles, QStringList{QStringLiteral("Job1.svd")});
+        QCOMPARE(w.jobList->count(), 1);
     }
 
     // New job: the editor opens for a new job; afterwards the list is rebuilt, the first job
@@ -295,7 +295,7 @@ class TestFrmMainCommands : public QObject {
     void newFirstJob() {
         f.load(1);
         f.goManual();
-        frm_MAIN& w = mainWindow();
+        MainWindow& w = mainWindow();
         QCOMPARE(commandsEnabled(w), QStringLiteral("10001"));
         const QString target = f.folder(QStringLiteral("N"));
         f.fake->answerFolder(target);
@@ -312,22 +312,22 @@ class TestFrmMainCommands : public QObject {
                 QTest::mouseClick(e->findChild<QPushButton*>(QStringLiteral("cmd_Universal")),
                                   Qt::LeftButton);
             });
-            QTest::mouseClick(w.cmd_JOB_New, Qt::LeftButton);
+            QTest::mouseClick(w.newJobButton, Qt::LeftButton);
         }
         QCOMPARE(saveCaption, QStringLiteral("Speichern")); // opened for a new job
-        QCOMPARE(w.list_Temp, QStringList{QStringLiteral("Job3.svd")});
-        QCOMPARE(w.list_JOBS->count(), 1);
-        QVERIFY(w.list_JOBS->item(0)->text().startsWith(QStringLiteral("Neu ")));
-        QVERIFY(w.list_JOBS->item(0)->text().endsWith(QStringLiteral("5 Stunden; ungeschützt")));
-        QCOMPARE(w.list_JOBS->currentRow(), 0);
-        QCOMPARE(w.list_Temp_ListIndex, 0);
+        QCOMPARE(w.jobFiles, QStringList{QStringLiteral("Job3.svd")});
+        QCOMPARE(w.jobList->count(), 1);
+        QVERIFY(w.jobList->item(0)->text().startsWith(QStringLiteral("Neu ")));
+        QVERIFY(w.jobList->item(0)->text().endsWith(QStringLiteral("5 Stunden; ungeschützt")));
+        QCOMPARE(w.jobList->currentRow(), 0);
+        QCOMPARE(w.selectedIndex, 0);
         QCOMPARE(commandsEnabled(w), QStringLiteral("11111"));
     }
 
     // New job cancelled with jobs stored: the list is rebuilt all the same.
     void newCancelledReloads() {
         manualWith(2, QStringLiteral("Job2.svd"));
-        frm_MAIN& w = mainWindow();
+        MainWindow& w = mainWindow();
         f.writeJob(QStringLiteral("Job9.svd"), QStringLiteral("Outside"), f.folder(QStringLiteral("O")),
                    QStringLiteral("7"));
         {
@@ -335,11 +335,11 @@ class TestFrmMainCommands : public QObject {
                 QTest::mouseClick(e->findChild<QPushButton*>(QStringLiteral("cmd_Abbrechen")),
                                   Qt::LeftButton);
             });
-            w.cmd_JOB_New_Click();
+            w.createJob();
         }
-        QCOMPARE(w.list_JOBS->count(), 3);
-        QCOMPARE(w.list_Temp_ListIndex, 0);
-        QCOMPARE(w.list_JOBS->currentRow(), 0);
+        QCOMPARE(w.jobList->count(), 3);
+        QCOMPARE(w.selectedIndex, 0);
+        QCOMPARE(w.jobList->currentRow(), 0);
     }
 
     // Edit job, by button or double click: the selected job is read and named in
@@ -364,7 +364,7 @@ class TestFrmMainCommands : public QObject {
         f.twoJobs();
         f.load(1);
         f.goManual();
-        frm_MAIN& w = mainWindow();
+        MainWindow& w = mainWindow();
         const QString expectedName =
             file == QLatin1String("Job1.svd") ? QStringLiteral("Alpha") : QStringLiteral("Beta");
         const bool isProtected = file == QLatin1String("Job2.svd");
@@ -390,12 +390,12 @@ class TestFrmMainCommands : public QObject {
             }
             const int line = f.lineOf(file);
             if (doubleClick) {
-                const QRect rect = w.list_JOBS->visualItemRect(w.list_JOBS->item(line));
-                QTest::mouseClick(w.list_JOBS->viewport(), Qt::LeftButton, {}, rect.center());
-                QTest::mouseDClick(w.list_JOBS->viewport(), Qt::LeftButton, {}, rect.center());
+                const QRect rect = w.jobList->visualItemRect(w.jobList->item(line));
+                QTest::mouseClick(w.jobList->viewport(), Qt::LeftButton, {}, rect.center());
+                QTest::mouseDClick(w.jobList->viewport(), Qt::LeftButton, {}, rect.center());
             } else {
-                w.list_JOBS->setCurrentRow(line);
-                QTest::mouseClick(w.cmd_JOB_Work, Qt::LeftButton);
+                w.jobList->setCurrentRow(line);
+                QTest::mouseClick(w.editJobButton, Qt::LeftButton);
             }
             if (!editorShown) {
                 // The editor closes itself right after the refused prompt.
@@ -407,9 +407,9 @@ class TestFrmMainCommands : public QObject {
             QCOMPARE(saveCaption, QStringLiteral("Ändern")); // opened for a stored job
             QCOMPARE(nameShown, expectedName);
         }
-        QCOMPARE(w.list_JOBS->count(), 2);
-        QCOMPARE(w.list_Temp_ListIndex, 0);
-        QCOMPARE(w.list_JOBS->currentRow(), 0);
+        QCOMPARE(w.jobList->count(), 2);
+        QCOMPARE(w.selectedIndex, 0);
+        QCOMPARE(w.jobList->currentRow(), 0);
         QCOMPARE(commandsEnabled(w), QStringLiteral("11111"));
         QCOMPARE(f.fake->messages.size(), 0);
     }
@@ -435,7 +435,7 @@ class TestFrmMainCommands : public QObject {
         QFETCH(QString, mode);
         f.load(1);
         f.goManual();
-        frm_MAIN& w = mainWindow();
+        MainWindow& w = mainWindow();
         QCOMPARE(commandsEnabled(w), QStringLiteral("10001"));
         // A job stored meanwhile shows once the window has closed.
         f.writeJob(QStringLiteral("Job1.svd"), QStringLiteral("Alpha"), f.folder(QStringLiteral("A")),
@@ -456,36 +456,36 @@ class TestFrmMainCommands : public QObject {
                                       Qt::LeftButton);
                 }
             });
-            QTest::mouseClick(w.cmd_Einstellungen, Qt::LeftButton);
+            QTest::mouseClick(w.optionsButton, Qt::LeftButton);
         }
         QVERIFY(opened);
         // OK stores the language; cancel stores nothing.
         QCOMPARE(f.bytes(QStringLiteral("Ops/Option.fda")).left(3),
                  ok ? QByteArray("2\r\n") : QByteArray("<mi"));
-        QCOMPARE(w.cmd_JOB_New->text(), newJob);
-        QCOMPARE(w.cmd_Automatik->text(), mode);
-        QCOMPARE(w.list_JOBS->count(), 1);
-        QVERIFY2(w.list_JOBS->item(0)->text().endsWith(lineEnd), qPrintable(w.list_JOBS->item(0)->text()));
-        QCOMPARE(w.list_JOBS->currentRow(), 0);
-        QCOMPARE(w.list_Temp_ListIndex, 0);
+        QCOMPARE(w.newJobButton->text(), newJob);
+        QCOMPARE(w.automaticButton->text(), mode);
+        QCOMPARE(w.jobList->count(), 1);
+        QVERIFY2(w.jobList->item(0)->text().endsWith(lineEnd), qPrintable(w.jobList->item(0)->text()));
+        QCOMPARE(w.jobList->currentRow(), 0);
+        QCOMPARE(w.selectedIndex, 0);
         QCOMPARE(commandsEnabled(w), QStringLiteral("11111"));
     }
 
     // A language changed behind the window shows after the options window was cancelled.
     void settingsCancelledStillAppliesTheLanguage() {
         manualWith(1, QStringLiteral("Job1.svd"));
-        frm_MAIN& w = mainWindow();
+        MainWindow& w = mainWindow();
         programState().options.language = Language::English;
         {
             ModalDriver d(QStringLiteral("frm_Optionen"), [](QWidget* o) {
                 QTest::mouseClick(o->findChild<QPushButton*>(QStringLiteral("cmd_Abbrechen")),
                                   Qt::LeftButton);
             });
-            w.cmd_Einstellungen_Click();
+            w.openOptions();
         }
         QCOMPARE(w.windowTitle(), QStringLiteral("Scythorn 2010 - Version 1.0.0"));
-        QCOMPARE(w.cmd_Einstellungen->text(), QStringLiteral("Setup"));
-        QVERIFY(w.list_JOBS->item(f.lineOf(QStringLiteral("Job2.svd")))
+        QCOMPARE(w.optionsButton->text(), QStringLiteral("Setup"));
+        QVERIFY(w.jobList->item(f.lineOf(QStringLiteral("Job2.svd")))
                     ->text()
                     .endsWith(QStringLiteral("2 hours; Safety")));
     }
@@ -511,10 +511,10 @@ class TestFrmMainCommands : public QObject {
         if (manual) {
             f.goManual();
         }
-        frm_MAIN& w = mainWindow();
+        MainWindow& w = mainWindow();
         const int row = f.lineOf(QStringLiteral("Job2.svd"));
-        const QPoint pos = onLine ? w.list_JOBS->visualItemRect(w.list_JOBS->item(row)).center()
-                                  : QPoint(5, w.list_JOBS->viewport()->height() - 3);
+        const QPoint pos = onLine ? w.jobList->visualItemRect(w.jobList->item(row)).center()
+                                  : QPoint(5, w.jobList->viewport()->height() - 3);
         std::unique_ptr<QMenu> menu(w.jobContextMenu(pos));
         QCOMPARE(menu != nullptr, !caption.isEmpty());
         if (menu) {
@@ -523,17 +523,17 @@ class TestFrmMainCommands : public QObject {
             QCOMPARE(w.selectedJobFile(), QStringLiteral("Job2.svd"));
         } else {
             // Nothing selected, nothing counted down differently.
-            QCOMPARE(w.list_JOBS->currentRow(), 0);
+            QCOMPARE(w.jobList->currentRow(), 0);
         }
     }
 
     // The preview of a protected job asks nothing, lists its old file and deletes nothing.
     void previewFromMenu() {
         manualWith(2, QStringLiteral("Job1.svd"));
-        frm_MAIN& w = mainWindow();
+        MainWindow& w = mainWindow();
         const int row = f.lineOf(QStringLiteral("Job2.svd"));
         std::unique_ptr<QMenu> menu(
-            w.jobContextMenu(w.list_JOBS->visualItemRect(w.list_JOBS->item(row)).center()));
+            w.jobContextMenu(w.jobList->visualItemRect(w.jobList->item(row)).center()));
         QVERIFY(menu);
         QStringList listed;
         {
@@ -555,5 +555,5 @@ class TestFrmMainCommands : public QObject {
     }
 };
 
-QTEST_MAIN(TestFrmMainCommands)
-#include "tst_frm_main_commands.moc"
+QTEST_MAIN(TestMainWindowCommands)
+#include "tst_main_window_commands.moc"

@@ -44,8 +44,8 @@ const RecordedMessage kDeniedEn{MessageIcon::Exclamation, QStringLiteral("Access
                                 QStringLiteral("Access denied. Password input is not \ridentically to the "
                                                "deposited password.     ")};
 
-frm_Passwort& prompt() {
-    return frm_Passwort::instance();
+PasswordDialog& prompt() {
+    return PasswordDialog::instance();
 }
 QLineEdit* box(QWidget* w) {
     return w->findChild<QLineEdit*>(QStringLiteral("txt_Passwort"));
@@ -65,7 +65,7 @@ void submit(QWidget* w, const QString& text) {
 
 Q_DECLARE_METATYPE(RecordedMessage)
 
-class TestFrmPasswort : public QObject {
+class TestPasswordDialog : public QObject {
     Q_OBJECT
     FakePlatform* fake = nullptr;
 
@@ -77,10 +77,10 @@ class TestFrmPasswort : public QObject {
         code_ = code;
         prompt().prepare(purpose(), code == 0 ? kMaster : kJob);
     }
-    frm_Passwort::Purpose purpose() const {
-        return code_ == 0   ? frm_Passwort::Purpose::MasterPassword
-               : code_ == 3 ? frm_Passwort::Purpose::DeleteJob
-                            : frm_Passwort::Purpose::EditJob;
+    PasswordDialog::Purpose purpose() const {
+        return code_ == 0   ? PasswordDialog::Purpose::MasterPassword
+               : code_ == 3 ? PasswordDialog::Purpose::DeleteJob
+                            : PasswordDialog::Purpose::EditJob;
     }
     // Shows the prompt for the prepared purpose; whether the password was given.
     bool ask() { return prompt().ask(purpose(), code_ == 0 ? kMaster : kJob); }
@@ -125,15 +125,15 @@ class TestFrmPasswort : public QObject {
         QFETCH(QString, cancel);
         // A German opening first, so texts left over from it would show up.
         prepare(1, 0);
-        prompt().Form_Load();
+        prompt().load();
         prepare(language, code);
-        prompt().Form_Load();
+        prompt().load();
         QCOMPARE(prompt().windowTitle(), QStringLiteral("Scythorn 2010 - Version 1.0.0"));
-        QCOMPARE(prompt().lbl_Hinweis->text(), hint);
-        QCOMPARE(prompt().lbl_Passwort->text(), label);
-        QCOMPARE(prompt().cmd_Universal->text(), ok);
-        QCOMPARE(prompt().cmd_Abbrechen->text(), cancel);
-        QCOMPARE(prompt().txt_Passwort->text(), QString());
+        QCOMPARE(prompt().hintLabel->text(), hint);
+        QCOMPARE(prompt().passwordLabel->text(), label);
+        QCOMPARE(prompt().acceptButton->text(), ok);
+        QCOMPARE(prompt().cancelButton->text(), cancel);
+        QCOMPARE(prompt().passwordBox->text(), QString());
     }
 
     // The hint (wrapped) and the caption are fully visible with the real fonts.
@@ -149,21 +149,21 @@ class TestFrmPasswort : public QObject {
         QFETCH(int, language);
         QFETCH(int, code);
         prepare(language, code);
-        frm_Passwort& p = prompt();
-        p.Form_Load();
-        const QLabel* hint = p.lbl_Hinweis;
+        PasswordDialog& p = prompt();
+        p.load();
+        const QLabel* hint = p.hintLabel;
         QVERIFY(hint->fontMetrics()
                     .boundingRect(QRect(0, 0, hint->width(), 10000), Qt::TextWordWrap, hint->text())
                     .height() <= hint->height());
-        QVERIFY(p.lbl_Passwort->fontMetrics().horizontalAdvance(p.lbl_Passwort->text().trimmed()) <=
-                p.lbl_Passwort->width());
-        for (const QPushButton* b : {p.cmd_Universal, p.cmd_Abbrechen}) {
+        QVERIFY(p.passwordLabel->fontMetrics().horizontalAdvance(p.passwordLabel->text().trimmed()) <=
+                p.passwordLabel->width());
+        for (const QPushButton* b : {p.acceptButton, p.cancelButton}) {
             QVERIFY(b->fontMetrics().horizontalAdvance(b->text()) + 12 <= b->width());
         }
     }
 
     void controlsAndLayout() {
-        frm_Passwort& p = prompt();
+        PasswordDialog& p = prompt();
         QCOMPARE(p.objectName(), QStringLiteral("frm_Passwort"));
         for (const char* name :
              {"lbl_Hinweis", "txt_Passwort", "cmd_Universal", "cmd_Abbrechen", "lbl_Passwort"}) {
@@ -171,17 +171,17 @@ class TestFrmPasswort : public QObject {
         }
         QCOMPARE(p.size(), QSize(531, 146));
         QCOMPARE(p.minimumSize(), p.maximumSize());
-        QCOMPARE(p.txt_Passwort->geometry(), QRect(88, 64, 425, 25));
-        QCOMPARE(p.cmd_Universal->geometry(), QRect(251, 111, 124, 25));
-        QCOMPARE(p.cmd_Abbrechen->geometry(), QRect(387, 111, 124, 25));
+        QCOMPARE(p.passwordBox->geometry(), QRect(88, 64, 425, 25));
+        QCOMPARE(p.acceptButton->geometry(), QRect(251, 111, 124, 25));
+        QCOMPARE(p.cancelButton->geometry(), QRect(387, 111, 124, 25));
         QVERIFY(!(p.windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(p.windowFlags() & Qt::WindowMaximizeButtonHint));
         // Every character shows as "*".
-        QCOMPARE(p.txt_Passwort->echoMode(), QLineEdit::Password);
-        p.txt_Passwort->setText(QStringLiteral("aB c"));
-        QCOMPARE(p.txt_Passwort->displayText(), QStringLiteral("****"));
-        QVERIFY(!p.cmd_Universal->isDefault() && !p.cmd_Universal->autoDefault());
-        QVERIFY(!p.cmd_Abbrechen->isDefault() && !p.cmd_Abbrechen->autoDefault());
+        QCOMPARE(p.passwordBox->echoMode(), QLineEdit::Password);
+        p.passwordBox->setText(QStringLiteral("aB c"));
+        QCOMPARE(p.passwordBox->displayText(), QStringLiteral("****"));
+        QVERIFY(!p.acceptButton->isDefault() && !p.acceptButton->autoDefault());
+        QVERIFY(!p.cancelButton->isDefault() && !p.cancelButton->autoDefault());
     }
 
     // One entry and OK: what is compared, the outcome, whether the window stays open.
@@ -399,5 +399,5 @@ class TestFrmPasswort : public QObject {
     }
 };
 
-QTEST_MAIN(TestFrmPasswort)
-#include "tst_frm_passwort.moc"
+QTEST_MAIN(TestPasswordDialog)
+#include "tst_password_dialog.moc"

@@ -34,8 +34,8 @@ constexpr std::int64_t kHour = 3600;
 
 using Names = std::set<std::string>;
 
-frm_Vorschau& preview() {
-    return frm_Vorschau::instance();
+PreviewDialog& preview() {
+    return PreviewDialog::instance();
 }
 
 // A file directly in folder, changed ageSeconds before kNow, of size bytes.
@@ -106,16 +106,16 @@ struct Shown {
     bool modal = false;
     Names files;
     Names onDiskWhileOpen;
-    QString title, hinweis, ordner, ordnerTip, zeit, anzahl, verbleib, universal;
+    QString title, hint, folderShown, folderTip, threshold, count, stays, close;
     QStringList headers;
     QStringList rows; // names in view order
 };
 
-Shown takeWhileOpen(const std::string& folder, const QString& zeit,
-                    const std::function<void(frm_Vorschau&)>& act = {}) {
+Shown takeWhileOpen(const std::string& folder, const QString& threshold,
+                    const std::function<void(PreviewDialog&)>& act = {}) {
     Shown shown;
     ModalDriver driver(QStringLiteral("frm_Vorschau"), [&](QWidget* w) {
-        auto& p = static_cast<frm_Vorschau&>(*w);
+        auto& p = static_cast<PreviewDialog&>(*w);
         shown.appeared = true;
         shown.modal = p.isModal();
         shown.onDiskWhileOpen = entriesBelow(folder);
@@ -129,22 +129,22 @@ Shown takeWhileOpen(const std::string& folder, const QString& zeit,
         for (int c = 0; c < PreviewModel::kColumnCount; ++c)
             shown.headers << m->headerData(c, Qt::Horizontal).toString();
         shown.title = p.windowTitle();
-        shown.hinweis = p.lbl_Hinweis->text();
-        shown.ordner = p.lbl_Ordner->text();
-        shown.ordnerTip = p.lbl_Ordner->toolTip();
-        shown.zeit = p.lbl_Zeit->text();
-        shown.anzahl = p.lbl_Anzahl->text();
-        shown.verbleib = p.lbl_Verbleib->text();
-        shown.universal = p.cmd_Universal->text();
-        QTest::mouseClick(p.cmd_Universal, Qt::LeftButton);
+        shown.hint = p.hintLabel->text();
+        shown.folderShown = p.folderLabel->text();
+        shown.folderTip = p.folderLabel->toolTip();
+        shown.threshold = p.thresholdLabel->text();
+        shown.count = p.countLabel->text();
+        shown.stays = p.remainderLabel->text();
+        shown.close = p.acceptButton->text();
+        QTest::mouseClick(p.acceptButton, Qt::LeftButton);
     });
-    preview().showFor(EngineStrings::toQString(folder), zeit);
+    preview().showFor(EngineStrings::toQString(folder), threshold);
     return shown;
 }
 
 } // namespace
 
-class TestFrmVorschau : public QObject {
+class TestPreviewDialog : public QObject {
     Q_OBJECT
     FakePlatform* fake = nullptr;
     std::unique_ptr<QTemporaryDir> app;
@@ -187,7 +187,7 @@ class TestFrmVorschau : public QObject {
 
     void listsExactlyWhatARunDeletes_data() {
         QTest::addColumn<int>("language");
-        QTest::addColumn<QString>("zeit");
+        QTest::addColumn<QString>("threshold");
         QTest::addColumn<QList<QByteArray>>("expected");
         const QList<QByteArray> at24{"alt.log", "Bericht 25h.txt", "grenze-24.51", "Prüfung ä.txt",
                                      "kaputt-\xff.log"};
@@ -200,13 +200,13 @@ class TestFrmVorschau : public QObject {
     }
     void listsExactlyWhatARunDeletes() {
         QFETCH(int, language);
-        QFETCH(QString, zeit);
+        QFETCH(QString, threshold);
         QFETCH(QList<QByteArray>, expected);
         QVERIFY(makeMixedFolder(folder));
         const Names before = entriesBelow(folder);
         programState().options.language = languageFromCode(language);
 
-        const Shown shown = takeWhileOpen(folder, zeit);
+        const Shown shown = takeWhileOpen(folder, threshold);
         QVERIFY(shown.appeared);
         QVERIFY(shown.modal);
         QVERIFY(fake->messages.isEmpty());
@@ -224,7 +224,7 @@ class TestFrmVorschau : public QObject {
         // A real run right after, at the same clock, deletes exactly the listed files.
         Job job;
         job.folder = EngineStrings::toQString(folder);
-        job.hours = engine::thresholdFromText(zeit.toStdString());
+        job.hours = engine::thresholdFromText(threshold.toStdString());
         const engine::JobReport report = JobRunner::run(job);
         QVERIFY(!JobRunner::hadFailures(report));
         QCOMPARE(show(minus(before, entriesBelow(folder))), show(shown.files));
@@ -235,7 +235,7 @@ class TestFrmVorschau : public QObject {
 
     void texts_data() {
         QTest::addColumn<int>("language");
-        QTest::addColumn<QStringList>("labels"); // hinweis, ordner prefix, zeit, anzahl, verbleib, universal
+        QTest::addColumn<QStringList>("labels"); // hint, folderShown prefix, threshold, count, stays, close
         QTest::addColumn<QStringList>("headers");
         QTest::addColumn<QStringList>("rows");
         const QString bad = EngineStrings::toQString("kaputt-\xff.log");
@@ -291,7 +291,7 @@ class TestFrmVorschau : public QObject {
 
         programState().options.language = languageFromCode(language);
         QStringList table;
-        const Shown shown = takeWhileOpen(folder, QStringLiteral("24"), [&](frm_Vorschau& p) {
+        const Shown shown = takeWhileOpen(folder, QStringLiteral("24"), [&](PreviewDialog& p) {
             const PreviewModel* m = p.model();
             for (int row = 0; row < m->rowCount(); ++row) {
                 QStringList cells;
@@ -302,13 +302,13 @@ class TestFrmVorschau : public QObject {
         });
         QVERIFY(shown.appeared);
         QCOMPARE(shown.title, QStringLiteral("Scythorn 2010 - Version 1.0.0"));
-        QCOMPARE(shown.hinweis, labels[0]);
-        QCOMPARE(shown.ordnerTip, target->path());
-        QCOMPARE(shown.ordner, labels[1] + target->path());
-        QCOMPARE(shown.zeit, labels[2]);
-        QCOMPARE(shown.anzahl, labels[3]);
-        QCOMPARE(shown.verbleib, labels[4]);
-        QCOMPARE(shown.universal, labels[5]);
+        QCOMPARE(shown.hint, labels[0]);
+        QCOMPARE(shown.folderTip, target->path());
+        QCOMPARE(shown.folderShown, labels[1] + target->path());
+        QCOMPARE(shown.threshold, labels[2]);
+        QCOMPARE(shown.count, labels[3]);
+        QCOMPARE(shown.stays, labels[4]);
+        QCOMPARE(shown.close, labels[5]);
         QCOMPARE(shown.headers, headers);
         QCOMPARE(table, rows);
     }
@@ -316,10 +316,10 @@ class TestFrmVorschau : public QObject {
     void summaryLines_data() {
         QTest::addColumn<int>("language");
         QTest::addColumn<int>("setup");
-        QTest::addColumn<QString>("zeit");
-        QTest::addColumn<QString>("zeitText");
-        QTest::addColumn<QString>("anzahl");
-        QTest::addColumn<QString>("verbleib");
+        QTest::addColumn<QString>("threshold");
+        QTest::addColumn<QString>("thresholdShown");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("stays");
         // 0: one file of 1 byte goes, one newer stays. 1: two files go, nothing stays.
         // 2: one goes, one hidden stays.
         QTest::newRow("German, singular")
@@ -352,10 +352,10 @@ class TestFrmVorschau : public QObject {
     void summaryLines() {
         QFETCH(int, language);
         QFETCH(int, setup);
-        QFETCH(QString, zeit);
-        QFETCH(QString, zeitText);
-        QFETCH(QString, anzahl);
-        QFETCH(QString, verbleib);
+        QFETCH(QString, threshold);
+        QFETCH(QString, thresholdShown);
+        QFETCH(QString, count);
+        QFETCH(QString, stays);
         switch (setup) {
         case 0:
             QVERIFY(makeFile(folder, "a.log", 3 * kHour, 1));
@@ -371,11 +371,11 @@ class TestFrmVorschau : public QObject {
             break;
         }
         programState().options.language = languageFromCode(language);
-        const Shown shown = takeWhileOpen(folder, zeit);
+        const Shown shown = takeWhileOpen(folder, threshold);
         QVERIFY(shown.appeared);
-        QCOMPARE(shown.zeit, zeitText);
-        QCOMPARE(shown.anzahl, anzahl);
-        QCOMPARE(shown.verbleib, verbleib);
+        QCOMPARE(shown.threshold, thresholdShown);
+        QCOMPARE(shown.count, count);
+        QCOMPARE(shown.stays, stays);
     }
 
     // ---- A message instead of a list ---------------------------------------------------
@@ -472,7 +472,7 @@ class TestFrmVorschau : public QObject {
         } else if (setup == QLatin1String("none")) {
             path.clear();
         } else if (setup == QLatin1String("relative")) {
-            path = QStringLiteral("relativ/ordner");
+            path = QStringLiteral("relativ/folderShown");
         } else if (setup == QLatin1String("unreadable")) {
             if (::geteuid() == 0)
                 QSKIP("the super-user reads every folder");
@@ -511,9 +511,9 @@ class TestFrmVorschau : public QObject {
         programState().options.language = Language::English;
         const Shown shown = takeWhileOpen(second, QStringLiteral("24"));
         QCOMPARE(show(shown.files), show(Names{"b-alt.log"}));
-        QCOMPARE(shown.anzahl, QStringLiteral("1 file of 7 bytes would be deleted."));
-        QCOMPARE(shown.verbleib, QStringLiteral("Nothing else stays in the target folder."));
-        QCOMPARE(shown.ordnerTip, other.path());
+        QCOMPARE(shown.count, QStringLiteral("1 file of 7 bytes would be deleted."));
+        QCOMPARE(shown.stays, QStringLiteral("Nothing else stays in the target folder."));
+        QCOMPARE(shown.folderTip, other.path());
     }
 
     // ---- The model ---------------------------------------------------------------------
@@ -572,8 +572,8 @@ class TestFrmVorschau : public QObject {
         QStringList sizes;
         Qt::SortOrder order = Qt::AscendingOrder;
         int section = -1;
-        takeWhileOpen(folder, QStringLiteral("24"), [&](frm_Vorschau& p) {
-            QHeaderView* header = p.list_Dateien->horizontalHeader();
+        takeWhileOpen(folder, QStringLiteral("24"), [&](PreviewDialog& p) {
+            QHeaderView* header = p.fileTable->horizontalHeader();
             const QPoint at(header->sectionViewportPosition(PreviewModel::kSize) +
                                 header->sectionSize(PreviewModel::kSize) / 2,
                             header->height() / 2);
@@ -592,11 +592,11 @@ class TestFrmVorschau : public QObject {
     }
 
     void viewIsSortableAndLazy() {
-        frm_Vorschau& p = preview();
-        QVERIFY(p.list_Dateien->isSortingEnabled());
-        QVERIFY(p.list_Dateien->verticalHeader()->isHidden());
-        QCOMPARE(p.list_Dateien->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
-        QCOMPARE(p.list_Dateien->model(), static_cast<QAbstractItemModel*>(p.model()));
+        PreviewDialog& p = preview();
+        QVERIFY(p.fileTable->isSortingEnabled());
+        QVERIFY(p.fileTable->verticalHeader()->isHidden());
+        QCOMPARE(p.fileTable->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+        QCOMPARE(p.fileTable->model(), static_cast<QAbstractItemModel*>(p.model()));
         for (const char* name : {"lbl_Hinweis", "lbl_Ordner", "lbl_Zeit", "list_Dateien", "lbl_Anzahl",
                                  "lbl_Verbleib", "cmd_Universal"})
             QVERIFY2(p.findChild<QWidget*>(QLatin1String(name)) != nullptr, name);
@@ -623,17 +623,17 @@ class TestFrmVorschau : public QObject {
         QFETCH(qint64, bytes);
         QFETCH(QString, german);
         QFETCH(QString, english);
-        QCOMPARE(frm_Vorschau::sizeText(bytes, Language::German), german);
-        QCOMPARE(frm_Vorschau::sizeText(bytes, Language::English), english);
+        QCOMPARE(PreviewDialog::sizeText(bytes, Language::German), german);
+        QCOMPARE(PreviewDialog::sizeText(bytes, Language::English), english);
     }
 
     void commandCaption() {
         programState().options.language = Language::German;
-        QCOMPARE(frm_Vorschau::commandCaption(), QStringLiteral("Vorschau ..."));
+        QCOMPARE(PreviewDialog::commandCaption(), QStringLiteral("Vorschau ..."));
         programState().options.language = Language::English;
-        QCOMPARE(frm_Vorschau::commandCaption(), QStringLiteral("Preview ..."));
+        QCOMPARE(PreviewDialog::commandCaption(), QStringLiteral("Preview ..."));
     }
 };
 
-QTEST_MAIN(TestFrmVorschau)
-#include "tst_frm_vorschau.moc"
+QTEST_MAIN(TestPreviewDialog)
+#include "tst_preview_dialog.moc"

@@ -1,7 +1,7 @@
 // The job editor window: layout, texts per language and purpose, opening per purpose and
 // protection, change tracking, the name's width limit, the key filters, the password tick
 // box and the ways the window closes.
-#include "tst_frm_job_fixture.h"
+#include "JobEditorFixture.h"
 
 #include <QAbstractItemModel>
 #include <QDateTime>
@@ -41,8 +41,8 @@ const RecordedMessage kDeniedDe{
 
 QStringList hourEntries() {
     QStringList entries;
-    for (int i = 0; i < editor().cbo_Zeit->count(); ++i) {
-        entries << editor().cbo_Zeit->itemText(i);
+    for (int i = 0; i < editor().hoursBox->count(); ++i) {
+        entries << editor().hoursBox->itemText(i);
     }
     return entries;
 }
@@ -56,8 +56,8 @@ class ShowSpy : public QObject {
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Show) {
             ++shows;
-            nameWhenShown = editor().txt_JOB_Name->text();
-            folderWhenShown = editor().txt_Ordner->text();
+            nameWhenShown = editor().nameBox->text();
+            folderWhenShown = editor().folderBox->text();
         }
         return false;
     }
@@ -65,11 +65,11 @@ class ShowSpy : public QObject {
 
 } // namespace
 
-class TestFrmJob : public QObject {
+class TestJobEditor : public QObject {
     Q_OBJECT
     JobEditorFixture fx;
 
-    frm_JOB& w() { return editor(); }
+    JobEditorDialog& w() { return editor(); }
     bool anyFlag() { return w().anyChanged(); }
 
     // Shows the editor without blocking, so focus and keys behave as on the screen.
@@ -105,22 +105,22 @@ class TestFrmJob : public QObject {
             QCOMPARE(control->geometry(), Twips::rect(p.left, p.top, p.width, p.height));
         }
         QVERIFY(w().findChild<QLabel*>(QStringLiteral("lbl_Laenge")) != nullptr);
-        QVERIFY(!w().lbl_Laenge->isVisibleTo(&w()));
+        QVERIFY(!w().widthProbeLabel->isVisibleTo(&w()));
         QCOMPARE(w().findChild<QTimer*>(QStringLiteral("timer_UNLOAD"))->interval(), 10);
-        QVERIFY(!w().timer_UNLOAD->isActive());
+        QVERIFY(!w().closeTimer->isActive());
         QCOMPARE(w().size(), QSize(Twips::toPixels(7095), Twips::toPixels(4110)));
         QCOMPARE(w().minimumSize(), w().maximumSize());
         QVERIFY(!(w().windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(w().windowFlags() & Qt::WindowMaximizeButtonHint));
-        QCOMPARE(w().cmd_Ordner->text(), QStringLiteral("..."));
-        QCOMPARE(w().txt_JOB_Name->maxLength(), 50);
-        QCOMPARE(w().txt_Auswahl_Passwort->echoMode(), QLineEdit::Password);
-        QVERIFY(!w().cmd_Universal->isDefault() && !w().cmd_Universal->autoDefault());
-        QVERIFY(!w().cmd_Abbrechen->isDefault() && !w().cmd_Abbrechen->autoDefault());
+        QCOMPARE(w().folderButton->text(), QStringLiteral("..."));
+        QCOMPARE(w().nameBox->maxLength(), 50);
+        QCOMPARE(w().passwordBox->echoMode(), QLineEdit::Password);
+        QVERIFY(!w().acceptButton->isDefault() && !w().acceptButton->autoDefault());
+        QVERIFY(!w().cancelButton->isDefault() && !w().cancelButton->autoDefault());
         // Tab order: name, folder, folder button, hours, preview, tick box, password, save, cancel.
-        QList<QWidget*> order{w().txt_JOB_Name, w().txt_Ordner,   w().cmd_Ordner,           w().cbo_Zeit,
-                              w().cmd_Vorschau, w().chk_Passwort, w().txt_Auswahl_Passwort, w().cmd_Universal,
-                              w().cmd_Abbrechen};
+        QList<QWidget*> order{w().nameBox,     w().folderBox,     w().folderButton,
+                              w().hoursBox,    w().previewButton, w().passwordCheck,
+                              w().passwordBox, w().acceptButton,  w().cancelButton};
         auto nextTabStop = [](QWidget* from) {
             QWidget* next = from->nextInFocusChain();
             while (!(next->focusPolicy() & Qt::TabFocus)) {
@@ -175,13 +175,12 @@ class TestFrmJob : public QObject {
         } else {
             fx.openEdit(job, language);
         }
-        const QStringList shown{w().lbl_Hinweis->text(),        w().lbl_JOB_Name->text(),
-                                w().lbl_Auswahl_Ordner->text(), w().lbl_Auswahl_Zeit->text(),
-                                w().chk_Passwort->text(),       w().cmd_Universal->text(),
-                                w().cmd_Abbrechen->text()};
+        const QStringList shown{w().hintLabel->text(),   w().nameLabel->text(),     w().folderLabel->text(),
+                                w().hoursLabel->text(),  w().passwordCheck->text(), w().acceptButton->text(),
+                                w().cancelButton->text()};
         QCOMPARE(shown, expected);
         QCOMPARE(w().windowTitle(), kCaption);
-        QCOMPARE(w().cmd_Ordner->text(), QStringLiteral("..."));
+        QCOMPARE(w().folderButton->text(), QStringLiteral("..."));
     }
 
     // Every text fits its control with the fonts of this system.
@@ -201,20 +200,20 @@ class TestFrmJob : public QObject {
         } else {
             fx.openEdit(LoadedJob{}, language);
         }
-        QLabel* note = w().lbl_Hinweis;
+        QLabel* note = w().hintLabel;
         QVERIFY2(note->heightForWidth(note->width()) <= note->height(),
                  qPrintable(QStringLiteral("note needs %1 px").arg(note->heightForWidth(note->width()))));
-        for (QLabel* label : {w().lbl_JOB_Name, w().lbl_Auswahl_Ordner, w().lbl_Auswahl_Zeit}) {
+        for (QLabel* label : {w().nameLabel, w().folderLabel, w().hoursLabel}) {
             QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->text()));
             QVERIFY2(label->fontMetrics().height() <= label->height() + 1, qPrintable(label->text()));
         }
-        QVERIFY2(w().chk_Passwort->sizeHint().width() <= w().chk_Passwort->width(),
-                 qPrintable(w().chk_Passwort->text()));
-        for (QPushButton* button : {w().cmd_Universal, w().cmd_Abbrechen}) {
+        QVERIFY2(w().passwordCheck->sizeHint().width() <= w().passwordCheck->width(),
+                 qPrintable(w().passwordCheck->text()));
+        for (QPushButton* button : {w().acceptButton, w().cancelButton}) {
             QVERIFY(button->fontMetrics().horizontalAdvance(button->text()) + 12 <= button->width());
         }
-        const QFontMetrics hours(w().cbo_Zeit->font());
-        QVERIFY(hours.horizontalAdvance(w().cbo_Zeit->itemText(47)) + 30 <= w().cbo_Zeit->width());
+        const QFontMetrics hours(w().hoursBox->font());
+        QVERIFY(hours.horizontalAdvance(w().hoursBox->itemText(47)) + 30 <= w().hoursBox->width());
     }
 
     void hoursList_data() {
@@ -237,13 +236,13 @@ class TestFrmJob : public QObject {
         QCOMPARE(hourEntries(), expected);
         QCOMPARE(hourEntries().at(47),
                  language == 1 ? QStringLiteral(" 48 Stunden") : QStringLiteral(" 48 hours"));
-        QCOMPARE(w().cbo_Zeit->currentIndex(), 0);
-        QVERIFY(!w().cbo_Zeit->isEditable());
+        QCOMPARE(w().hoursBox->currentIndex(), 0);
+        QVERIFY(!w().hoursBox->isEditable());
     }
 
     void hoursListWithoutLanguage() {
         fx.openNew(5);
-        QCOMPARE(w().cbo_Zeit->count(), 0);
+        QCOMPARE(w().hoursBox->count(), 0);
     }
 
     // A new job opens empty with the save button enabled, whatever the last opening left.
@@ -252,22 +251,22 @@ class TestFrmJob : public QObject {
         job.password = QStringLiteral("pw");
         fx.openEdit(job); // leaves the tick box ticked, the button disabled
         fx.openNew();
-        QCOMPARE(w().txt_JOB_Name->text(), QString());
-        QCOMPARE(w().txt_Ordner->text(), QString());
-        QCOMPARE(w().txt_Auswahl_Passwort->text(), QString());
-        QVERIFY(!w().chk_Passwort->isChecked());
-        QVERIFY(!w().txt_Auswahl_Passwort->isEnabled());
-        QCOMPARE(w().txt_Auswahl_Passwort->palette().color(QPalette::Base),
+        QCOMPARE(w().nameBox->text(), QString());
+        QCOMPARE(w().folderBox->text(), QString());
+        QCOMPARE(w().passwordBox->text(), QString());
+        QVERIFY(!w().passwordCheck->isChecked());
+        QVERIFY(!w().passwordBox->isEnabled());
+        QCOMPARE(w().passwordBox->palette().color(QPalette::Base),
                  QApplication::palette().color(QPalette::Disabled, QPalette::Text));
-        QVERIFY(w().cmd_Universal->isEnabled());
-        QCOMPARE(w().cbo_Zeit->currentIndex(), 0);
+        QVERIFY(w().acceptButton->isEnabled());
+        QCOMPARE(w().hoursBox->currentIndex(), 0);
         QVERIFY(!anyFlag());
-        QVERIFY(!w().timer_UNLOAD->isActive());
+        QVERIFY(!w().closeTimer->isActive());
         QCOMPARE(w().windowTitle(), kCaption);
     }
 
     void openEdit_data() {
-        QTest::addColumn<QString>("zeit");
+        QTest::addColumn<QString>("hours");
         QTest::addColumn<QString>("password");
         QTest::addColumn<int>("index");
         QTest::newRow("1 hour, no password") << "1"
@@ -285,31 +284,31 @@ class TestFrmJob : public QObject {
                                             << "ZeroPw" << 0;
     }
     void openEdit() {
-        QFETCH(QString, zeit);
+        QFETCH(QString, hours);
         QFETCH(QString, password);
         QFETCH(int, index);
         LoadedJob job;
-        job.zeit = zeit;
+        job.hours = hours;
         job.password = password;
         const bool protectedJob = password != QStringLiteral("ZeroPw");
         fx.openEdit(job);
-        QCOMPARE(w().txt_JOB_Name->text(), job.name);
-        QCOMPARE(w().txt_Ordner->text(), job.folder);
-        QCOMPARE(w().cbo_Zeit->currentIndex(), index);
-        QCOMPARE(w().chk_Passwort->isChecked(), protectedJob);
-        QCOMPARE(w().txt_Auswahl_Passwort->isEnabled(), protectedJob);
-        QCOMPARE(w().txt_Auswahl_Passwort->text(), protectedJob ? password : QString());
-        QCOMPARE(w().txt_Auswahl_Passwort->displayText(), QString(protectedJob ? password.size() : 0, '*'));
+        QCOMPARE(w().nameBox->text(), job.name);
+        QCOMPARE(w().folderBox->text(), job.folder);
+        QCOMPARE(w().hoursBox->currentIndex(), index);
+        QCOMPARE(w().passwordCheck->isChecked(), protectedJob);
+        QCOMPARE(w().passwordBox->isEnabled(), protectedJob);
+        QCOMPARE(w().passwordBox->text(), protectedJob ? password : QString());
+        QCOMPARE(w().passwordBox->displayText(), QString(protectedJob ? password.size() : 0, '*'));
         const QPalette app = QApplication::palette();
-        QCOMPARE(w().txt_Auswahl_Passwort->palette().color(QPalette::Base),
+        QCOMPARE(w().passwordBox->palette().color(QPalette::Base),
                  protectedJob ? app.color(QPalette::Active, QPalette::Base)
                               : app.color(QPalette::Disabled, QPalette::Text));
         // Only a damaged threshold counts as changed, since the list shows another one.
-        const bool damaged = index + 1 != zeit.toInt();
-        using F = frm_JOB::Field;
+        const bool damaged = index + 1 != hours.toInt();
+        using F = JobEditorDialog::Field;
         QVERIFY(!w().changed(F::Name) && !w().changed(F::Folder) && !w().changed(F::Password));
         QCOMPARE(w().changed(F::Hours), damaged);
-        QCOMPARE(w().cmd_Universal->isEnabled(), damaged);
+        QCOMPARE(w().acceptButton->isEnabled(), damaged);
         QVERIFY(fx.fake->messages.isEmpty());
     }
 
@@ -326,8 +325,8 @@ class TestFrmJob : public QObject {
         QFETCH(int, language);
         QFETCH(QString, caption);
         fx.openNew(language);
-        QCOMPARE(w().cmd_Vorschau->text(), caption);
-        QVERIFY(!w().cmd_Vorschau->isEnabled());
+        QCOMPARE(w().previewButton->text(), caption);
+        QVERIFY(!w().previewButton->isEnabled());
         QTemporaryDir target;
         const std::int64_t now = fx.fake->now;
         for (const auto& [name, hours] : {std::pair{"three.txt", 3}, std::pair{"one.txt", 1}}) {
@@ -338,9 +337,9 @@ class TestFrmJob : public QObject {
             QVERIFY(f.setFileTime(QDateTime::fromSecsSinceEpoch(now - hours * 3600 - 60),
                                   QFileDevice::FileModificationTime));
         }
-        w().txt_Ordner->setText(QDir::toNativeSeparators(target.path()));
-        QVERIFY(w().cmd_Vorschau->isEnabled());
-        w().cbo_Zeit->setCurrentIndex(1); // 2 hours
+        w().folderBox->setText(QDir::toNativeSeparators(target.path()));
+        QVERIFY(w().previewButton->isEnabled());
+        w().hoursBox->setCurrentIndex(1); // 2 hours
         QStringList listed;
         {
             ModalDriver d(QStringLiteral("frm_Vorschau"), [&listed](QWidget* preview) {
@@ -351,11 +350,11 @@ class TestFrmJob : public QObject {
                 QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("cmd_Universal")),
                                   Qt::LeftButton);
             });
-            QTest::mouseClick(w().cmd_Vorschau, Qt::LeftButton);
+            QTest::mouseClick(w().previewButton, Qt::LeftButton);
         }
         QCOMPARE(listed, QStringList{QStringLiteral("three.txt")});
         QVERIFY(QFile::exists(target.filePath(QStringLiteral("three.txt"))));
-        QCOMPARE(w().cbo_Zeit->currentIndex(), 1);
+        QCOMPARE(w().hoursBox->currentIndex(), 1);
         QVERIFY(fx.fake->messages.isEmpty());
         QVERIFY(fx.jobFiles().isEmpty());
     }
@@ -363,17 +362,17 @@ class TestFrmJob : public QObject {
     void previewButtonInEditModes() {
         LoadedJob job;
         fx.openEdit(job);
-        QVERIFY(w().cmd_Vorschau->isEnabled());
+        QVERIFY(w().previewButton->isEnabled());
         QVERIFY(!anyFlag());
         job.password = QStringLiteral("pw");
         {
             ModalDriver d(QStringLiteral("frm_Passwort"),
                           [](QWidget* prompt) { answerPrompt(prompt, std::nullopt); });
             JobEditorFixture::loadJob(job);
-            w().Form_Load();
+            w().load();
         }
         // Refused: nothing of the job, no preview of it either.
-        QVERIFY(!w().cmd_Vorschau->isEnabled());
+        QVERIFY(!w().previewButton->isEnabled());
     }
 
     void openProtectedAfterWrongAttempts() {
@@ -389,14 +388,14 @@ class TestFrmJob : public QObject {
                 }
                 answerPrompt(prompt, job.password);
             });
-            w().Form_Load();
+            w().load();
         }
         QCOMPARE(stillOpen, 3);
         QCOMPARE(fx.fake->messages, (QList<RecordedMessage>{kDeniedDe, kDeniedDe, kDeniedDe}));
-        QVERIFY(!w().timer_UNLOAD->isActive());
-        QCOMPARE(w().txt_JOB_Name->text(), job.name);
-        QCOMPARE(w().txt_Auswahl_Passwort->text(), job.password);
-        QVERIFY(!w().cmd_Universal->isEnabled());
+        QVERIFY(!w().closeTimer->isActive());
+        QCOMPARE(w().nameBox->text(), job.name);
+        QCOMPARE(w().passwordBox->text(), job.password);
+        QVERIFY(!w().acceptButton->isEnabled());
     }
 
     // Access refused: nothing of the job, no texts, and the close timer runs.
@@ -425,19 +424,19 @@ class TestFrmJob : public QObject {
                     answerPrompt(prompt, std::nullopt);
                 }
             });
-            w().Form_Load();
+            w().load();
         }
-        QVERIFY(w().timer_UNLOAD->isActive());
-        QCOMPARE(w().timer_UNLOAD->interval(), 10);
-        for (QLineEdit* field : {w().txt_JOB_Name, w().txt_Ordner, w().txt_Auswahl_Passwort}) {
+        QVERIFY(w().closeTimer->isActive());
+        QCOMPARE(w().closeTimer->interval(), 10);
+        for (QLineEdit* field : {w().nameBox, w().folderBox, w().passwordBox}) {
             QCOMPARE(field->text(), QString());
         }
-        QVERIFY(!w().chk_Passwort->isChecked());
-        QCOMPARE(w().cbo_Zeit->count(), 0);
-        QCOMPARE(w().lbl_Hinweis->text(), QString());
-        QCOMPARE(w().cmd_Universal->text(), QString());
-        w().timer_UNLOAD_Timer();
-        QVERIFY(!w().timer_UNLOAD->isActive());
+        QVERIFY(!w().passwordCheck->isChecked());
+        QCOMPARE(w().hoursBox->count(), 0);
+        QCOMPARE(w().hintLabel->text(), QString());
+        QCOMPARE(w().acceptButton->text(), QString());
+        w().closeAfterRefusal();
+        QVERIFY(!w().closeTimer->isActive());
         QVERIFY(!w().isVisible());
         QCOMPARE(fx.fake->messages.size(), wrongFirst ? 1 : 0);
     }
@@ -459,7 +458,7 @@ class TestFrmJob : public QObject {
         QCOMPARE(spy.nameWhenShown, QString());
         QCOMPARE(spy.folderWhenShown, QString());
         QVERIFY(!w().isVisible());
-        QVERIFY(!w().timer_UNLOAD->isActive());
+        QVERIFY(!w().closeTimer->isActive());
         QCOMPARE(w().result(), int(QDialog::Rejected));
     }
 
@@ -481,61 +480,61 @@ class TestFrmJob : public QObject {
         LoadedJob job;
         job.password = protectedJob ? QStringLiteral("Pw1") : QStringLiteral("ZeroPw");
         fx.openEdit(job);
-        QVERIFY(!w().cmd_Universal->isEnabled());
+        QVERIFY(!w().acceptButton->isEnabled());
         const int flag = field == 5 ? 4 : field;
         const QString otherFolder = QStringLiteral("/srv/other");
 
         switch (field) {
         case 1:
-            QTest::keyClick(w().txt_JOB_Name, Qt::Key_End);
-            QTest::keyClick(w().txt_JOB_Name, 'x');
+            QTest::keyClick(w().nameBox, Qt::Key_End);
+            QTest::keyClick(w().nameBox, 'x');
             break;
         case 2:
             fx.fake->answerFolder(otherFolder);
-            w().cmd_Ordner_Click();
+            w().chooseFolder();
             break;
         case 3:
-            w().cbo_Zeit->setCurrentIndex(5);
+            w().hoursBox->setCurrentIndex(5);
             break;
         case 4:
             if (!protectedJob) {
-                w().chk_Passwort->setChecked(true);
-                QVERIFY(!w().cmd_Universal->isEnabled()); // ticking alone changes nothing
+                w().passwordCheck->setChecked(true);
+                QVERIFY(!w().acceptButton->isEnabled()); // ticking alone changes nothing
             }
-            QTest::keyClick(w().txt_Auswahl_Passwort, Qt::Key_End);
-            QTest::keyClick(w().txt_Auswahl_Passwort, 'Q');
+            QTest::keyClick(w().passwordBox, Qt::Key_End);
+            QTest::keyClick(w().passwordBox, 'Q');
             break;
         case 5:
-            w().chk_Passwort->setChecked(!protectedJob);
+            w().passwordCheck->setChecked(!protectedJob);
             break;
         }
         // Ticking the box of a job without password leaves the password field empty: no change.
         const bool changed = !(field == 5 && !protectedJob);
-        QCOMPARE(w().changed(static_cast<frm_JOB::Field>(flag - 1)), changed);
-        QCOMPARE(w().cmd_Universal->isEnabled(), changed);
+        QCOMPARE(w().changed(static_cast<JobEditorDialog::Field>(flag - 1)), changed);
+        QCOMPARE(w().acceptButton->isEnabled(), changed);
 
         switch (field) {
         case 1:
-            QTest::keyClick(w().txt_JOB_Name, Qt::Key_Backspace);
+            QTest::keyClick(w().nameBox, Qt::Key_Backspace);
             break;
         case 2:
             fx.fake->answerFolder(job.folder);
-            w().cmd_Ordner_Click();
+            w().chooseFolder();
             break;
         case 3:
-            w().cbo_Zeit->setCurrentIndex(23);
+            w().hoursBox->setCurrentIndex(23);
             break;
         case 4:
-            QTest::keyClick(w().txt_Auswahl_Passwort, Qt::Key_Backspace);
+            QTest::keyClick(w().passwordBox, Qt::Key_Backspace);
             break;
         case 5:
-            w().chk_Passwort->setChecked(protectedJob);
+            w().passwordCheck->setChecked(protectedJob);
             break;
         }
         QVERIFY2(!anyFlag(), "flags after restoring");
-        QVERIFY(!w().cmd_Universal->isEnabled());
+        QVERIFY(!w().acceptButton->isEnabled());
         if (field == 5 && protectedJob) {
-            QCOMPARE(w().txt_Auswahl_Passwort->text(), job.password); // brought back
+            QCOMPARE(w().passwordBox->text(), job.password); // brought back
         }
     }
 
@@ -543,28 +542,28 @@ class TestFrmJob : public QObject {
     void changeTrackingTwoFields() {
         LoadedJob job;
         fx.openEdit(job);
-        w().txt_JOB_Name->setText(QStringLiteral("Neu"));
-        w().cbo_Zeit->setCurrentIndex(0);
-        QVERIFY(w().changed(frm_JOB::Field::Name) && w().changed(frm_JOB::Field::Hours));
-        w().txt_JOB_Name->setText(job.name);
-        QVERIFY(w().cmd_Universal->isEnabled());
-        w().cbo_Zeit->setCurrentIndex(23);
-        QVERIFY(!w().cmd_Universal->isEnabled());
+        w().nameBox->setText(QStringLiteral("Neu"));
+        w().hoursBox->setCurrentIndex(0);
+        QVERIFY(w().changed(JobEditorDialog::Field::Name) && w().changed(JobEditorDialog::Field::Hours));
+        w().nameBox->setText(job.name);
+        QVERIFY(w().acceptButton->isEnabled());
+        w().hoursBox->setCurrentIndex(23);
+        QVERIFY(!w().acceptButton->isEnabled());
         // The name is compared exactly: a change of case counts.
-        w().txt_JOB_Name->setText(job.name.toLower());
-        QVERIFY(w().cmd_Universal->isEnabled());
+        w().nameBox->setText(job.name.toLower());
+        QVERIFY(w().acceptButton->isEnabled());
     }
 
     // In new-job mode nothing is tracked and the button stays enabled.
     void newJobTracksNothing() {
         fx.openNew();
-        w().txt_JOB_Name->setText(QStringLiteral("x"));
-        w().txt_JOB_Name->clear();
-        w().cbo_Zeit->setCurrentIndex(3);
-        w().chk_Passwort->setChecked(true);
-        w().chk_Passwort->setChecked(false);
+        w().nameBox->setText(QStringLiteral("x"));
+        w().nameBox->clear();
+        w().hoursBox->setCurrentIndex(3);
+        w().passwordCheck->setChecked(true);
+        w().passwordCheck->setChecked(false);
         QVERIFY(!anyFlag());
-        QVERIFY(w().cmd_Universal->isEnabled());
+        QVERIFY(w().acceptButton->isEnabled());
     }
 
     void verfolgung_data() {
@@ -593,9 +592,9 @@ class TestFrmJob : public QObject {
         LoadedJob job;
         job.password = stored;
         fx.openEdit(job);
-        w().chk_Passwort->setChecked(true);
-        w().txt_Auswahl_Passwort->setText(field);
-        QCOMPARE(w().Verfolgung_JOB(frm_JOB::Field::Password), changed);
+        w().passwordCheck->setChecked(true);
+        w().passwordBox->setText(field);
+        QCOMPARE(w().differsFromStored(JobEditorDialog::Field::Password), changed);
     }
 
     // Typing the same character until the field refuses it: wide characters stop earlier.
@@ -610,7 +609,7 @@ class TestFrmJob : public QObject {
     void nameWidthLimit() {
         QFETCH(QChar, character);
         fx.openNew();
-        QLineEdit* name = w().txt_JOB_Name;
+        QLineEdit* name = w().nameBox;
         for (int i = 0; i < 70; ++i) {
             QTest::keyClick(name, character.toLatin1());
         }
@@ -621,11 +620,11 @@ class TestFrmJob : public QObject {
         auto widthOf = [&](qsizetype n) { return Twips::textWidth(font, QString(n, character)); };
         if (typed.size() < 50) {
             // Stopped by the width: it passed the limit with the last character, not before.
-            QVERIFY2(widthOf(typed.size()) > frm_JOB::kNameWidthLimitTwips, qPrintable(typed));
-            QVERIFY2(widthOf(typed.size() - 1) <= frm_JOB::kNameWidthLimitTwips, qPrintable(typed));
-            QCOMPARE(w().l_Spezial, 99);
+            QVERIFY2(widthOf(typed.size()) > JobEditorDialog::kNameWidthLimitTwips, qPrintable(typed));
+            QVERIFY2(widthOf(typed.size() - 1) <= JobEditorDialog::kNameWidthLimitTwips, qPrintable(typed));
+            QVERIFY(w().nameAtWidthLimit);
         } else {
-            QVERIFY(widthOf(49) <= frm_JOB::kNameWidthLimitTwips);
+            QVERIFY(widthOf(49) <= JobEditorDialog::kNameWidthLimitTwips);
         }
         if (character == QChar('W') || character == QChar('M')) {
             QVERIFY2(typed.size() < 35, qPrintable(QString::number(typed.size())));
@@ -638,7 +637,7 @@ class TestFrmJob : public QObject {
     // Backspace always works; after it the name may grow again while within the limit.
     void nameBackspaceAndControlKeys() {
         fx.openNew();
-        QLineEdit* name = w().txt_JOB_Name;
+        QLineEdit* name = w().nameBox;
         for (int i = 0; i < 60; ++i) {
             QTest::keyClick(name, 'W');
         }
@@ -656,11 +655,11 @@ class TestFrmJob : public QObject {
         QCOMPARE(name->text().size(), full - 1);
         // A control code (the paste shortcut) is discarded once the name is full.
         name->setText(QString(full, 'W'));
-        QCOMPARE(w().txt_JOB_Name_KeyPress(22), 0);
-        QCOMPARE(w().txt_JOB_Name_KeyPress(8), 8);
+        QCOMPARE(w().filterNameKey(22), 0);
+        QCOMPARE(w().filterNameKey(8), 8);
         name->setText(QStringLiteral("W"));
-        QCOMPARE(w().txt_JOB_Name_KeyPress(22), 22);
-        QCOMPARE(w().l_Spezial, 0);
+        QCOMPARE(w().filterNameKey(22), 22);
+        QVERIFY(!w().nameAtWidthLimit);
     }
 
     void keyAscii_data() {
@@ -683,7 +682,7 @@ class TestFrmJob : public QObject {
         QFETCH(QString, text);
         QFETCH(int, ascii);
         const QKeyEvent event(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
-        QCOMPARE(frm_JOB::keyAsciiOf(&event), ascii);
+        QCOMPARE(JobEditorDialog::keyAsciiOf(&event), ascii);
     }
 
     // Typing into the folder field or the hours list changes nothing; arrows still choose.
@@ -691,32 +690,32 @@ class TestFrmJob : public QObject {
         LoadedJob job;
         fx.openEdit(job);
         showActive();
-        QTest::keyClicks(w().txt_Ordner, QStringLiteral("abc"));
-        QTest::keyClick(w().txt_Ordner, Qt::Key_Backspace);
-        QTest::keyClick(w().txt_Ordner, Qt::Key_Home);
-        QTest::keyClick(w().txt_Ordner, Qt::Key_Delete);
-        QTest::keyClick(w().txt_Ordner, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(w().txt_Ordner->text(), job.folder);
-        QCOMPARE(w().txt_Ordner_KeyPress('a'), 0);
+        QTest::keyClicks(w().folderBox, QStringLiteral("abc"));
+        QTest::keyClick(w().folderBox, Qt::Key_Backspace);
+        QTest::keyClick(w().folderBox, Qt::Key_Home);
+        QTest::keyClick(w().folderBox, Qt::Key_Delete);
+        QTest::keyClick(w().folderBox, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(w().folderBox->text(), job.folder);
+        QCOMPARE(w().filterFolderKey('a'), 0);
 
         // " 4" would jump to " 4 Stunden" and the blank would open the list.
-        w().cbo_Zeit->setFocus();
-        QTest::keyClicks(w().cbo_Zeit, QStringLiteral(" 4"));
-        QCOMPARE(w().cbo_Zeit->currentIndex(), 23);
-        QVERIFY(!w().cbo_Zeit->view()->isVisible());
-        QCOMPARE(w().cbo_Zeit_KeyPress('4'), 0);
-        QTest::keyClick(w().cbo_Zeit, Qt::Key_Down);
-        QCOMPARE(w().cbo_Zeit->currentIndex(), 24);
-        QTest::keyClick(w().cbo_Zeit, Qt::Key_Up);
-        QCOMPARE(w().cbo_Zeit->currentIndex(), 23);
+        w().hoursBox->setFocus();
+        QTest::keyClicks(w().hoursBox, QStringLiteral(" 4"));
+        QCOMPARE(w().hoursBox->currentIndex(), 23);
+        QVERIFY(!w().hoursBox->view()->isVisible());
+        QCOMPARE(w().filterHoursKey('4'), 0);
+        QTest::keyClick(w().hoursBox, Qt::Key_Down);
+        QCOMPARE(w().hoursBox->currentIndex(), 24);
+        QTest::keyClick(w().hoursBox, Qt::Key_Up);
+        QCOMPARE(w().hoursBox->currentIndex(), 23);
         // In the open list typing does not jump either.
-        w().cbo_Zeit->showPopup();
-        QTRY_VERIFY(w().cbo_Zeit->view()->isVisible());
-        QTest::keyClicks(w().cbo_Zeit->view(), QStringLiteral(" 4"));
-        QCOMPARE(w().cbo_Zeit->view()->currentIndex().row(), 23);
-        w().cbo_Zeit->hidePopup();
-        QCOMPARE(w().cbo_Zeit->currentIndex(), 23);
-        QVERIFY(!w().cmd_Universal->isEnabled());
+        w().hoursBox->showPopup();
+        QTRY_VERIFY(w().hoursBox->view()->isVisible());
+        QTest::keyClicks(w().hoursBox->view(), QStringLiteral(" 4"));
+        QCOMPARE(w().hoursBox->view()->currentIndex().row(), 23);
+        w().hoursBox->hidePopup();
+        QCOMPARE(w().hoursBox->currentIndex(), 23);
+        QVERIFY(!w().acceptButton->isEnabled());
         w().reject();
     }
 
@@ -724,13 +723,13 @@ class TestFrmJob : public QObject {
     void enterAndEscape() {
         fx.openNew();
         showActive();
-        w().txt_JOB_Name->setFocus();
-        QTest::keyClick(w().txt_JOB_Name, Qt::Key_Return);
+        w().nameBox->setFocus();
+        QTest::keyClick(w().nameBox, Qt::Key_Return);
         QTest::keyClick(&w(), Qt::Key_Escape);
-        w().cmd_Universal->setFocus();
-        QTest::keyClick(w().cmd_Universal, Qt::Key_Return);
-        QTest::keyClick(w().cmd_Universal, Qt::Key_Enter);
-        QTest::keyClick(w().cmd_Universal, Qt::Key_Escape);
+        w().acceptButton->setFocus();
+        QTest::keyClick(w().acceptButton, Qt::Key_Return);
+        QTest::keyClick(w().acceptButton, Qt::Key_Enter);
+        QTest::keyClick(w().acceptButton, Qt::Key_Escape);
         QVERIFY(w().isVisible());
         QVERIFY(fx.fake->messages.isEmpty()); // the save did not run (it would refuse the name)
         w().reject();
@@ -751,57 +750,57 @@ class TestFrmJob : public QObject {
             fx.openEdit(LoadedJob{});
         }
         showActive();
-        w().txt_JOB_Name->setFocus();
+        w().nameBox->setFocus();
         const QPalette app = QApplication::palette();
         const QColor grey = app.color(QPalette::Disabled, QPalette::Text);
         const QColor normal = app.color(QPalette::Active, QPalette::Base);
-        QCOMPARE(w().txt_Auswahl_Passwort->palette().color(QPalette::Base), grey);
+        QCOMPARE(w().passwordBox->palette().color(QPalette::Base), grey);
 
-        QTest::mouseClick(w().chk_Passwort, Qt::LeftButton);
-        QVERIFY(w().chk_Passwort->isChecked());
-        QVERIFY(w().txt_Auswahl_Passwort->isEnabled());
-        QCOMPARE(w().txt_Auswahl_Passwort->palette().color(QPalette::Base), normal);
-        QCOMPARE(w().txt_Auswahl_Passwort->hasFocus(), mode == 1);
-        QTest::keyClicks(w().txt_Auswahl_Passwort, QStringLiteral("Ge heim"));
-        QCOMPARE(w().txt_Auswahl_Passwort->displayText(), QStringLiteral("*******"));
+        QTest::mouseClick(w().passwordCheck, Qt::LeftButton);
+        QVERIFY(w().passwordCheck->isChecked());
+        QVERIFY(w().passwordBox->isEnabled());
+        QCOMPARE(w().passwordBox->palette().color(QPalette::Base), normal);
+        QCOMPARE(w().passwordBox->hasFocus(), mode == 1);
+        QTest::keyClicks(w().passwordBox, QStringLiteral("Ge heim"));
+        QCOMPARE(w().passwordBox->displayText(), QStringLiteral("*******"));
 
-        w().txt_JOB_Name->setFocus();
-        w().chk_Passwort->setChecked(false);
-        QCOMPARE(w().txt_Auswahl_Passwort->text(), QString());
-        QVERIFY(!w().txt_Auswahl_Passwort->isEnabled());
-        QCOMPARE(w().txt_Auswahl_Passwort->palette().color(QPalette::Base), grey);
-        QCOMPARE(w().st_TEMP_Passwort, QStringLiteral("Ge heim"));
-        QCOMPARE(w().cmd_Universal->isEnabled(), mode == 1);
+        w().nameBox->setFocus();
+        w().passwordCheck->setChecked(false);
+        QCOMPARE(w().passwordBox->text(), QString());
+        QVERIFY(!w().passwordBox->isEnabled());
+        QCOMPARE(w().passwordBox->palette().color(QPalette::Base), grey);
+        QCOMPARE(w().heldPassword, QStringLiteral("Ge heim"));
+        QCOMPARE(w().acceptButton->isEnabled(), mode == 1);
 
-        w().chk_Passwort->setChecked(true);
-        QCOMPARE(w().txt_Auswahl_Passwort->text(), QStringLiteral("Ge heim"));
-        QCOMPARE(w().txt_Auswahl_Passwort->hasFocus(), mode == 1);
-        QVERIFY(w().cmd_Universal->isEnabled()); // in edit mode the typed password is a change
+        w().passwordCheck->setChecked(true);
+        QCOMPARE(w().passwordBox->text(), QStringLiteral("Ge heim"));
+        QCOMPARE(w().passwordBox->hasFocus(), mode == 1);
+        QVERIFY(w().acceptButton->isEnabled()); // in edit mode the typed password is a change
         w().reject();
     }
 
     // A password held back in one opening does not turn up in the next.
     void heldPasswordForgottenOnOpening() {
         fx.openNew();
-        w().chk_Passwort->setChecked(true);
-        w().txt_Auswahl_Passwort->setText(QStringLiteral("secret"));
-        w().chk_Passwort->setChecked(false);
-        QCOMPARE(w().st_TEMP_Passwort, QStringLiteral("secret"));
+        w().passwordCheck->setChecked(true);
+        w().passwordBox->setText(QStringLiteral("secret"));
+        w().passwordCheck->setChecked(false);
+        QCOMPARE(w().heldPassword, QStringLiteral("secret"));
         fx.openEdit(LoadedJob{});
-        w().chk_Passwort->setChecked(true);
-        QCOMPARE(w().txt_Auswahl_Passwort->text(), QString());
+        w().passwordCheck->setChecked(true);
+        QCOMPARE(w().passwordBox->text(), QString());
     }
 
     // The password field takes only characters a job file can keep.
     void passwordCharacters() {
         fx.openNew();
-        w().chk_Passwort->setChecked(true);
-        typeText(w().txt_Auswahl_Passwort,
+        w().passwordCheck->setChecked(true);
+        typeText(w().passwordBox,
                  QStringLiteral("a€ü") + QChar(0x4E2D) + QChar(0x0141) + QStringLiteral("b"));
-        QCOMPARE(w().txt_Auswahl_Passwort->text(), QStringLiteral("a€üb"));
+        QCOMPARE(w().passwordBox->text(), QStringLiteral("a€üb"));
         // The name may hold them (stored as "?").
-        typeText(w().txt_JOB_Name, QStringLiteral("x") + QChar(0x4E2D));
-        QCOMPARE(w().txt_JOB_Name->text(), QStringLiteral("x") + QChar(0x4E2D));
+        typeText(w().nameBox, QStringLiteral("x") + QChar(0x4E2D));
+        QCOMPARE(w().nameBox->text(), QStringLiteral("x") + QChar(0x4E2D));
     }
 
     // Cancel and the close box close the window without saving anything.
@@ -812,7 +811,7 @@ class TestFrmJob : public QObject {
     }
     void cancelAndCloseBox() {
         QFETCH(bool, closeBox);
-        w().prepare(frm_JOB::Purpose::NewJob);
+        w().prepare(JobEditorDialog::Purpose::NewJob);
         {
             ModalDriver d(QStringLiteral("frm_JOB"), [&](QWidget* window) {
                 auto* name = window->findChild<QLineEdit*>(QStringLiteral("txt_JOB_Name"));
@@ -834,5 +833,5 @@ class TestFrmJob : public QObject {
     }
 };
 
-QTEST_MAIN(TestFrmJob)
-#include "tst_frm_job.moc"
+QTEST_MAIN(TestJobEditor)
+#include "tst_job_editor.moc"

@@ -32,8 +32,8 @@ const RecordedMessage kQuestionEn{MessageIcon::None, QStringLiteral("Note: Safet
                                   QStringLiteral("Would you like really start the program without password "
                                                  "protection? ")};
 
-frm_Optionen& window() {
-    return frm_Optionen::instance();
+OptionsDialog& window() {
+    return OptionsDialog::instance();
 }
 
 template <typename T> T* child(QWidget* w, const char* name) {
@@ -86,8 +86,8 @@ void step(QWidget* w, const QString& s) {
 
 // What the window tracks as changed: language, countdown, master password.
 QString flags() {
-    using F = frm_Optionen::Field;
-    const frm_Optionen& w = frm_Optionen::instance();
+    using F = OptionsDialog::Field;
+    const OptionsDialog& w = OptionsDialog::instance();
     return QStringLiteral("%1%2%3")
         .arg(int(w.changed(F::Language)))
         .arg(int(w.changed(F::Countdown)))
@@ -101,7 +101,7 @@ std::optional<QString> masterOf(const QString& master) {
 
 } // namespace
 
-class TestFrmOptionen : public QObject {
+class TestOptionsDialog : public QObject {
     Q_OBJECT
     FakePlatform* fake = nullptr;
     QTemporaryDir* dir = nullptr;
@@ -140,7 +140,7 @@ class TestFrmOptionen : public QObject {
     }
 
     void controlsAndLayout() {
-        frm_Optionen& w = window();
+        OptionsDialog& w = window();
         QCOMPARE(w.objectName(), QStringLiteral("frm_Optionen"));
         for (const char* name :
              {"lbl_Hinweis", "cbo_Sprache", "cbo_Zeit", "chk_MasterPasswort", "txt_MasterPasswort",
@@ -149,12 +149,12 @@ class TestFrmOptionen : public QObject {
         }
         QCOMPARE(w.size(), QSize(415, 263));
         QCOMPARE(w.minimumSize(), w.maximumSize());
-        QCOMPARE(w.cbo_Sprache->geometry(), QRect(104, 93, 97, 21));
-        QCOMPARE(w.txt_MasterPasswort->geometry(), QRect(224, 166, 181, 25));
-        QCOMPARE(w.cmd_Universal->geometry(), QRect(144, 224, 124, 25));
-        QCOMPARE(w.txt_MasterPasswort->echoMode(), QLineEdit::Password);
-        QVERIFY(!w.cmd_Universal->isDefault() && !w.cmd_Universal->autoDefault());
-        QVERIFY(!w.cmd_Abbrechen->isDefault() && !w.cmd_Abbrechen->autoDefault());
+        QCOMPARE(w.languageBox->geometry(), QRect(104, 93, 97, 21));
+        QCOMPARE(w.masterPasswordBox->geometry(), QRect(224, 166, 181, 25));
+        QCOMPARE(w.acceptButton->geometry(), QRect(144, 224, 124, 25));
+        QCOMPARE(w.masterPasswordBox->echoMode(), QLineEdit::Password);
+        QVERIFY(!w.acceptButton->isDefault() && !w.acceptButton->autoDefault());
+        QVERIFY(!w.cancelButton->isDefault() && !w.cancelButton->autoDefault());
     }
 
     // The texts follow the language chosen in the window, not the stored one; the countdown
@@ -171,14 +171,14 @@ class TestFrmOptionen : public QObject {
         QFETCH(int, stored);
         QFETCH(int, chosen);
         store(stored, 17, kFresh);
-        frm_Optionen& w = window();
-        w.Form_Load();
-        w.cbo_Zeit->setCurrentIndex(2); // a countdown chosen but not saved is dropped
-        w.cbo_Sprache->setCurrentIndex(chosen - 1);
-        w.Einstellung_Sprache_OPTIONEN();
+        OptionsDialog& w = window();
+        w.load();
+        w.countdownBox->setCurrentIndex(2); // a countdown chosen but not saved is dropped
+        w.languageBox->setCurrentIndex(chosen - 1);
+        w.retranslate();
         const bool de = chosen == 1;
         QCOMPARE(w.windowTitle(), QStringLiteral("Scythorn 2010 - Version 1.0.0"));
-        QCOMPARE(w.lbl_Hinweis->text(),
+        QCOMPARE(w.hintLabel->text(),
                  de ? QStringLiteral(
                           "Hier können Sie das Programm nach Ihren Bedürfnissen einstellen. Stellen Sie hier "
                           "die Sprache ein, und geben Sie dem Automatik-Modus Ihre Zeit vor, in der Sie die "
@@ -189,28 +189,28 @@ class TestFrmOptionen : public QObject {
                           "and give you to the mechanism mode your time,in that you the possibility have "
                           "to access the manual mode. They can the manual mode by input of a master "
                           "password protect. "));
-        QCOMPARE(w.lbl_Sprache->text(), de ? QStringLiteral("Sprache: ") : QStringLiteral("Language: "));
-        QCOMPARE(w.lbl_AutomatischeZeit->text(), de ? QStringLiteral("Wartezeit für Manuellen Modus: ")
-                                                    : QStringLiteral("Wait for Time of manuely Modus: "));
-        QCOMPARE(w.chk_MasterPasswort->text(), de ? QStringLiteral("Master-Passwort (empfohlen): ")
-                                                  : QStringLiteral("Master-Password (recommended): "));
-        QCOMPARE(w.lbl_Zusatz->text(),
+        QCOMPARE(w.languageLabel->text(), de ? QStringLiteral("Sprache: ") : QStringLiteral("Language: "));
+        QCOMPARE(w.countdownLabel->text(), de ? QStringLiteral("Wartezeit für Manuellen Modus: ")
+                                              : QStringLiteral("Wait for Time of manuely Modus: "));
+        QCOMPARE(w.masterPasswordCheck->text(), de ? QStringLiteral("Master-Passwort (empfohlen): ")
+                                                   : QStringLiteral("Master-Password (recommended): "));
+        QCOMPARE(w.warningLabel->text(),
                  de ? QStringLiteral("ACHTUNG! Kein Passwort erlaubt jedem Benutzer Zugriff!")
                     : QStringLiteral("NOTE! No Password allowed all user access!"));
-        QCOMPARE(w.cmd_Universal->text(), QStringLiteral("OK"));
-        QCOMPARE(w.cmd_Abbrechen->text(), de ? QStringLiteral("Abbrechen") : QStringLiteral("Cancel"));
-        QCOMPARE(w.cbo_Sprache->count(), 2);
-        QCOMPARE(w.cbo_Sprache->itemText(0), QStringLiteral("Deutsch"));
-        QCOMPARE(w.cbo_Sprache->itemText(1), QStringLiteral("Englisch"));
+        QCOMPARE(w.acceptButton->text(), QStringLiteral("OK"));
+        QCOMPARE(w.cancelButton->text(), de ? QStringLiteral("Abbrechen") : QStringLiteral("Cancel"));
+        QCOMPARE(w.languageBox->count(), 2);
+        QCOMPARE(w.languageBox->itemText(0), QStringLiteral("Deutsch"));
+        QCOMPARE(w.languageBox->itemText(1), QStringLiteral("Englisch"));
 
-        QCOMPARE(w.cbo_Zeit->count(), 59);
+        QCOMPARE(w.countdownBox->count(), 59);
         const QString one = de ? QStringLiteral(" Sekunde") : QStringLiteral(" Second");
         const QString many = de ? QStringLiteral(" Sekunden") : QStringLiteral(" Seconds");
-        QCOMPARE(w.cbo_Zeit->itemText(0), QStringLiteral(" 1") + one);
+        QCOMPARE(w.countdownBox->itemText(0), QStringLiteral(" 1") + one);
         for (int i = 2; i <= 59; ++i) {
-            QCOMPARE(w.cbo_Zeit->itemText(i - 1), QLatin1Char(' ') + QString::number(i) + many);
+            QCOMPARE(w.countdownBox->itemText(i - 1), QLatin1Char(' ') + QString::number(i) + many);
         }
-        QCOMPARE(w.cbo_Zeit->currentText(), QStringLiteral(" 17") + many);
+        QCOMPARE(w.countdownBox->currentText(), QStringLiteral(" 17") + many);
         QCOMPARE(flags(), QString(stored == chosen ? "000" : "100"));
     }
 
@@ -225,8 +225,8 @@ class TestFrmOptionen : public QObject {
     void textsFit() {
         QFETCH(int, language);
         store(language, 59, kFresh);
-        frm_Optionen& w = window();
-        w.Form_Load();
+        OptionsDialog& w = window();
+        w.load();
         auto width = [](const QWidget* c, const QString& t) {
             return c->fontMetrics().horizontalAdvance(t.trimmed());
         };
@@ -235,20 +235,20 @@ class TestFrmOptionen : public QObject {
                 .boundingRect(QRect(0, 0, l->width(), 10000), Qt::TextWordWrap, l->text())
                 .height();
         };
-        QVERIFY(width(w.lbl_Sprache, w.lbl_Sprache->text()) <= w.cbo_Sprache->x() - w.lbl_Sprache->x());
-        QVERIFY(width(w.lbl_AutomatischeZeit, w.lbl_AutomatischeZeit->text()) <=
-                w.cbo_Zeit->x() - w.lbl_AutomatischeZeit->x());
-        const QStyle* style = w.chk_MasterPasswort->style();
+        QVERIFY(width(w.languageLabel, w.languageLabel->text()) <= w.languageBox->x() - w.languageLabel->x());
+        QVERIFY(width(w.countdownLabel, w.countdownLabel->text()) <=
+                w.countdownBox->x() - w.countdownLabel->x());
+        const QStyle* style = w.masterPasswordCheck->style();
         const int mark = style->pixelMetric(QStyle::PM_IndicatorWidth) +
                          style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
-        QVERIFY(width(w.chk_MasterPasswort, w.chk_MasterPasswort->text()) + mark <=
-                w.chk_MasterPasswort->width());
-        QVERIFY(w.chk_MasterPasswort->geometry().right() < w.txt_MasterPasswort->x());
-        QVERIFY(wrappedHeight(w.lbl_Hinweis) <= w.lbl_Hinweis->height());
-        QVERIFY(wrappedHeight(w.lbl_Zusatz) <= w.lbl_Zusatz->height());
-        QVERIFY(w.lbl_Zusatz->geometry().bottom() < w.cmd_Universal->y());
-        QVERIFY(width(w.cbo_Zeit, w.cbo_Zeit->itemText(58)) + 30 <= w.cbo_Zeit->width());
-        QVERIFY(width(w.cbo_Sprache, QStringLiteral("Englisch")) + 30 <= w.cbo_Sprache->width());
+        QVERIFY(width(w.masterPasswordCheck, w.masterPasswordCheck->text()) + mark <=
+                w.masterPasswordCheck->width());
+        QVERIFY(w.masterPasswordCheck->geometry().right() < w.masterPasswordBox->x());
+        QVERIFY(wrappedHeight(w.hintLabel) <= w.hintLabel->height());
+        QVERIFY(wrappedHeight(w.warningLabel) <= w.warningLabel->height());
+        QVERIFY(w.warningLabel->geometry().bottom() < w.acceptButton->y());
+        QVERIFY(width(w.countdownBox, w.countdownBox->itemText(58)) + 30 <= w.countdownBox->width());
+        QVERIFY(width(w.languageBox, QStringLiteral("Englisch")) + 30 <= w.languageBox->width());
     }
 
     // What the window shows when it opens, also for values a hand-edited file may hold:
@@ -281,21 +281,21 @@ class TestFrmOptionen : public QObject {
         QFETCH(int, countdownEntry);
         QFETCH(bool, okEnabled);
         store(language, countdown, master);
-        frm_Optionen& w = window();
+        OptionsDialog& w = window();
         // Leftovers of an earlier opening and of the job editor's flags.
-        w.Form_Load();
-        w.cbo_Sprache->setCurrentIndex(1 - w.cbo_Sprache->currentIndex());
-        w.chk_MasterPasswort->setChecked(!w.chk_MasterPasswort->isChecked());
+        w.load();
+        w.languageBox->setCurrentIndex(1 - w.languageBox->currentIndex());
+        w.masterPasswordCheck->setChecked(!w.masterPasswordCheck->isChecked());
 
-        w.Form_Load();
+        w.load();
         const bool set = master != kFresh;
-        QCOMPARE(w.cbo_Sprache->currentIndex(), languageEntry);
-        QCOMPARE(w.cbo_Zeit->currentIndex(), countdownEntry);
-        QCOMPARE(w.chk_MasterPasswort->isChecked(), set);
-        QCOMPARE(w.txt_MasterPasswort->text(), set ? master : QString());
+        QCOMPARE(w.languageBox->currentIndex(), languageEntry);
+        QCOMPARE(w.countdownBox->currentIndex(), countdownEntry);
+        QCOMPARE(w.masterPasswordCheck->isChecked(), set);
+        QCOMPARE(w.masterPasswordBox->text(), set ? master : QString());
         QCOMPARE(w.passwordBoxGrey(), !set);
-        QVERIFY(w.txt_MasterPasswort->isEnabled());
-        QCOMPARE(w.cmd_Universal->isEnabled(), okEnabled);
+        QVERIFY(w.masterPasswordBox->isEnabled());
+        QCOMPARE(w.acceptButton->isEnabled(), okEnabled);
         // Nothing is stored by opening.
         QCOMPARE(programState().options.language, languageFromCode(language));
         QCOMPARE(programState().options.countdownSeconds, countdown);
@@ -340,7 +340,7 @@ class TestFrmOptionen : public QObject {
         QFETCH(QStringList, steps);
         QFETCH(QStringList, expected);
         store(1, 10, master);
-        frm_Optionen& w = window();
+        OptionsDialog& w = window();
         QStringList seen;
         QList<bool> okSeen;
         QList<bool> okExpected;
@@ -349,7 +349,7 @@ class TestFrmOptionen : public QObject {
                 for (const QString& s : steps) {
                     step(dialog, s);
                     seen << flags();
-                    okSeen << w.cmd_Universal->isEnabled();
+                    okSeen << w.acceptButton->isEnabled();
                 }
                 QTest::keyClick(dialog, Qt::Key_Escape);
             });
@@ -465,7 +465,7 @@ class TestFrmOptionen : public QObject {
         for (QChar a : answers) {
             fake->answerYesNo(a == QLatin1Char('Y'));
         }
-        frm_Optionen& w = window();
+        OptionsDialog& w = window();
         bool openAfter = false;
         bool ticked = false;
         QString box;
@@ -475,10 +475,10 @@ class TestFrmOptionen : public QObject {
                     step(dialog, s);
                 }
                 openAfter = dialog->isVisible();
-                ticked = w.chk_MasterPasswort->isChecked();
-                box = w.txt_MasterPasswort->text();
+                ticked = w.masterPasswordCheck->isChecked();
+                box = w.masterPasswordBox->text();
                 if (openAfter) {
-                    w.cmd_Abbrechen->click();
+                    w.cancelButton->click();
                 }
             });
             w.showModal();
@@ -507,14 +507,14 @@ class TestFrmOptionen : public QObject {
     void cancel() {
         QFETCH(QString, way);
         store(1, 10, QStringLiteral("abc"));
-        frm_Optionen& w = window();
+        OptionsDialog& w = window();
         {
             ModalDriver d(QStringLiteral("frm_Optionen"), [&](QWidget* dialog) {
                 for (const char* s : {"lang:2", "zeit:30", "untick"}) {
                     step(dialog, QLatin1String(s));
                 }
                 if (way == QLatin1String("button")) {
-                    QTest::mouseClick(w.cmd_Abbrechen, Qt::LeftButton);
+                    QTest::mouseClick(w.cancelButton, Qt::LeftButton);
                 } else if (way == QLatin1String("esc")) {
                     QTest::keyClick(dialog, Qt::Key_Escape);
                 } else {
@@ -533,13 +533,13 @@ class TestFrmOptionen : public QObject {
     // Enter presses no button, even with OK enabled.
     void enterPressesNothing() {
         store(1, 10, QStringLiteral("abc"));
-        frm_Optionen& w = window();
+        OptionsDialog& w = window();
         bool openAfterEnter = false;
         {
             ModalDriver d(QStringLiteral("frm_Optionen"), [&](QWidget* dialog) {
                 step(dialog, QStringLiteral("type:d"));
-                QTest::keyClick(w.txt_MasterPasswort, Qt::Key_Return);
-                QTest::keyClick(w.cbo_Zeit, Qt::Key_Enter);
+                QTest::keyClick(w.masterPasswordBox, Qt::Key_Return);
+                QTest::keyClick(w.countdownBox, Qt::Key_Enter);
                 openAfterEnter = dialog->isVisible();
                 QTest::keyClick(dialog, Qt::Key_Escape);
             });
@@ -552,16 +552,16 @@ class TestFrmOptionen : public QObject {
     // Typing into the lists picks nothing; only the list itself chooses.
     void listsIgnoreTyping() {
         store(1, 10, kFresh);
-        frm_Optionen& w = window();
-        w.Form_Load();
-        QTest::keyClicks(w.cbo_Sprache, QStringLiteral("E"));
-        QTest::keyClicks(w.cbo_Zeit, QStringLiteral("5 "));
-        QCOMPARE(w.cbo_Sprache->currentIndex(), 0);
-        QCOMPARE(w.cbo_Zeit->currentIndex(), 9);
+        OptionsDialog& w = window();
+        w.load();
+        QTest::keyClicks(w.languageBox, QStringLiteral("E"));
+        QTest::keyClicks(w.countdownBox, QStringLiteral("5 "));
+        QCOMPARE(w.languageBox->currentIndex(), 0);
+        QCOMPARE(w.countdownBox->currentIndex(), 9);
         QCOMPARE(flags(), QStringLiteral("000"));
         // The arrow keys still move through the list, as in any list.
-        QTest::keyClick(w.cbo_Zeit, Qt::Key_Down);
-        QCOMPARE(w.cbo_Zeit->currentIndex(), 10);
+        QTest::keyClick(w.countdownBox, Qt::Key_Down);
+        QCOMPARE(w.countdownBox->currentIndex(), 10);
         QCOMPARE(flags(), QStringLiteral("010"));
     }
 
@@ -569,11 +569,11 @@ class TestFrmOptionen : public QObject {
     // and deaf while no password is in use, disabled once unticked.
     void passwordBox() {
         store(1, 10, kFresh);
-        frm_Optionen& w = window();
-        w.Form_Load();
-        QLineEdit* box = w.txt_MasterPasswort;
+        OptionsDialog& w = window();
+        w.load();
+        QLineEdit* box = w.masterPasswordBox;
         const QColor grey = box->palette().color(QPalette::Active, QPalette::Base);
-        w.chk_MasterPasswort->setChecked(true);
+        w.masterPasswordCheck->setChecked(true);
         QVERIFY(!w.passwordBoxGrey());
         QVERIFY(box->isEnabled());
         QVERIFY(box->palette().color(QPalette::Active, QPalette::Base) != grey);
@@ -594,35 +594,35 @@ class TestFrmOptionen : public QObject {
         QCOMPARE(box->displayText(), QString(30, QLatin1Char('*')));
 
         // Unticked: emptied, grey and disabled; ticked again: the text comes back.
-        w.chk_MasterPasswort->setChecked(false);
+        w.masterPasswordCheck->setChecked(false);
         QVERIFY(w.passwordBoxGrey());
         QVERIFY(!box->isEnabled());
         QCOMPARE(box->palette().color(QPalette::Disabled, QPalette::Base), grey);
         QCOMPARE(box->text(), QString());
-        QCOMPARE(w.st_TEMP_PASS.size(), 30);
-        w.chk_MasterPasswort->setChecked(true);
+        QCOMPARE(w.heldPassword.size(), 30);
+        w.masterPasswordCheck->setChecked(true);
         QCOMPARE(box->text().size(), 30);
     }
 
     void greyBoxRefusesPasting() {
         store(2, 10, kFresh);
-        frm_Optionen& w = window();
-        w.Form_Load();
+        OptionsDialog& w = window();
+        w.load();
         QVERIFY(w.passwordBoxGrey());
-        QVERIFY(w.txt_MasterPasswort->isEnabled());
+        QVERIFY(w.masterPasswordBox->isEnabled());
         QApplication::clipboard()->setText(QStringLiteral("pasted"));
         // Ctrl+V as a keyboard sends it: a control character as its text.
-        QTest::sendKeyEvent(QTest::Click, w.txt_MasterPasswort, Qt::Key_V, QString(QChar(0x16)),
+        QTest::sendKeyEvent(QTest::Click, w.masterPasswordBox, Qt::Key_V, QString(QChar(0x16)),
                             Qt::ControlModifier);
-        QTest::keyClicks(w.txt_MasterPasswort, QStringLiteral("typed"));
-        QCOMPARE(w.txt_MasterPasswort->text(), QString());
+        QTest::keyClicks(w.masterPasswordBox, QStringLiteral("typed"));
+        QCOMPARE(w.masterPasswordBox->text(), QString());
         QCOMPARE(flags(), QStringLiteral("000"));
     }
 
     // Each opening starts from the stored options, not from what the last one left.
     void reopenedFresh() {
         store(1, 10, kFresh);
-        frm_Optionen& w = window();
+        OptionsDialog& w = window();
         {
             ModalDriver d(QStringLiteral("frm_Optionen"), [&](QWidget* dialog) {
                 for (const char* s : {"tick", "type:secret", "untick", "lang:2", "zeit:3"}) {
@@ -636,9 +636,9 @@ class TestFrmOptionen : public QObject {
         QString language;
         {
             ModalDriver d(QStringLiteral("frm_Optionen"), [&](QWidget* dialog) {
-                language = w.cbo_Sprache->currentText();
+                language = w.languageBox->currentText();
                 step(dialog, QStringLiteral("tick"));
-                boxAfterTick = w.txt_MasterPasswort->text();
+                boxAfterTick = w.masterPasswordBox->text();
                 QTest::keyClick(dialog, Qt::Key_Escape);
             });
             w.showModal();
@@ -652,7 +652,7 @@ class TestFrmOptionen : public QObject {
     void writeFailure() {
         store(1, 10, QStringLiteral("abc"));
         programState().programFolder = dir->path() + QStringLiteral("/missing");
-        frm_Optionen& w = window();
+        OptionsDialog& w = window();
         bool openAfter = true;
         {
             ModalDriver d(QStringLiteral("frm_Optionen"), [&](QWidget* dialog) {
@@ -670,5 +670,5 @@ class TestFrmOptionen : public QObject {
     }
 };
 
-QTEST_MAIN(TestFrmOptionen)
-#include "tst_frm_optionen.moc"
+QTEST_MAIN(TestOptionsDialog)
+#include "tst_options_dialog.moc"

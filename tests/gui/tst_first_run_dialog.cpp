@@ -16,7 +16,7 @@
 #include <QTest>
 #include <memory>
 
-class tst_FrmStartup : public QObject {
+class TestFirstRunDialog : public QObject {
     Q_OBJECT
   private slots:
     void init();
@@ -42,7 +42,7 @@ class tst_FrmStartup : public QObject {
     std::unique_ptr<FakePlatform> fake;
 };
 
-void tst_FrmStartup::init() {
+void TestFirstRunDialog::init() {
     resetProgramState();
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("Ops")));
@@ -50,14 +50,14 @@ void tst_FrmStartup::init() {
     fake = std::make_unique<FakePlatform>();
 }
 
-void tst_FrmStartup::cleanup() {
+void TestFirstRunDialog::cleanup() {
     VERIFY_ALL_ANSWERS_USED(*fake);
     QCOMPARE(visibleTopLevelWindows(), QStringList());
     fake.reset();
     dir.reset();
 }
 
-void tst_FrmStartup::flagWritesTheFirstOptions_data() {
+void TestFirstRunDialog::flagWritesTheFirstOptions_data() {
     QTest::addColumn<QString>("flag");
     QTest::addColumn<bool>("byKeyboard");
     QTest::addColumn<int>("language");
@@ -73,7 +73,7 @@ void tst_FrmStartup::flagWritesTheFirstOptions_data() {
         << "pic_ENGLISH" << true << 2 << QByteArray("2\r\n1\r\n10\r\nFalse\r\n[OXNU\r\n");
 }
 
-void tst_FrmStartup::flagWritesTheFirstOptions() {
+void TestFirstRunDialog::flagWritesTheFirstOptions() {
     QFETCH(QString, flag);
     QFETCH(bool, byKeyboard);
     QFETCH(int, language);
@@ -111,15 +111,15 @@ void tst_FrmStartup::flagWritesTheFirstOptions() {
     QCOMPARE(fake->messages.size(), 0);
 }
 
-void tst_FrmStartup::leavingWithoutChoiceEndsTheProgram_data() {
+void TestFirstRunDialog::leavingWithoutChoiceEndsTheProgram_data() {
     QTest::addColumn<bool>("escape");
     QTest::newRow("close button") << false;
     QTest::newRow("escape key") << true;
 }
 
-void tst_FrmStartup::leavingWithoutChoiceEndsTheProgram() {
+void TestFirstRunDialog::leavingWithoutChoiceEndsTheProgram() {
     QFETCH(bool, escape);
-    frm_STARTUP window;
+    FirstRunDialog window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -134,14 +134,14 @@ void tst_FrmStartup::leavingWithoutChoiceEndsTheProgram() {
     }
     QCOMPARE(status, 0);
     QCOMPARE(fake->endCalls, 1);
-    QVERIFY(!window.b_Auswahl);
+    QVERIFY(!window.languageChosen);
     QCOMPARE(programState().options.language, Language::Unset);
     QCOMPARE(opsEntries(), QStringList()); // no options file, no picture
     QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Ops"});
     window.hide(); // the real program has ended here
 }
 
-void tst_FrmStartup::failedWriteStillGoesOn() {
+void TestFirstRunDialog::failedWriteStillGoesOn() {
     // The options file cannot be written (a folder stands in its place): the writer reports
     // it, the window closes all the same and start-up goes on with the values in memory.
     QVERIFY(QDir(opsFolder()).mkdir(QStringLiteral("Option.fda")));
@@ -158,43 +158,43 @@ void tst_FrmStartup::failedWriteStillGoesOn() {
     QCOMPARE(programState().options.masterPassword, std::nullopt);
 }
 
-void tst_FrmStartup::flagsAreLoadedAndTheirFilesRemoved() {
-    frm_STARTUP window;
+void TestFirstRunDialog::flagsAreLoadedAndTheirFilesRemoved() {
+    FirstRunDialog window;
     window.show();
-    QCOMPARE(window.pic_GERMAN->pixmap().size(), QSize(88, 53));
-    QCOMPARE(window.pic_ENGLISH->pixmap().size(), QSize(90, 54));
+    QCOMPARE(window.germanFlag->pixmap().size(), QSize(88, 53));
+    QCOMPARE(window.englishFlag->pixmap().size(), QSize(90, 54));
     QCOMPARE(opsEntries(), QStringList());
     // The flags lie wholly inside their boxes, so a click anywhere on a flag counts.
-    for (QLabel* flag : {window.pic_GERMAN, window.pic_ENGLISH}) {
+    for (QLabel* flag : {window.germanFlag, window.englishFlag}) {
         QVERIFY(flag->width() >= flag->pixmap().width());
         QVERIFY(flag->height() >= flag->pixmap().height());
     }
     window.hide();
 }
 
-void tst_FrmStartup::labelTexts() {
-    frm_STARTUP window;
+void TestFirstRunDialog::labelTexts() {
+    FirstRunDialog window;
     window.show();
     QCOMPARE(
-        window.lbl_Warnhinweis->text(),
+        window.warningLabel->text(),
         QStringLiteral("WARNUNG: Wir übernehmen keine Verantwortung bei Benutzung dieses Programmes. Die "
                        "Verantwortung liegt ganz auf Ihrer Seite. Beachten Sie, dass das Programm in einer "
                        "Automatik fungiert, die in den angegeben JOB\u00b4s vorhandene Daten löscht. Diese "
                        "werden NICHT zwischengespeichert sondern direkt gelöscht. "));
     QCOMPARE(
-        window.lbl_Einweisung->text(),
+        window.instructionLabel->text(),
         QStringLiteral("Wählen Sie die von Ihnen gewüschte Sprache. Legen Sie im Anschluß den gewünschten "
                        "JOB an und geben Sie ein Passwort zum Schutz zur Bearbeitung dieses oder aller "
                        "JOB\u00b4s. Sollten Sie Fragen haben, wenden Sie sich mit einer E-Mail unter ") +
             Maker::supportEmail + QStringLiteral(" oder besuchen unsere Webseite ") + Maker::webAddress);
     QCOMPARE(
-        window.lbl_Warnhinweis_ENG->text(),
+        window.warningLabelEnglish->text(),
         QStringLiteral("WARNING: We do not take responsibility when using this program. The responsibility "
                        "lies completely on your side. Note that the program have a automatic function, "
                        "which deletes existing data in indicated the JOB\u00b4s. This are deleted directly "
                        "not buffered but. "));
     QCOMPARE(
-        window.lbl_Einweisung_ENG->text(),
+        window.instructionLabelEnglish->text(),
         QStringLiteral("Select the language they what you want. Put on in the connection the desired JOB "
                        "and you give a password to the protection for the treatment of this or all "
                        "JOB\u00b4s. You should questions have, turn You with a E-Mail under ") +
@@ -202,14 +202,14 @@ void tst_FrmStartup::labelTexts() {
     QCOMPARE(window.windowTitle(), QStringLiteral("Scythorn 2010 - Version 1.0.0"));
     // The maker's line names the maker and the year.
     const QString makerLine =
-        window.lbl_Copyright3->text() + window.lbl_Copyright->text() + window.Label1->text();
+        window.copyrightWordLabel->text() + window.copyrightSignLabel->text() + window.makerLabel->text();
     QVERIFY(makerLine.contains(Maker::name));
     QVERIFY(makerLine.contains(QStringLiteral("2010")));
     window.hide();
 }
 
-void tst_FrmStartup::windowAndLayout() {
-    frm_STARTUP window;
+void TestFirstRunDialog::windowAndLayout() {
+    FirstRunDialog window;
     window.show();
     const Qt::WindowFlags flags = window.windowFlags();
     QVERIFY(flags & Qt::WindowCloseButtonHint);
@@ -219,50 +219,50 @@ void tst_FrmStartup::windowAndLayout() {
     QCOMPARE(window.size(), QSize(568, 350)); // 8520 x 5250 twips at 96 dpi
     QVERIFY(!window.windowIcon().isNull());
 
-    QCOMPARE(window.lbl_Warnhinweis->geometry(), QRect(16, 16, 529, 49));
-    QCOMPARE(window.lbl_Einweisung->geometry(), QRect(16, 72, 529, 41));
-    QCOMPARE(window.lbl_Warnhinweis_ENG->geometry(), QRect(16, 136, 529, 49));
-    QCOMPARE(window.lbl_Einweisung_ENG->geometry(), QRect(16, 192, 529, 41));
-    QCOMPARE(window.pic_GERMAN->geometry(), QRect(152, 248, 129, 65));
-    QCOMPARE(window.pic_ENGLISH->geometry(), QRect(312, 248, 129, 65));
+    QCOMPARE(window.warningLabel->geometry(), QRect(16, 16, 529, 49));
+    QCOMPARE(window.instructionLabel->geometry(), QRect(16, 72, 529, 41));
+    QCOMPARE(window.warningLabelEnglish->geometry(), QRect(16, 136, 529, 49));
+    QCOMPARE(window.instructionLabelEnglish->geometry(), QRect(16, 192, 529, 41));
+    QCOMPARE(window.germanFlag->geometry(), QRect(152, 248, 129, 65));
+    QCOMPARE(window.englishFlag->geometry(), QRect(312, 248, 129, 65));
     // The double line between German and English: two lines, apart.
-    QCOMPARE(window.line_1->geometry().left(), 16);
-    QCOMPARE(window.line_1->geometry().right(), 551);
-    QCOMPARE(window.line_2->geometry().width(), window.line_1->geometry().width());
-    QVERIFY(window.line_2->geometry().top() > window.line_1->geometry().bottom() + 1);
-    QVERIFY(window.line_1->geometry().top() > window.lbl_Einweisung->geometry().bottom());
-    QVERIFY(window.line_2->geometry().bottom() < window.lbl_Warnhinweis_ENG->geometry().top());
+    QCOMPARE(window.upperLine->geometry().left(), 16);
+    QCOMPARE(window.upperLine->geometry().right(), 551);
+    QCOMPARE(window.lowerLine->geometry().width(), window.upperLine->geometry().width());
+    QVERIFY(window.lowerLine->geometry().top() > window.upperLine->geometry().bottom() + 1);
+    QVERIFY(window.upperLine->geometry().top() > window.instructionLabel->geometry().bottom());
+    QVERIFY(window.lowerLine->geometry().bottom() < window.warningLabelEnglish->geometry().top());
     // The maker's line below the flags, inside the window, its parts side by side.
-    const QRect maker =
-        window.lbl_Copyright3->geometry() | window.lbl_Copyright->geometry() | window.Label1->geometry();
-    QVERIFY(maker.top() > window.pic_GERMAN->geometry().bottom());
+    const QRect maker = window.copyrightWordLabel->geometry() | window.copyrightSignLabel->geometry() |
+                        window.makerLabel->geometry();
+    QVERIFY(maker.top() > window.germanFlag->geometry().bottom());
     QVERIFY(window.rect().contains(maker));
-    QVERIFY(window.lbl_Copyright3->geometry().right() < window.lbl_Copyright->geometry().left());
-    QVERIFY(window.lbl_Copyright->geometry().right() < window.Label1->geometry().left());
+    QVERIFY(window.copyrightWordLabel->geometry().right() < window.copyrightSignLabel->geometry().left());
+    QVERIFY(window.copyrightSignLabel->geometry().right() < window.makerLabel->geometry().left());
 
     // Tab order: from the German flag to the English one.
-    QCOMPARE(window.pic_GERMAN->nextInFocusChain(), static_cast<QWidget*>(window.pic_ENGLISH));
-    QVERIFY(window.pic_GERMAN->focusPolicy() & Qt::TabFocus);
-    QCOMPARE(window.lbl_Warnhinweis->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(window.germanFlag->nextInFocusChain(), static_cast<QWidget*>(window.englishFlag));
+    QVERIFY(window.germanFlag->focusPolicy() & Qt::TabFocus);
+    QCOMPARE(window.warningLabel->focusPolicy(), Qt::NoFocus);
     window.hide();
 }
 
-void tst_FrmStartup::everyWordIsVisible() {
-    frm_STARTUP window;
+void TestFirstRunDialog::everyWordIsVisible() {
+    FirstRunDialog window;
     window.show();
-    const QList<QLabel*> texts = {window.lbl_Warnhinweis, window.lbl_Einweisung, window.lbl_Warnhinweis_ENG,
-                                  window.lbl_Einweisung_ENG};
+    const QList<QLabel*> texts = {window.warningLabel, window.instructionLabel, window.warningLabelEnglish,
+                                  window.instructionLabelEnglish};
     for (QLabel* label : texts) {
         QVERIFY2(FitText::fits(label->font(), label->size(), label->text(), true),
                  qPrintable(label->objectName()));
         QCOMPARE(label->font().pointSizeF(), texts.first()->font().pointSizeF()); // one size for all four
         QVERIFY(label->font().pointSizeF() >= 5.0);
     }
-    for (QLabel* label : {window.lbl_Copyright3, window.lbl_Copyright, window.Label1})
+    for (QLabel* label : {window.copyrightWordLabel, window.copyrightSignLabel, window.makerLabel})
         QVERIFY2(FitText::fits(label->font(), label->size(), label->text(), false),
                  qPrintable(label->objectName()));
     window.hide();
 }
 
-QTEST_MAIN(tst_FrmStartup)
-#include "tst_frm_startup.moc"
+QTEST_MAIN(TestFirstRunDialog)
+#include "tst_first_run_dialog.moc"
