@@ -1,15 +1,13 @@
 // The program's start-up as main() runs it, in the program folder given as argument, with
 // the real platform services except the splash pause, which is skipped.
 #include "ShownSignal.h"
-#include "ui/common/ProgramStyle.h"
 
 #include "core/Startup.h"
 #include "ui/common/QtPlatform.h"
 #include "ui/main/MainWindow.h"
-#include "ui/startup/FirstRunDialog.h"
-#include "ui/startup/SplashWindow.h"
+#include "ui/main/ProgramStart.h"
 
-#include <QIcon>
+#include <QApplication>
 
 namespace {
 class NoPausePlatform : public QtPlatform {
@@ -20,15 +18,10 @@ class NoPausePlatform : public QtPlatform {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("Scythorn"));
-    app.setWindowIcon(ProgramStyle::programIcon());
+    ProgramStart::prepare(app);
     NoPausePlatform services;
     setPlatform(&services);
 
-    Startup::Windows windows;
-    windows.firstRun = showFirstRunWindow;
-    windows.splash = showSplashDuringStartup;
-    windows.mainWindow = [] { MainWindow::instance().showMain(); };
-    Startup::run(QString::fromLocal8Bit(argv[argc - 1]), windows);
+    Startup::run(QString::fromLocal8Bit(argv[argc - 1]), ProgramStart::windows(false));
     reportShownAndExit(&MainWindow::instance());
 }

@@ -1,29 +1,19 @@
 #include "core/Startup.h"
 #include "core/Unattended.h"
-#include "ui/common/ProgramStyle.h"
 #include "ui/common/QtPlatform.h"
-#include "ui/main/MainWindow.h"
-#include "ui/startup/FirstRunDialog.h"
-#include "ui/startup/SplashWindow.h"
+#include "ui/main/ProgramStart.h"
 
 #include <QApplication>
-#include <QIcon>
 
 int main(int argc, char* argv[]) {
     Unattended::preparePlatform();
     QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("Scythorn"));
-    app.setWindowIcon(ProgramStyle::programIcon());
+    ProgramStart::prepare(app);
 
     QtPlatform services;
     setPlatform(&services);
 
-    Startup::Windows windows;
-    windows.noDisplay = Unattended::noDisplay();
-    windows.firstRun = showFirstRunWindow;
-    windows.splash = showSplashDuringStartup;
-    windows.mainWindow = [] { MainWindow::instance().showMain(); };
-    Startup::run(QCoreApplication::applicationDirPath(), windows);
+    Startup::run(QCoreApplication::applicationDirPath(), ProgramStart::windows(Unattended::noDisplay()));
     if (QApplication::topLevelWidgets().isEmpty()) {
         return 0;
     }

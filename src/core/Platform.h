@@ -15,17 +15,17 @@ class Platform {
 
     // A message box with an OK button; waits.
     virtual void messageBox(MessageIcon icon, const QString& title, const QString& text) = 0;
-    // MSG_YES_NO: Yes and No, no icon, Yes preselected; true for Yes.
+    // Yes and No, no icon, Yes preselected; true for Yes.
     virtual bool askYesNo(const QString& message, const QString& title) = 0;
-    // browseForFolder: the chosen folder's path, or an empty text on cancel.
+    // The folder dialog: the chosen folder's path, or an empty text on cancel.
     virtual QString browseForFolder(const QString& title) = 0;
-    // systemDirectory: the system folder (on Linux empty: there is none of that kind).
+    // The system folder (on Linux empty: there is none of that kind).
     virtual QString systemDirectory() = 0;
-    // SHELL_OPEN: opens a web address with its associated program, no waiting.
+    // Opens a web address with its associated program, no waiting.
     virtual void openUrl(const QString& url) = 0;
     // The clock: the current absolute time, in whole seconds since 1970-01-01 UTC.
     virtual std::int64_t nowSeconds() = 0;
-    // SLEEP_SECONDS: blocks the thread.
+    // Blocks the thread.
     virtual void sleepMilliseconds(int ms) = 0;
     // Ends the program at once, without running close handlers.
     [[noreturn]] virtual void endProgram(int status) = 0;

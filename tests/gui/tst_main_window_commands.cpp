@@ -342,8 +342,8 @@ class TestMainWindowCommands : public QObject {
         QCOMPARE(w.jobList->currentRow(), 0);
     }
 
-    // Edit job, by button or double click: the selected job is read and named in
-    // st_JOB_Datei; a protected one asks for its password inside the editor; afterwards the
+    // Edit job, by button or double click: the editor opens with the selected job; a
+    // protected one asks for its password inside the editor; afterwards the
     // list is rebuilt with the first line selected and the buttons untouched.
     void editJob_data() {
         QTest::addColumn<QString>("file");
@@ -413,7 +413,7 @@ class TestMainWindowCommands : public QObject {
         QCOMPARE(commandsEnabled(w), QStringLiteral("11111"));
         QCOMPARE(f.fake->messages.size(), 0);
     }
-    // Settings: the options window opens without a password and without a purpose code;
+    // Settings: the options window opens without a password;
     // afterwards, OK or cancel, the main window's texts follow the language and the list is
     // rebuilt, with edit, delete and run enabled when jobs exist.
     void settings_data() {

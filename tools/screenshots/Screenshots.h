@@ -14,7 +14,7 @@ class QWidget;
 
 namespace Screenshots {
 
-// What a shot may use: a fresh program folder (with Ops and Jobs) that st_AppPath names.
+// What a shot may use: a fresh program folder (with Ops and Jobs) that the program state names.
 struct Context {
     QTemporaryDir programFolder;
     QString path(const QString& relative) const { return programFolder.filePath(relative); }

@@ -90,7 +90,7 @@ class JobEditorDialog : public QDialog {
         FolderNotStorableTitle,
         FolderNotStorableText,
     };
-    // The text for the current language; nothing unless l_Sprache is 1 or 2.
+    // The text for the current language; nothing while no language is set.
     static std::optional<QString> text(Text id);
 
     // The character code a key press types, or -1 for keys that type none (arrows, Delete,

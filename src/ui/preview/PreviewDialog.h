@@ -24,7 +24,7 @@ class PreviewDialog : public QDialog {
 
     // The preview of the job with target folder `folder` and threshold text `threshold` ("24"):
     // the dry run at the platform clock's time, with the program's folder guard, shown
-    // modally; or a message instead of the list. The job record is neither read nor changed.
+    // modally; or a message instead of the list. No job is read or changed.
     void showFor(const QString& folder, const QString& threshold);
     // load, then modal over the active window; only when there is a list to show.
     void showModal();
