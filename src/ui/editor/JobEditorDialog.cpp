@@ -423,6 +423,15 @@ bool JobEditorDialog::differsFromStored(Field field) {
     return false;
 }
 
+Job JobEditorDialog::jobFromFields() const {
+    Job job;
+    job.name = nameBox->text();
+    job.folder = folderBox->text();
+    job.hours = hoursBox->currentIndex() + 1;
+    job.password = DataFiles::storedJobPassword(passwordBox->text());
+    return job;
+}
+
 bool JobEditorDialog::anyChanged() const {
     return std::find(changed_.begin(), changed_.end(), true) != changed_.end();
 }

@@ -115,6 +115,10 @@ class JobEditorDialog : public QDialog {
     // Whether field differs from the stored job, as last tracked; any field.
     bool changed(Field field) const { return changed_[static_cast<std::size_t>(field)]; }
     bool anyChanged() const;
+    // The job as the fields show it (the password as the job file would keep it). Load and
+    // compare live beside it in this class: a new job field touches Model.h, DataFiles and
+    // this window only.
+    Job jobFromFields() const;
     void enableSaveWhenChanged();
 
     // Key filters: take the typed character code and return it, or 0 to discard it.

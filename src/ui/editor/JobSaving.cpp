@@ -67,12 +67,9 @@ void JobEditorDialog::save() {
         withoutPassword = true;
     }
 
-    Job job;
-    job.name = nameBox->text();
-    job.folder = folderBox->text();
-    job.hours = hoursBox->currentIndex() + 1;
-    if (!withoutPassword) {
-        job.password = DataFiles::storedJobPassword(passwordBox->text());
+    Job job = jobFromFields();
+    if (withoutPassword) {
+        job.password.reset();
     }
 
     // A job file that cannot be written has been reported by the writer; the window stays
