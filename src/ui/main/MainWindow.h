@@ -54,7 +54,7 @@ class MainWindow : public QWidget {
     bool countdownStopped = false; // stopped by the user or run out: it never runs again
     bool automaticMode = false;    // the countdown or the run holds the window
 
-    // What the last runJobs did: one report per job, and whether any job was skipped
+    // What the last run did: one report per job, and whether any job was skipped
     // or any file could not be deleted.
     std::vector<engine::JobReport> lastRunReports;
     bool lastRunHadFailures = false;
@@ -62,16 +62,17 @@ class MainWindow : public QWidget {
     // The job file of the selected line ("" when the list is empty).
     QString selectedJobFile() const;
 
-  public:
-    enum class RunScope { SelectedJob, AllJobs };
-
   public slots:
     void load();
     void retranslate();
     void fillJobList();
 
+    // One second of the countdown; when it has run out, every job runs and the program ends.
     void countdownTick();
+    // Stops the countdown for good (behind the master password, when one is set).
     void enterManualMode();
+    // Once the countdown has stopped: runs every job and ends the program (status 1 when a
+    // job was skipped or a file not deleted).
     void runAllJobsAndEnd();
 
     void jobLineSelected();
@@ -92,9 +93,9 @@ class MainWindow : public QWidget {
 
     void openWebAddress();
 
-    // Runs the selected job or every job of jobFiles. Returns true when every job ran and
-    // every old file went.
-    bool runJobs(RunScope scope);
+    // Runs every job of the list, as the scheduled run does; true when every job ran and
+    // every old file went. The reports are in lastRunReports.
+    bool runAllJobs();
 
     // The job list reload: both lists rebuilt from the job files, the first line selected.
     void reloadJobList();
@@ -105,6 +106,11 @@ class MainWindow : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    enum class RunScope { SelectedJob, AllJobs };
+    // Runs the selected job or every job of jobFiles. Returns true when every job ran and
+    // every old file went.
+    bool runJobs(RunScope scope);
+
     MainWindow();
     void buildControls();
     void drawLogo();

@@ -94,7 +94,7 @@ void MainWindow::runAllJobsAndEnd() {
         return;
     }
     // 1 tells a scheduler that a job was skipped or a file could not be deleted.
-    platform().endProgram(runJobs(RunScope::AllJobs) ? 0 : 1);
+    platform().endProgram(runAllJobs() ? 0 : 1);
 }
 
 void MainWindow::enterManualMode() {
@@ -128,6 +128,10 @@ void MainWindow::enterManualMode() {
 }
 
 // ---- Running jobs ---------------------------------------------------------------------
+
+bool MainWindow::runAllJobs() {
+    return runJobs(RunScope::AllJobs);
+}
 
 bool MainWindow::runJobs(RunScope scope) {
     lastRunReports.clear();
