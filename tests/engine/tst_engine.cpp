@@ -13,6 +13,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace engine;
@@ -84,8 +85,10 @@ const Case cases[] = {
     {"3.50 h at threshold 3 goes (halves to even)", Entry::File, 3, hundredths(350), Outcome::Deleted},
     {"48 h at threshold 48 stays", Entry::File, 48, 48 * kHour, Outcome::KeptNewer},
     {"100 h at threshold 48 goes", Entry::File, 48, 100 * kHour, Outcome::Deleted},
-    {"changed just now stays at threshold 0", Entry::File, 0, 0, Outcome::KeptNewer},
-    {"an hour in the future stays at threshold 0", Entry::File, 0, -kHour, Outcome::KeptNewer},
+    {"changed just now stays at threshold 1", Entry::File, 1, 0, Outcome::KeptNewer},
+    {"an hour in the future stays at threshold 1", Entry::File, 1, -kHour, Outcome::KeptNewer},
+    {"threshold 1000 is usable: 100 h stays", Entry::File, 1000, 100 * kHour, Outcome::KeptNewer},
+    {"threshold 49 is usable: 100 h goes", Entry::File, 49, 100 * kHour, Outcome::Deleted},
     {"ten years in the future stays", Entry::File, 1, -10 * 365 * 24 * kHour, Outcome::KeptNewer},
     {"old hidden file stays", Entry::Hidden, 24, 100 * kHour, Outcome::KeptHidden},
     {"old read-only file stays", Entry::ReadOnly, 24, 100 * kHour, Outcome::KeptReadOnly},
@@ -557,28 +560,52 @@ void testAgeRule() {
     }
 
     struct Text {
-        const char* text;
+        std::string_view text;
         int threshold;
+        bool usable;
     };
+    using namespace std::string_view_literals;
     const Text texts[] = {
-        {"", 0},
-        {"24", 24},
-        {"1", 1},
-        {"48", 48},
-        {"007", 7},
-        {" 7", 7},
-        {"12 Stunden", 12},
-        {"24.9", 24},
-        {"abc", 0},
-        {"-3", 0},
-        {"+3", 0},
-        {"x24", 0},
-        {"99999999999999999999999", INT_MAX},
+        {"", 0, false},
+        {"24", 24, true},
+        {"1", 1, true},
+        {"48", 48, true},
+        {"49", 49, true},
+        {"007", 7, true},
+        {" 7", 7, true},
+        {"\t7", 7, true},
+        {"12 Stunden", 12, true},
+        {"24.9", 24, true},
+        {"0", 0, false},
+        {"00", 0, false},
+        {"0.5", 0, false},
+        {" ", 0, false},
+        {"abc", 0, false},
+        {"-3", 0, false},
+        {"+3", 0, false},
+        {"x24", 0, false},
+        {"\0"sv, 0, false},
+        {"24\0"sv, 24, false},
+        {"\0"
+         "24"sv,
+         0, false},
+        {"99999999999999999999999", INT_MAX, true},
     };
     for (const Text& t : texts) {
-        check::context = std::string("thresholdFromText(\"") + t.text + "\")";
+        std::string shown;
+        for (char c : t.text)
+            shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+        check::context = "threshold text \"" + shown + "\"";
         CHECK_EQ(thresholdFromText(t.text), t.threshold);
+        CHECK_EQ(thresholdUsable(t.text), t.usable);
     }
+
+    check::context = "ageSeconds clamps at the ends of time";
+    CHECK_EQ(ageSeconds(kNow - 5, kNow), 5);
+    CHECK_EQ(ageSeconds(kNow + 5, kNow), -5);
+    CHECK_EQ(ageSeconds(INT64_MIN, INT64_MAX), INT64_MAX);
+    CHECK_EQ(ageSeconds(INT64_MAX, INT64_MIN), INT64_MIN);
+    CHECK_EQ(ageSeconds(-1, INT64_MAX), INT64_MAX);
 
     check::context = "oldEnough at the ends of time";
     CHECK(oldEnough(INT64_MIN, INT64_MAX, 48));
@@ -624,60 +651,146 @@ void testGuard() {
         const char* folder;
         GuardReason reason;
     };
-    const GuardContext posix{"/opt/scythorn", ""};
+    const GuardContext posix{"/srv/scythorn", ""};
     const GuardContext windows{"C:\\Program Files\\Scythorn", "C:\\WINDOWS\\system32"};
     const Row rows[] = {
+        // The root and the system's trees, however they are spelt.
         {GuardStyle::Posix, "/", GuardReason::SystemFolder},
         {GuardStyle::Posix, "//", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/.", GuardReason::SystemFolder},
         {GuardStyle::Posix, "/etc", GuardReason::SystemFolder},
         {GuardStyle::Posix, "/etc/", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/etc/ssl", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/usr", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/usr/local", GuardReason::SystemFolder},
         {GuardStyle::Posix, "/usr/local/bin/", GuardReason::SystemFolder},
-        {GuardStyle::Posix, "/var", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/usr/lib/x86_64-linux-gnu", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/usr/include", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "//usr/lib", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/usr/../usr/lib", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/usr/./lib//", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/home/../etc", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/tmp/..", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/../../usr", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/boot/efi", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/bin", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/sbin", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/lib", GuardReason::SystemFolder},
         {GuardStyle::Posix, "/lib64", GuardReason::SystemFolder},
-        {GuardStyle::Posix, "/usr/local", GuardReason::None},
-        {GuardStyle::Posix, "/etc/ssl", GuardReason::None},
+        {GuardStyle::Posix, "/libx32/x", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/opt", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/opt/tool/cache", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/proc/1", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/sys/kernel", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/dev/shm", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/run/user/1000", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/root", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/var", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/var/lib", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/var/lib/", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/var/log", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/var/log/", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/var/cache", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/var/logs", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/var/tmpfiles", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/var/tmp/../lib", GuardReason::SystemFolder},
+        // The scratch and log areas people clean, and everything outside the trees.
         {GuardStyle::Posix, "/var/tmp", GuardReason::None},
+        {GuardStyle::Posix, "/var/tmp/", GuardReason::None},
+        {GuardStyle::Posix, "/var/tmp/build", GuardReason::None},
+        {GuardStyle::Posix, "/var/log/myapp", GuardReason::None},
+        {GuardStyle::Posix, "/var/log/myapp/old", GuardReason::None},
+        {GuardStyle::Posix, "/var/cache/myapp", GuardReason::None},
         {GuardStyle::Posix, "/tmp", GuardReason::None},
+        {GuardStyle::Posix, "/tmp/", GuardReason::None},
         {GuardStyle::Posix, "/home", GuardReason::None},
+        {GuardStyle::Posix, "/home/me/Downloads", GuardReason::None},
+        {GuardStyle::Posix, "/root/Downloads", GuardReason::None},
+        {GuardStyle::Posix, "/srv", GuardReason::None},
+        {GuardStyle::Posix, "/mnt/usr", GuardReason::None},
+        {GuardStyle::Posix, "/usrdata", GuardReason::None},
         {GuardStyle::Posix, "/ETC", GuardReason::None},
-        {GuardStyle::Posix, "/opt/scythorn", GuardReason::ProgramFolder},
-        {GuardStyle::Posix, "/opt/scythorn/", GuardReason::ProgramFolder},
-        {GuardStyle::Posix, "/opt/scythorn/Jobs", GuardReason::ProgramFolder},
-        {GuardStyle::Posix, "/opt/scythorn/Ops/", GuardReason::ProgramFolder},
-        {GuardStyle::Posix, "/opt/scythorn/Jobs/old", GuardReason::None},
-        {GuardStyle::Posix, "/opt/scythorn/jobs", GuardReason::None},
-        {GuardStyle::Posix, "/opt", GuardReason::None},
+        {GuardStyle::Posix, "relative/usr", GuardReason::None},
+        // The program's own folders, exactly.
+        {GuardStyle::Posix, "/srv/scythorn", GuardReason::ProgramFolder},
+        {GuardStyle::Posix, "/srv/scythorn/", GuardReason::ProgramFolder},
+        {GuardStyle::Posix, "/srv/scythorn/Jobs", GuardReason::ProgramFolder},
+        {GuardStyle::Posix, "/srv/scythorn/Ops/", GuardReason::ProgramFolder},
+        {GuardStyle::Posix, "/srv/scythorn/./Jobs", GuardReason::ProgramFolder},
+        {GuardStyle::Posix, "/srv/other/../scythorn/Ops", GuardReason::ProgramFolder},
+        {GuardStyle::Posix, "/srv/scythorn/Jobs/old", GuardReason::None},
+        {GuardStyle::Posix, "/srv/scythorn/jobs", GuardReason::None},
+        {GuardStyle::Posix, "C:\\", GuardReason::None},
+        // Windows: letter case, separators, trailing separators and \\?\ do not matter.
         {GuardStyle::Windows, "C:\\WINDOWS\\system32", GuardReason::SystemFolder},
+        {GuardStyle::Windows, "c:\\windows\\system32", GuardReason::SystemFolder},
+        {GuardStyle::Windows, "C:/Windows/System32/", GuardReason::SystemFolder},
+        {GuardStyle::Windows, "\\\\?\\C:\\Windows\\System32", GuardReason::SystemFolder},
         {GuardStyle::Windows, "C:\\WINDOWS", GuardReason::SystemFolder},
+        {GuardStyle::Windows, "C:\\Windows", GuardReason::SystemFolder},
+        {GuardStyle::Windows, "c:\\windows\\", GuardReason::SystemFolder},
+        {GuardStyle::Windows, "C:\\Windows.", GuardReason::SystemFolder},
+        {GuardStyle::Windows, "C:\\Windows\\System32\\..", GuardReason::SystemFolder},
+        {GuardStyle::Windows, "C:\\Temp\\..\\Windows", GuardReason::SystemFolder},
+        {GuardStyle::Windows, "\\\\?\\c:\\windows", GuardReason::SystemFolder},
+        {GuardStyle::Windows, "C:\\Program Files", GuardReason::SystemFolder},
+        {GuardStyle::Windows, "c:/program files/", GuardReason::SystemFolder},
+        {GuardStyle::Windows, "C:\\Program Files (x86)", GuardReason::SystemFolder},
+        {GuardStyle::Windows, "C:\\ProgramData\\", GuardReason::SystemFolder},
+        // The root of every drive and share.
         {GuardStyle::Windows, "C:\\", GuardReason::SystemFolder},
+        {GuardStyle::Windows, "c:/", GuardReason::SystemFolder},
+        {GuardStyle::Windows, "C:\\\\", GuardReason::SystemFolder},
+        {GuardStyle::Windows, "C:\\.", GuardReason::SystemFolder},
+        {GuardStyle::Windows, "D:\\", GuardReason::SystemFolder},
+        {GuardStyle::Windows, "z:/", GuardReason::SystemFolder},
+        {GuardStyle::Windows, "\\\\?\\D:\\", GuardReason::SystemFolder},
+        {GuardStyle::Windows, "\\\\server\\share", GuardReason::SystemFolder},
+        {GuardStyle::Windows, "//server/share/", GuardReason::SystemFolder},
+        {GuardStyle::Windows, "\\\\?\\UNC\\server\\share", GuardReason::SystemFolder},
+        // Usable.
+        {GuardStyle::Windows, "\\\\server\\share\\tmp", GuardReason::None},
+        {GuardStyle::Windows, "\\\\?\\UNC\\server\\share\\tmp", GuardReason::None},
         {GuardStyle::Windows, "C:\\WINDOWS\\Temp", GuardReason::None},
         {GuardStyle::Windows, "C:\\WINDOWS\\system32\\drivers", GuardReason::None},
-        {GuardStyle::Windows, "D:\\", GuardReason::None},
-        {GuardStyle::Windows, "c:\\windows\\system32", GuardReason::None}, // exact, case and all
-        {GuardStyle::Windows, "C:\\Windows", GuardReason::None},
+        {GuardStyle::Windows, "C:\\Program Files\\Other", GuardReason::None},
+        {GuardStyle::Windows, "D:\\Program Files", GuardReason::None},
+        {GuardStyle::Windows, "D:\\Windows", GuardReason::None},
+        {GuardStyle::Windows, "C:\\Users\\me\\Downloads", GuardReason::None},
         {GuardStyle::Windows, "C:", GuardReason::None},
+        {GuardStyle::Windows, "C:Temp", GuardReason::None},
+        {GuardStyle::Windows, "\\Windows", GuardReason::None},
+        {GuardStyle::Windows, "/etc", GuardReason::None},
+        // The program's own folders.
         {GuardStyle::Windows, "C:\\Program Files\\Scythorn", GuardReason::ProgramFolder},
         {GuardStyle::Windows, "c:\\program files\\scythorn\\jobs\\", GuardReason::ProgramFolder},
         {GuardStyle::Windows, "C:/Program Files/Scythorn/Ops", GuardReason::ProgramFolder},
+        {GuardStyle::Windows, "\\\\?\\C:\\Program Files\\Scythorn\\Jobs", GuardReason::ProgramFolder},
         {GuardStyle::Windows, "C:\\Program Files\\Scythorn\\Jobs\\Old", GuardReason::None},
-        {GuardStyle::Windows, "C:\\Program Files", GuardReason::None},
-        {GuardStyle::Windows, "/etc", GuardReason::None},
-        {GuardStyle::Posix, "C:\\", GuardReason::None},
     };
     for (const Row& row : rows) {
         check::context = std::string(row.style == GuardStyle::Posix ? "POSIX" : "Windows") + " guard on \"" +
                          row.folder + "\"";
         const GuardContext& ctx = row.style == GuardStyle::Posix ? posix : windows;
-        CHECK(guardReason(row.folder, ctx, row.style) == row.reason);
+        CHECK_EQ(guardReasonText(guardReason(row.folder, ctx, row.style)),
+                 std::string(guardReasonText(row.reason)));
     }
+    check::context = "POSIX guard with the program in a system tree";
+    const GuardContext inOpt{"/opt/scythorn", ""};
+    CHECK(guardReason("/opt/scythorn/Jobs", inOpt, GuardStyle::Posix) == GuardReason::ProgramFolder);
+    CHECK(guardReason("/opt/scythorn/Jobs/old", inOpt, GuardStyle::Posix) == GuardReason::SystemFolder);
     check::context = "Windows guard with a system folder shorter than 10 characters";
     const GuardContext shortDir{"", "D:\\OS"};
     CHECK(guardReason("D:\\OS", shortDir, GuardStyle::Windows) == GuardReason::SystemFolder);
+    CHECK(guardReason("d:\\os\\", shortDir, GuardStyle::Windows) == GuardReason::SystemFolder);
     CHECK(guardReason("D:\\", shortDir, GuardStyle::Windows) == GuardReason::SystemFolder);
+    CHECK(guardReason("D:\\Program Files", shortDir, GuardStyle::Windows) == GuardReason::SystemFolder);
     CHECK(guardReason("D:\\OS\\x", shortDir, GuardStyle::Windows) == GuardReason::None);
+    CHECK(guardReason("C:\\Program Files", shortDir, GuardStyle::Windows) == GuardReason::None);
     check::context = "Windows guard without a system folder";
     CHECK(guardReason("", GuardContext{}, GuardStyle::Windows) == GuardReason::None);
-    CHECK(guardReason("C:\\", GuardContext{}, GuardStyle::Windows) == GuardReason::None);
+    CHECK(guardReason("C:\\", GuardContext{}, GuardStyle::Windows) == GuardReason::SystemFolder);
+    CHECK(guardReason("C:\\Windows", GuardContext{}, GuardStyle::Windows) == GuardReason::None);
     check::context = "native guard";
     CHECK(folderRefused(testfs::join(gRoot, "app"), testContext()));
     CHECK(!folderRefused(gRoot, testContext()));
@@ -725,13 +838,32 @@ void testSkippedJobs() {
     const std::string sep = "/";
     const std::string systemFolder = "/usr/bin";
 #endif
+    // A folder whose files would all go at threshold 0: one an hour old, one a day.
+    const std::string full = testfs::join(base, "full");
+    testfs::makeFolder(full);
+    const std::string hourOld = testfs::join(full, "hour-old.log");
+    const std::string dayOld = testfs::join(full, "day-old.log");
+    testfs::writeFile(hourOld, kSize);
+    testfs::setMtime(hourOld, kNow - kHour);
+    testfs::writeFile(dayOld, kSize);
+    testfs::setMtime(dayOld, kNow - 24 * kHour);
+
     struct Row {
         std::string label;
         std::string folder;
         SkipReason reason;
         GuardReason guard = GuardReason::None;
+        std::string zeit = "1";
     };
+    using namespace std::string_literals;
     std::vector<Row> rows = {
+        {"no threshold", full, SkipReason::BadThreshold, GuardReason::None, ""},
+        {"threshold 0", full, SkipReason::BadThreshold, GuardReason::None, "0"},
+        {"threshold of blanks", full, SkipReason::BadThreshold, GuardReason::None, "  "},
+        {"negative threshold", full, SkipReason::BadThreshold, GuardReason::None, "-24"},
+        {"threshold that is no number", full, SkipReason::BadThreshold, GuardReason::None, "vierundzwanzig"},
+        {"threshold of a NUL", full, SkipReason::BadThreshold, GuardReason::None, "\0"s},
+        {"threshold with a NUL", full, SkipReason::BadThreshold, GuardReason::None, "24\0"s},
         {"empty folder", "", SkipReason::NoFolder},
         {"relative folder", "relative" + sep + "folder", SkipReason::NotAbsolute},
         {"missing folder", testfs::join(base, "missing"), SkipReason::Missing},
@@ -763,32 +895,48 @@ void testSkippedJobs() {
         {"the system folder in other words", "/usr/./bin", SkipReason::Refused, GuardReason::SystemFolder});
     rows.push_back({"the root in other words", "/tmp/..", SkipReason::Refused, GuardReason::SystemFolder});
 #endif
+#ifdef _WIN32
+    // Windows does not resolve the job's folder itself when it is a link or junction.
     if (whyNoLink.empty()) {
         rows.push_back({"a link to a folder", linked, SkipReason::Missing});
         rows.push_back({"a link to a folder, with a separator", linked + sep, SkipReason::Missing});
     } else {
         check::skip("job on a link to a folder", "cannot create a folder link: " + whyNoLink);
     }
+#else
+    if (whyNoLink.empty())
+        rows.push_back(
+            {"a link to the Jobs folder", linked + "-jobs", SkipReason::Refused, GuardReason::ProgramFolder});
+    testfs::makeSymlink(testfs::join(app, "Jobs"), linked + "-jobs");
+#endif
 
     for (const Row& row : rows) {
-        check::context = "skipped job: " + row.label;
-        RunOptions options;
-        options.now = [] { return kNow; };
-        options.dryRun = row.reason == SkipReason::Refused && row.guard == GuardReason::SystemFolder;
-        JobReport r;
-        const std::string trace =
-            testfs::captureStderr([&] { r = runJob(row.folder, "1", testContext(), options); });
-        CHECK(r.skipped);
-        CHECK(r.skipReason == row.reason);
-        CHECK(r.guard == row.guard);
-        CHECK_EQ(r.examined, 0u);
-        CHECK_EQ(r.deleted, 0u);
-        CHECK(r.wouldDelete.empty());
-        // One line of trace naming the folder.
-        CHECK_EQ(std::count(trace.begin(), trace.end(), '\n'), 1);
-        CHECK(trace.find("\"" + row.folder + "\"") != std::string::npos);
+        // System folders only in dry runs, in case the guard ever failed; the rest both ways.
+        for (const bool dryRun : {true, false}) {
+            if (!dryRun && row.reason == SkipReason::Refused && row.guard == GuardReason::SystemFolder)
+                continue;
+            check::context = "skipped job: " + row.label + (dryRun ? " (dry run)" : "");
+            RunOptions options;
+            options.now = [] { return kNow; };
+            options.dryRun = dryRun;
+            JobReport r;
+            const std::string trace =
+                testfs::captureStderr([&] { r = runJob(row.folder, row.zeit, testContext(), options); });
+            CHECK(r.skipped);
+            CHECK_EQ(skipReasonText(r.skipReason), std::string(skipReasonText(row.reason)));
+            CHECK(r.guard == row.guard);
+            CHECK_EQ(r.examined, 0u);
+            CHECK_EQ(r.deleted, 0u);
+            CHECK(r.wouldDelete.empty());
+            // One line of trace naming the folder and why.
+            CHECK_EQ(std::count(trace.begin(), trace.end(), '\n'), 1);
+            CHECK(trace.find("\"" + row.folder + "\"") != std::string::npos);
+            CHECK(trace.find(skipReasonText(row.reason)) != std::string::npos);
+        }
     }
     check::context = "skipped jobs left everything in place";
+    CHECK(testfs::exists(hourOld));
+    CHECK(testfs::exists(dayOld));
     CHECK(testfs::exists(oldJob));
     CHECK(testfs::exists(oldOption));
     CHECK(testfs::exists(realOld));
