@@ -377,7 +377,7 @@ const char* skipReasonText(SkipReason reason) {
     case SkipReason::Refused:
         return "the folder is protected";
     case SkipReason::Missing:
-        return "the folder does not exist, is not a folder or is a link";
+        return "the folder does not exist or is not a folder";
     case SkipReason::Unreadable:
         return "the folder cannot be read";
     case SkipReason::BadThreshold:

@@ -131,8 +131,8 @@ std::string pathOf(const std::vector<std::string>& parts) {
 
 // Where a walk stopped for an unsafe step, for the report.
 std::string unsafeDetail(const std::string& at, const struct stat& from, const struct stat& to) {
-    return "\"" + at + "\" (account " + std::to_string(to.st_uid) + ") is reached from account " +
-           std::to_string(from.st_uid);
+    return "\"" + at + "\" (account " + std::to_string(to.st_uid) +
+           ") is reached through a folder or link of account " + std::to_string(from.st_uid);
 }
 
 // Opens folder one component at a time from "/", never letting the system follow a link:
@@ -218,7 +218,8 @@ int walkTo(const std::string& folder, bool checkOwners, Fd& out, std::string& re
             from = st;
             if (target[0] == '/') {
                 if (checkOwners && unsafeStep(st, rootStat)) {
-                    detail = unsafeDetail(at + " -> /", st, rootStat);
+                    detail = "the link \"" + at + "\" of account " + std::to_string(st.st_uid) +
+                             " leads to \"" + target + "\"";
                     return kUnsafeStep;
                 }
                 fd = Fd(::fcntl(root.get(), F_DUPFD_CLOEXEC, 0));

@@ -804,6 +804,150 @@ void testGuard() {
     check::context.clear();
 }
 
+// The native guard judges what a path is on this system: other spellings, links, junctions,
+// short names and bind mounts of a protected folder are refused like the folder itself.
+void testNativeGuard() {
+    const std::string base = testfs::join(gRoot, "native-guard");
+    testfs::makeFolder(base);
+    const std::string app = testfs::join(gRoot, "app");
+    testfs::makeFolder(app);
+    testfs::makeFolder(testfs::join(app, "Jobs"));
+    struct Row {
+        std::string label;
+        std::string folder;
+        GuardReason reason;
+    };
+    std::vector<Row> rows;
+    auto linkRow = [&](const std::string& label, const std::string& to, GuardReason reason,
+                       const std::string& suffix = "") {
+        const std::string link = testfs::join(base, "link" + std::to_string(rows.size()));
+        const std::string why = testfs::makeFolderSymlink(to, link);
+        if (why.empty())
+            rows.push_back({label, link + suffix, reason});
+        else
+            check::skip("native guard: " + label, "cannot create a folder link: " + why);
+    };
+    rows.push_back({"a folder of the user", base, GuardReason::None});
+    rows.push_back({"the program folder", app, GuardReason::ProgramFolder});
+    linkRow("a link to the Jobs folder", testfs::join(app, "Jobs"), GuardReason::ProgramFolder);
+    linkRow("a link to a folder of the user", gRoot, GuardReason::None);
+#ifdef _WIN32
+    auto upper = [](std::string text) {
+        for (char& c : text)
+            if (c >= 'a' && c <= 'z')
+                c = char(c - 'a' + 'A');
+        return text;
+    };
+    auto lower = [](std::string text) {
+        for (char& c : text)
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+        return text;
+    };
+    const std::string system = systemDirectory();
+    std::string slashes = system;
+    std::replace(slashes.begin(), slashes.end(), '\\', '/');
+    rows.push_back({"the system folder in capitals", upper(system), GuardReason::SystemFolder});
+    rows.push_back({"the system folder in small letters", lower(system), GuardReason::SystemFolder});
+    rows.push_back({"the system folder with forward slashes", slashes + "/", GuardReason::SystemFolder});
+    rows.push_back({"the system folder as a long path", "\\\\?\\" + system, GuardReason::SystemFolder});
+    rows.push_back(
+        {"the system folder with a trailing separator", system + "\\\\", GuardReason::SystemFolder});
+    const std::string drive = system.substr(0, 3);
+    rows.push_back({"the system drive", drive, GuardReason::SystemFolder});
+    rows.push_back(
+        {"the system drive with a slash", lower(system.substr(0, 2)) + "/", GuardReason::SystemFolder});
+    rows.push_back(
+        {"the root of the temporary folder's drive", gRoot.substr(0, 3), GuardReason::SystemFolder});
+    rows.push_back({"the program folder in capitals", upper(app), GuardReason::ProgramFolder});
+    rows.push_back({"a folder of the user in capitals", upper(base), GuardReason::None});
+    for (const char* name : {"windir", "SystemRoot", "ProgramFiles", "ProgramFiles(x86)", "ProgramData"}) {
+        const std::string folder = testfs::environment(name);
+        if (folder.empty()) {
+            check::skip(std::string("native guard: %") + name + "%", "not set here");
+            continue;
+        }
+        rows.push_back(
+            {std::string("%") + name + "% in small letters", lower(folder), GuardReason::SystemFolder});
+        rows.push_back({std::string("%") + name + "% with forward slashes and a separator",
+                        [&] {
+                            std::string f = folder;
+                            std::replace(f.begin(), f.end(), '\\', '/');
+                            return f + "/";
+                        }(),
+                        GuardReason::SystemFolder});
+        const std::string shortName = testfs::shortPath(folder);
+        if (!shortName.empty() && lower(shortName) != lower(folder))
+            rows.push_back({std::string("%") + name + "% by its short name " + shortName, shortName,
+                            GuardReason::SystemFolder});
+        else
+            check::skip(std::string("native guard: %") + name + "% by its short name", "no 8.3 name here");
+        linkRow(std::string("a link to %") + name + "%", folder, GuardReason::SystemFolder);
+    }
+    linkRow("a link to the system folder", system, GuardReason::SystemFolder);
+    linkRow("a link to the system drive", drive, GuardReason::SystemFolder);
+#else
+    rows.push_back({"a system tree written with //", "//usr/lib", GuardReason::SystemFolder});
+    rows.push_back({"a system tree reached with ..", "/usr/../usr/lib", GuardReason::SystemFolder});
+    linkRow("a link to a folder in a system tree", "/usr/lib", GuardReason::SystemFolder);
+    linkRow("a link to a system tree, then .", "/usr", GuardReason::SystemFolder, "/.");
+    linkRow("a link into a system tree, then more", "/usr", GuardReason::SystemFolder, "/lib");
+    linkRow("a link to the root", "/", GuardReason::SystemFolder);
+    linkRow("a link to /var/tmp", "/var/tmp", GuardReason::None);
+#endif
+    for (const Row& row : rows) {
+        check::context = "native guard: " + row.label + " (" + row.folder + ")";
+        CHECK_EQ(guardReasonText(guardReason(row.folder, testContext())),
+                 std::string(guardReasonText(row.reason)));
+        // The run judges the same, and never opens a protected folder's files.
+        RunOptions options;
+        options.dryRun = true;
+        options.now = [] { return kNow; };
+        JobReport r;
+        testfs::captureStderr([&] { r = runJob(row.folder, "24", testContext(), options); });
+        if (row.reason != GuardReason::None) {
+            CHECK(r.skipReason == SkipReason::Refused);
+            CHECK(r.guard == row.reason);
+            CHECK_EQ(r.examined, 0u);
+        } else {
+            CHECK(!r.skipped);
+        }
+    }
+    check::context.clear();
+
+    // A bind mount shows a folder of a system tree under another name.
+    const std::string place = testfs::join(base, "bound");
+    const std::string plain = testfs::join(base, "plain");
+    testfs::makeFolder(place);
+    testfs::makeFolder(plain);
+    bool ok = false;
+    const std::string why = testfs::inPrivateMounts(
+        [&] {
+            bool all =
+                testfs::bindMount(plain, place) && guardReason(place, testContext()) == GuardReason::None;
+            all = all && testfs::bindMount("/usr/lib", place) &&
+                  guardReason(place, testContext()) == GuardReason::SystemFolder &&
+                  guardReason(place + "/.", testContext()) == GuardReason::SystemFolder;
+            RunOptions options;
+            options.dryRun = true;
+            JobReport r;
+            testfs::captureStderr([&] { r = runJob(place, "24", testContext(), options); });
+            all = all && r.skipReason == SkipReason::Refused && r.resolvedFolder == place && r.examined == 0;
+            // A bind of the tree's top: everything below it is refused too.
+            all = all && testfs::bindMount("/usr", place) &&
+                  guardReason(place + "/share", testContext()) == GuardReason::SystemFolder;
+            return all;
+        },
+        ok);
+    if (!why.empty()) {
+        check::skip("native guard: a bind mount of a system folder", why);
+        return;
+    }
+    check::context = "native guard: a bind mount of a system folder";
+    CHECK(ok);
+    check::context.clear();
+}
+
 // ---- Jobs that are skipped ------------------------------------------------------------
 
 void testSkippedJobs() {
@@ -942,6 +1086,123 @@ void testSkippedJobs() {
     CHECK(testfs::exists(realOld));
     CHECK(testfs::exists(plainFile));
     check::context.clear();
+}
+
+// ---- Resolving the job's folder -------------------------------------------------------
+
+// The job's folder is walked from the root one component at a time: links on the way and at
+// its end are followed (a bounded number of them), ".." is taken where the walk really is,
+// and no account but root and the one running may lead the walk into another's entries.
+void testPathWalk() {
+#ifdef _WIN32
+    check::skip("resolving the job's folder through links", "Windows opens the job's folder as given");
+#else
+    const std::string base = testfs::join(gRoot, "walk");
+    const std::string real = testfs::join(base, "real");
+    const std::string target = testfs::join(real, "target");
+    const std::string sub = testfs::join(base, "sub");
+    const std::string foreign = testfs::join(base, "foreign");
+    const std::string own = testfs::join(foreign, "own");
+    const std::string rootOwned = testfs::join(foreign, "root-owned");
+    for (const std::string& f : {base, real, target, sub, foreign, own, rootOwned})
+        testfs::makeFolder(f);
+    testfs::writeFile(testfs::join(real, "file.txt"), kSize);
+    testfs::writeFile(testfs::join(base, "a-file"), kSize);
+    auto link = [&](const std::string& to, const std::string& name) {
+        const std::string why = testfs::makeSymlink(to, testfs::join(base, name));
+        if (!why.empty())
+            check::skip("link " + name, why);
+    };
+    link("real", "mid");
+    link(real, "abs");
+    link(target, "last");
+    link("real/target", "last-relative");
+    link("../real/target", "sub/up");
+    link("self", "self");
+    link("loop-b", "loop-a");
+    link("loop-a", "loop-b");
+    link("real/file.txt", "to-file");
+    link("nowhere", "dangling");
+    // chain0 -> chain1 -> ... -> chain32 -> real/target: 33 links from chain0, 32 from chain1.
+    for (int i = 0; i < 32; ++i)
+        link("chain" + std::to_string(i + 1), "chain" + std::to_string(i));
+    link("real/target", "chain32");
+
+    // Another account (nobody) owns foreign, foreign/own and some links.
+    constexpr unsigned kOther = 65534;
+    link(target, "foreign/to-root-owned");
+    link("foreign/own", "other-to-own");
+    link("real/target", "other-to-root-owned");
+    std::string whyNoOwner;
+    for (const std::string& p :
+         {foreign, own, testfs::join(foreign, "to-root-owned"), testfs::join(base, "other-to-own"),
+          testfs::join(base, "other-to-root-owned")})
+        if (const std::string why = testfs::setOwner(p, kOther); !why.empty())
+            whyNoOwner = why;
+
+    struct Row {
+        const char* label;
+        std::string folder;
+        SkipReason reason;
+        std::string resolved; // where the job runs, when it runs
+        bool otherAccount = false;
+    };
+    const Row rows[] = {
+        {"a link in the middle", base + "/mid/target", SkipReason::None, target},
+        {"an absolute link in the middle", base + "/abs/target", SkipReason::None, target},
+        {"a link as the job's folder", base + "/last", SkipReason::None, target},
+        {"a link as the job's folder, with a separator", base + "/last/", SkipReason::None, target},
+        {"a relative link as the job's folder", base + "/last-relative", SkipReason::None, target},
+        {"a link that climbs with ..", base + "/sub/up", SkipReason::None, target},
+        {".. in the path", base + "/sub/../real/target", SkipReason::None, target},
+        {".. after a link climbs from where the link led", base + "/last-relative/../target",
+         SkipReason::None, target},
+        {"/.. at the root stays there", "/../.." + base + "/real/./target", SkipReason::None, target},
+        {"32 links one after another", base + "/chain1", SkipReason::None, target},
+        {"33 links one after another", base + "/chain0", SkipReason::Missing, ""},
+        {"a link loop", base + "/loop-a", SkipReason::Missing, ""},
+        {"a link to itself", base + "/self", SkipReason::Missing, ""},
+        {"a link to a file", base + "/to-file", SkipReason::Missing, ""},
+        {"a dangling link", base + "/dangling", SkipReason::Missing, ""},
+        {"a file on the way", base + "/a-file/target", SkipReason::Missing, ""},
+        {"another account's folder in its own folder", own, SkipReason::None, own, true},
+        {"root's folder in another account's folder", rootOwned, SkipReason::UnsafePath, "", true},
+        {"another account's link to root's folder", foreign + "/to-root-owned", SkipReason::UnsafePath, "",
+         true},
+        {"another account's link to its own folder", base + "/other-to-own", SkipReason::None, own, true},
+        {"another account's link to root's folder, relative", base + "/other-to-root-owned",
+         SkipReason::UnsafePath, "", true},
+        {".. out of another account's folder into root's", own + "/../../real/target", SkipReason::UnsafePath,
+         "", true},
+    };
+    const std::vector<std::string> places = {target, own, rootOwned};
+    for (const Row& row : rows) {
+        if (row.otherAccount && !whyNoOwner.empty()) {
+            check::skip(std::string("job folder: ") + row.label, whyNoOwner);
+            continue;
+        }
+        check::context = std::string("job folder: ") + row.label;
+        for (const std::string& place : places) {
+            const std::string old = testfs::join(place, "old.log");
+            testfs::writeFile(old, kSize);
+            testfs::setMtime(old, kNow - 100 * kHour);
+        }
+        RunOptions options;
+        options.now = [] { return kNow; };
+        JobReport r;
+        const std::string trace =
+            testfs::captureStderr([&] { r = runJob(row.folder, "24", testContext(), options); });
+        CHECK_EQ(skipReasonText(r.skipReason), std::string(skipReasonText(row.reason)));
+        CHECK_EQ(r.resolvedFolder, row.resolved);
+        CHECK_EQ(r.deleted, row.reason == SkipReason::None ? 1u : 0u);
+        for (const std::string& place : places)
+            CHECK_EQ(testfs::exists(testfs::join(place, "old.log")), place != row.resolved);
+        CHECK_EQ(std::count(trace.begin(), trace.end(), '\n'), row.reason == SkipReason::None ? 0 : 1);
+        if (row.reason != SkipReason::None)
+            CHECK(!r.skipDetail.empty() && trace.find(r.skipDetail) != std::string::npos);
+    }
+    check::context.clear();
+#endif
 }
 
 // ---- Failures, listing, long paths ----------------------------------------------------
@@ -1135,7 +1396,9 @@ int main() {
     engine::detail::useClassicDeleteOnly(false);
 #endif
     checkDstRowsSpanAChange();
+    testNativeGuard();
     testSkippedJobs();
+    testPathWalk();
     testUndeletableFolder();
     testListOrdinaryFiles();
     testLongPath();
