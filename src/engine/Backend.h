@@ -54,6 +54,34 @@ void addFailure(JobReport& report, const RunOptions& options, const std::string&
 
 std::int64_t systemNow();
 
+// A listing that failed part way: the job is skipped as unreadable and counts nothing.
+void listingFailed(JobReport& report, std::string reason);
+
+// Judges one entry as it is now, right before it would be deleted, and books it unless it is
+// to go: true when the caller is to delete it now. A dry run lists it instead (nameOf() gives
+// its name, asked only then).
+template <typename NameOf>
+bool toDeleteNow(JobReport& report, const RunOptions& options, const EntryState& entry, int threshold,
+                 NameOf&& nameOf) {
+    const Verdict verdict = judge(entry, options.now ? options.now() : systemNow(), threshold);
+    if (verdict != Verdict::Delete) {
+        countKept(report.kept, verdict);
+        return false;
+    }
+    if (options.dryRun) {
+        report.wouldDelete.push_back(PlannedFile{nameOf(), entry.mtime, entry.size});
+        return false;
+    }
+    return true;
+}
+
+// Books one deleted entry.
+template <typename NameOf> void booked(JobReport& report, const RunOptions& options, NameOf&& nameOf) {
+    ++report.deleted;
+    if (options.collectNames)
+        report.deletedNames.push_back(nameOf());
+}
+
 // The names of one folder, packed one after the other, each ended by a NUL, in blocks of
 // about a megabyte: no allocation per name and no copying as the list grows (a million names
 // of 20 bytes take about 21 MB). Char: char (POSIX) or wchar_t (Windows).

@@ -480,6 +480,13 @@ void addFailure(JobReport& report, const RunOptions& options, const std::string&
         report.failures.push_back(Failure{name, std::move(reason)});
 }
 
+void listingFailed(JobReport& report, std::string reason) {
+    report.skipReason = SkipReason::Unreadable;
+    report.skipDetail = std::move(reason);
+    report.examined = 0;
+    report.kept = {};
+}
+
 std::int64_t systemNow() {
     using namespace std::chrono;
     return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();

@@ -466,10 +466,7 @@ void runInFolder(const std::string& folder, int threshold, const GuardContext& c
         }
     });
     if (listError != 0) {
-        report.skipReason = SkipReason::Unreadable;
-        report.skipDetail = errorText(listError);
-        report.examined = 0;
-        report.kept = {};
+        listingFailed(report, errorText(listError));
         return;
     }
     if (options.afterListing)
@@ -486,16 +483,9 @@ void runInFolder(const std::string& folder, int threshold, const GuardContext& c
             return;
         }
         const EntryState e = stateOf(name, st, folderStat.st_dev);
-        const std::int64_t now = options.now ? options.now() : systemNow();
-        const Verdict verdict = judge(e, now, threshold);
-        if (verdict != Verdict::Delete) {
-            countKept(report.kept, verdict);
+        const auto nameOf = [&] { return std::string(name, length); };
+        if (!toDeleteNow(report, options, e, threshold, nameOf))
             return;
-        }
-        if (options.dryRun) {
-            report.wouldDelete.push_back(PlannedFile{std::string(name, length), e.mtime, e.size});
-            return;
-        }
         if (::unlinkat(fd.get(), name, 0) != 0) {
             if (errno == ENOENT)
                 ++report.vanished;
@@ -503,9 +493,7 @@ void runInFolder(const std::string& folder, int threshold, const GuardContext& c
                 addFailure(report, options, std::string(name, length), errorText(errno));
             return;
         }
-        ++report.deleted;
-        if (options.collectNames)
-            report.deletedNames.emplace_back(name, length);
+        booked(report, options, nameOf);
     });
 }
 

@@ -412,10 +412,7 @@ void runInFolder(const std::string& folder, int threshold, const GuardContext& c
             countKept(report.kept, v);
     });
     if (listError != 0) {
-        report.skipReason = SkipReason::Unreadable;
-        report.skipDetail = errorText(listError);
-        report.examined = 0;
-        report.kept = {};
+        listingFailed(report, errorText(listError));
         return;
     }
     if (options.afterListing)
@@ -447,24 +444,15 @@ void runInFolder(const std::string& folder, int threshold, const GuardContext& c
             static_cast<std::int64_t>((std::uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
         EntryState e = stateOf(info.dwFileAttributes, info.ftLastWriteTime, size);
         e.otherFileSystem = info.dwVolumeSerialNumber != folderInfo.dwVolumeSerialNumber;
-        const std::int64_t now = options.now ? options.now() : systemNow();
-        const Verdict verdict = judge(e, now, threshold);
-        if (verdict != Verdict::Delete) {
-            countKept(report.kept, verdict);
+        const auto nameOf = [&] { return narrow(name, length); };
+        if (!toDeleteNow(report, options, e, threshold, nameOf))
             return;
-        }
-        if (options.dryRun) {
-            report.wouldDelete.push_back(PlannedFile{narrow(name, length), e.mtime, e.size});
-            return;
-        }
         DWORD error = 0;
         if (!deleteThrough(h.get(), error)) {
             addFailure(report, options, narrow(name, length), errorText(error));
             return;
         }
-        ++report.deleted;
-        if (options.collectNames)
-            report.deletedNames.push_back(narrow(name, length));
+        booked(report, options, nameOf);
     });
 }
 
