@@ -212,6 +212,8 @@ int walkTo(const std::string& folder, bool checkOwners, Fd& out, std::string& re
                 return errno;
             if (n == 0)
                 return ENOENT;
+            if (static_cast<std::size_t>(n) >= target.size())
+                return ENAMETOOLONG;
             target.resize(static_cast<std::size_t>(n));
             todo = target + todo.substr(pos);
             pos = 0;
@@ -232,10 +234,6 @@ int walkTo(const std::string& folder, bool checkOwners, Fd& out, std::string& re
         }
         if (!S_ISDIR(st.st_mode))
             return ENOTDIR;
-#ifndef O_PATH
-        if (child.get() < 0)
-            return ELOOP;
-#endif
         fd = std::move(child);
         here = from = st;
         done.push_back(name);
