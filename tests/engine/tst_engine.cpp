@@ -916,7 +916,8 @@ void testNativeGuard() {
     check::context.clear();
 
     // A bind mount shows a folder of a system tree under another name.
-    const std::string place = testfs::join(base, "bound");
+    // A blank in the mount point: the mount table writes it as \040.
+    const std::string place = testfs::join(base, "bound here");
     const std::string plain = testfs::join(base, "plain");
     testfs::makeFolder(place);
     testfs::makeFolder(plain);
