@@ -94,6 +94,13 @@ template <typename Char> class NameList {
         }
         blocks_.back().append(name, length + 1);
     }
+    // Empties the list, keeping its first block for the next names.
+    void clear() {
+        if (blocks_.size() > 1)
+            blocks_.resize(1);
+        if (!blocks_.empty())
+            blocks_.front().clear();
+    }
     template <typename F> void forEach(F&& f) const {
         for (const auto& block : blocks_) {
             const Char* p = block.data();

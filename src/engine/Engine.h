@@ -119,7 +119,9 @@ struct RunOptions {
     std::size_t maxFailures = 1000; // failures kept in the report (all are counted and traced)
     // The clock: seconds since 1970-01-01 UTC. Empty: the system clock.
     std::function<std::int64_t()> now;
-    // Called once after the folder has been listed and before the first file is judged.
+    // Called once after the folder has been listed and before the first file is judged. POSIX
+    // reads and handles a large folder in batches (a thousand names or so), so there it comes
+    // after the first batch; a smaller folder is listed whole.
     std::function<void()> afterListing;
 };
 

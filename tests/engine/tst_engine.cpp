@@ -1337,6 +1337,41 @@ void testOtherFileSystem() {
     check::context.clear();
 }
 
+// A folder larger than what the engine reads at once: every entry is judged once, none is
+// missed or judged twice while the folder is read and deleted from at the same time.
+void testLargeFolder() {
+    std::string outside;
+    const std::string target = freshFolder(outside);
+    constexpr int kFiles = 3001;
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string p = testfs::join(target, "f" + std::to_string(i).append(".log"));
+        testfs::writeFile(p, 0);
+        testfs::setMtime(p, i % 2 ? kNow - kHour : kNow - 100 * kHour);
+    }
+    const std::uint64_t old = (kFiles + 1) / 2;
+    RunOptions options;
+    options.now = [] { return kNow; };
+    options.collectNames = true;
+    check::context = "a folder of 3001 files, dry run";
+    options.dryRun = true;
+    const JobReport dry = runJob(target, "24", testContext(), options);
+    CHECK_EQ(dry.examined, std::uint64_t(kFiles));
+    CHECK_EQ(dry.wouldDelete.size(), old);
+    CHECK_EQ(listOrdinaryFiles(target).size(), std::size_t(kFiles));
+    check::context = "a folder of 3001 files";
+    options.dryRun = false;
+    const JobReport real = runJob(target, "24", testContext(), options);
+    CHECK_EQ(real.examined, std::uint64_t(kFiles));
+    CHECK_EQ(real.deleted, old);
+    CHECK_EQ(real.kept.newer, kFiles - old);
+    CHECK_EQ(std::set<std::string>(real.deletedNames.begin(), real.deletedNames.end()).size(), old);
+    const std::vector<std::string> left = listOrdinaryFiles(target);
+    CHECK_EQ(left.size(), std::size_t(kFiles - old));
+    CHECK(std::all_of(left.begin(), left.end(),
+                      [](const std::string& name) { return std::stoi(name.substr(1)) % 2 == 1; }));
+    check::context.clear();
+}
+
 // The clock is asked per file, so a run that spans the moment a file comes of age sees it.
 void testClockReadPerFile() {
     std::string outside;
@@ -1404,6 +1439,7 @@ int main() {
     testListOrdinaryFiles();
     testLongPath();
     testClockReadPerFile();
+    testLargeFolder();
     testOtherFileSystem();
     testfs::removeTree(gRoot);
     return check::finish();
