@@ -1,5 +1,7 @@
-// The POSIX back end: everything relative to one handle on the target folder, so a folder
-// swapped for a link during the run changes nothing, and no link is ever followed.
+// The POSIX back end. The job's folder is resolved once, by hand, one component at a time
+// (links on the way followed only where no other account could have placed them); from then
+// on everything is relative to that one handle, so a folder swapped for a link during the run
+// changes nothing, and no link inside the folder is ever followed.
 
 #ifndef _WIN32
 
