@@ -1,11 +1,19 @@
 // Benchmark of the deletion engine against GNU find and a minimal loop of the same system
-// calls, on a folder of N files in a tmpfs, half of them past the threshold.
+// calls, on a folder of N files, half of them past the threshold, in a tmpfs and on ext4.
 //
-//   bench_engine [--files N] [--rounds R] [--dir PARENT] [--memory N]
+//   bench_engine [--files N] [--rounds R] [--fs tmpfs|ext4|both] [--dir PARENT] [--memory N]
 //
-// Each contender runs as a child process of its own on a freshly built folder, in turn, for
-// R rounds; the wall time and the child's peak memory (ru_maxrss) are taken per run, and the
-// medians and ratios printed. --memory N measures only the engine's peak memory on N files.
+// Each contender runs as a child process of its own on a freshly built folder; the three run
+// one after another within each round, starting with another one each round, so that they
+// share the machine's mood. Per run: wall time, CPU time (user + system) and peak memory.
+// Printed: min / median / max of each, and of the per-round ratios engine / peer. The verdict
+// is taken on the median of the per-round CPU ratios, which a busy machine disturbs least.
+//
+// File systems: as root, the program makes a private mount namespace and mounts a fresh tmpfs
+// and a loop-mounted ext4 image of its own under PARENT (default $TMPDIR or /tmp); both vanish
+// with it. Elsewhere it uses PARENT as it is and says which file system that is.
+// --memory N: the peak memory of the engine and of its peers on N files (default 1,000,000;
+// 0 leaves it out).
 
 #include "common/BenchCommon.h"
 #include "engine/Engine.h"
@@ -22,9 +30,14 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+#ifdef __linux__
+#include <sched.h>
+#include <sys/mount.h>
+#endif
 
 extern char** environ;
 
@@ -145,12 +158,12 @@ struct Contender {
     std::vector<Sample> samples;
 };
 
-std::string defaultParent() {
-    struct stat st;
-    if (::stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) && ::access("/dev/shm", W_OK) == 0)
-        return "/dev/shm";
-    const char* tmp = std::getenv("TMPDIR");
-    return tmp && *tmp ? tmp : "/tmp";
+std::vector<Contender> contendersFor(const std::string& dir) {
+    return {
+        {"engine", {gSelf, "--child-engine", dir}, {}},
+        {"find", {"find", dir, "-maxdepth", "1", "-type", "f", "-mmin", kFindMinutes, "-delete"}, {}},
+        {"minimal loop", {gSelf, "--child-loop", dir}, {}},
+    };
 }
 
 std::int64_t nowSeconds() {
@@ -159,19 +172,199 @@ std::int64_t nowSeconds() {
         .count();
 }
 
-int measureMemory(const std::string& dir, long files) {
-    std::printf("building %ld files in %s ...\n", files, dir.c_str());
+struct Spread {
+    double min = 0, median = 0, max = 0;
+};
+Spread spreadOf(std::vector<double> v) {
+    if (v.empty())
+        return {};
+    const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+    return {*lo, median(v), *hi};
+}
+
+std::string fileSystemOf(const std::string& path) {
+    struct statfs fs;
+    if (::statfs(path.c_str(), &fs) != 0)
+        return "unknown";
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x01021994UL:
+        return "tmpfs";
+    case 0xEF53UL:
+        return "ext2/3/4";
+    case 0x9123683EUL:
+        return "btrfs";
+    case 0x58465342UL:
+        return "xfs";
+    case 0x794c7630UL:
+        return "overlayfs";
+    default:
+        return "other";
+    }
+}
+
+// ---- File systems of our own ----------------------------------------------------------
+
+bool gPrivateMounts = false;
+
+// As root: a mount namespace of our own, so every mount vanishes with this process.
+void enterPrivateMounts() {
+#ifdef __linux__
+    if (::geteuid() != 0)
+        return;
+    gPrivateMounts =
+        ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+#endif
+}
+
+// Mounts a fresh file system of kind ("tmpfs" or "ext4") on a new folder under parent, big
+// enough for files; returns the folder, or an empty text and why not.
+std::string mountFresh(const std::string& parent, const std::string& kind, long files, std::string& why) {
+    if (!gPrivateMounts) {
+        why = "needs root (a private mount namespace)";
+        return {};
+    }
+#ifdef __linux__
+    const std::string place = parent + "/scythorn-bench-" + kind + "-" + std::to_string(::getpid());
+    if (::mkdir(place.c_str(), 0755) != 0 && errno != EEXIST) {
+        why = std::string("mkdir: ") + std::strerror(errno);
+        return {};
+    }
+    if (kind == "tmpfs") {
+        const std::string options = "size=2g,nr_inodes=" + std::to_string(files * 2 + 1000);
+        if (::mount("tmpfs", place.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+            why = std::string("mount tmpfs: ") + std::strerror(errno);
+            return {};
+        }
+        return place;
+    }
+    // ext4 in a sparse image file, mounted through a loop device that frees itself.
+    const std::string image = place + ".img";
+    const std::string megabytes = std::to_string(256 + files / 1000);
+    const std::string inodes = std::to_string(files * 2 + 1000);
+    const std::vector<std::vector<std::string>> steps = {
+        {"truncate", "-s", megabytes + "M", image},
+        {"mkfs.ext4", "-q", "-F", "-N", inodes, image},
+        {"mount", "-o", "loop", image, place},
+    };
+    for (const auto& step : steps) {
+        if (runChild(step).status != 0) {
+            why = step[0] + " failed";
+            ::unlink(image.c_str());
+            return {};
+        }
+    }
+    ::unlink(image.c_str()); // the mount keeps it while it lasts
+    return place;
+#else
+    (void)parent, (void)kind, (void)files;
+    why = "no private mounts on this system";
+    return {};
+#endif
+}
+
+void unmount(const std::string& place) {
+#ifdef __linux__
+    if (gPrivateMounts)
+        ::umount2(place.c_str(), MNT_DETACH);
+#endif
+    ::rmdir(place.c_str());
+}
+
+// ---- One comparison -------------------------------------------------------------------
+
+// Runs the three contenders for rounds rounds on files files in a folder under parent.
+// Returns true when all of them left exactly the new half each time; met: the targets.
+bool compare(const std::string& label, const std::string& parent, long files, int rounds, bool& met) {
+    const std::string dir = parent + "/files";
+    std::vector<Contender> contenders = contendersFor(dir);
+    std::printf("\n== %s (%s): %ld files, half past the threshold, %d rounds\n", label.c_str(),
+                fileSystemOf(parent).c_str(), files, rounds);
     std::fflush(stdout);
-    buildFolder(dir, files, nowSeconds());
-    const Sample idle = runChild({gSelf, "--child-idle", dir});
-    const Sample s = runChild({gSelf, "--child-engine", dir});
-    const long left = countEntries(dir);
+    bool allRight = true;
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t k = 0; k < contenders.size(); ++k) {
+            Contender& c = contenders[(k + static_cast<std::size_t>(round)) % contenders.size()];
+            buildFolder(dir, files, nowSeconds());
+            ::sync();
+            const Sample s = runChild(c.args);
+            const long left = countEntries(dir);
+            if (s.status != 0 || left != files - files / 2) {
+                std::printf("%s: exit %d, %ld files left instead of %ld\n", c.name, s.status, left,
+                            files - files / 2);
+                allRight = false;
+            }
+            c.samples.push_back(s);
+        }
+    }
     removeFolder(dir);
-    std::printf("engine on %ld files: %.3f s, peak memory %.1f MB (an idle child: %.1f MB), %ld files left\n",
-                files, s.seconds, s.maxRssKb / 1024.0, idle.maxRssKb / 1024.0, left);
-    const bool ok = s.status == 0 && left == files / 2;
-    std::printf("target: peak memory <= 100 MB: %s\n", s.maxRssKb <= 100 * 1024 && ok ? "met" : "MISSED");
-    return ok ? 0 : 1;
+
+    std::printf("%-13s %-26s %-26s %s\n", "", "wall s (min / median / max)", "cpu s (min / median / max)",
+                "peak MB");
+    for (const Contender& c : contenders) {
+        std::vector<double> wall, cpu;
+        long rss = 0;
+        for (const Sample& s : c.samples) {
+            wall.push_back(s.seconds);
+            cpu.push_back(s.cpuSeconds);
+            rss = std::max(rss, s.maxRssKb);
+        }
+        const Spread w = spreadOf(wall), u = spreadOf(cpu);
+        std::printf("%-13s %.4f / %.4f / %.4f   %.4f / %.4f / %.4f   %.1f\n", c.name, w.min, w.median, w.max,
+                    u.min, u.median, u.max, rss / 1024.0);
+    }
+    // Ratios of runs of the same round: they shared the machine's load.
+    std::printf(
+        "per-round ratios    wall (min / median / max)   cpu (min / median / max)   target (cpu median)\n");
+    met = true;
+    const double targets[] = {0, 1.00, 1.05};
+    for (std::size_t peer = 1; peer < contenders.size(); ++peer) {
+        std::vector<double> wall, cpu;
+        for (int round = 0; round < rounds; ++round) {
+            const Sample& e = contenders[0].samples[static_cast<std::size_t>(round)];
+            const Sample& p = contenders[peer].samples[static_cast<std::size_t>(round)];
+            wall.push_back(e.seconds / p.seconds);
+            if (p.cpuSeconds > 0)
+                cpu.push_back(e.cpuSeconds / p.cpuSeconds);
+        }
+        const Spread w = spreadOf(wall), u = spreadOf(cpu);
+        const bool ok = u.median <= targets[peer];
+        met = met && ok;
+        std::printf("engine / %-12s %.3f / %.3f / %.3f       %.3f / %.3f / %.3f        <= %.2f %s\n",
+                    contenders[peer].name, w.min, w.median, w.max, u.min, u.median, u.max, targets[peer],
+                    ok ? "met" : "MISSED");
+    }
+    std::fflush(stdout);
+    return allRight;
+}
+
+// The peak memory of each contender on files files, one run each.
+bool measureMemory(const std::string& parent, long files) {
+    const std::string dir = parent + "/files";
+    std::printf("\n== peak memory (%s): %ld files\n", fileSystemOf(parent).c_str(), files);
+    std::fflush(stdout);
+    const Sample idle = runChild({gSelf, "--child-idle", dir});
+    bool ok = true;
+    long engineKb = 0;
+    for (Contender& c : contendersFor(dir)) {
+        buildFolder(dir, files, nowSeconds());
+        const Sample s = runChild(c.args);
+        const long left = countEntries(dir);
+        ok = ok && s.status == 0 && left == files - files / 2;
+        if (c.name == std::string("engine"))
+            engineKb = s.maxRssKb;
+        std::printf("%-13s %.3f s wall, %.3f s cpu, peak memory %.1f MB, %ld files left\n", c.name, s.seconds,
+                    s.cpuSeconds, s.maxRssKb / 1024.0, left);
+    }
+    removeFolder(dir);
+    std::printf("(an idle child: %.1f MB)\n", idle.maxRssKb / 1024.0);
+    std::printf("target: engine peak memory <= 100 MB: %s\n",
+                engineKb <= 100 * 1024 && ok ? "met" : "MISSED");
+    return ok;
+}
+
+std::string defaultParent() {
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp && *tmp ? tmp : "/tmp";
 }
 
 } // namespace
@@ -197,67 +390,61 @@ int main(int argc, char** argv) {
 
     long files = 200000;
     int rounds = 5;
-    long memoryFiles = 0;
+    long memoryFiles = 1000000;
+    std::string kinds = "both";
     std::string parent = defaultParent();
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--files" && i + 1 < argc)
             files = std::atol(argv[++i]);
         else if (a == "--rounds" && i + 1 < argc)
-            rounds = std::atoi(argv[++i]);
+            rounds = std::max(1, std::atoi(argv[++i]));
         else if (a == "--dir" && i + 1 < argc)
             parent = argv[++i];
         else if (a == "--memory" && i + 1 < argc)
             memoryFiles = std::atol(argv[++i]);
+        else if (a == "--fs" && i + 1 < argc)
+            kinds = argv[++i];
         else {
-            std::fprintf(stderr, "usage: %s [--files N] [--rounds R] [--dir PARENT] [--memory N]\n", argv[0]);
+            std::fprintf(
+                stderr,
+                "usage: %s [--files N] [--rounds R] [--fs tmpfs|ext4|both] [--dir PARENT] [--memory N]\n",
+                argv[0]);
             return 2;
         }
     }
-    const std::string dir = parent + "/scythorn-bench-" + std::to_string(::getpid());
-    if (memoryFiles > 0)
-        return measureMemory(dir, memoryFiles);
+    enterPrivateMounts();
+    std::vector<std::string> wanted;
+    if (kinds == "both" || kinds == "tmpfs")
+        wanted.push_back("tmpfs");
+    if (kinds == "both" || kinds == "ext4")
+        wanted.push_back("ext4");
 
-    std::vector<Contender> contenders = {
-        {"engine", {gSelf, "--child-engine", dir}, {}},
-        {"find", {"find", dir, "-maxdepth", "1", "-type", "f", "-mmin", kFindMinutes, "-delete"}, {}},
-        {"minimal loop", {gSelf, "--child-loop", dir}, {}},
-    };
-    std::printf("%ld files in %s, half past the threshold, %d rounds\n", files, parent.c_str(), rounds);
-    bool allRight = true;
-    for (int round = 0; round < rounds; ++round) {
-        // In turn, starting with another contender each round.
-        for (std::size_t k = 0; k < contenders.size(); ++k) {
-            Contender& c = contenders[(k + static_cast<std::size_t>(round)) % contenders.size()];
-            buildFolder(dir, files, nowSeconds());
-            const Sample s = runChild(c.args);
-            const long left = countEntries(dir);
-            if (s.status != 0 || left != files - files / 2) {
-                std::printf("%s: exit %d, %ld files left instead of %ld\n", c.name, s.status, left,
-                            files - files / 2);
-                allRight = false;
-            }
-            c.samples.push_back(s);
+    bool allRight = true, allMet = true;
+    std::string memoryPlace;
+    for (const std::string& kind : wanted) {
+        std::string why;
+        const std::string place =
+            mountFresh(parent, kind, kind == "tmpfs" ? std::max(files, memoryFiles) : files, why);
+        bool met = false;
+        if (place.empty()) {
+            // No mount of our own: the folder given, whatever it is, said aloud.
+            std::printf("\n(%s: %s; measuring in %s instead)\n", kind.c_str(), why.c_str(), parent.c_str());
+            const std::string scratch = parent + "/scythorn-bench-" + std::to_string(::getpid());
+            ::mkdir(scratch.c_str(), 0755);
+            allRight = compare(kind + " wanted, folder on disk", scratch, files, rounds, met) && allRight;
+            allMet = allMet && met;
+            if (memoryFiles > 0)
+                allRight = measureMemory(scratch, memoryFiles) && allRight;
+            ::rmdir(scratch.c_str());
+            break; // one folder is measured once
         }
+        allRight = compare(kind, place, files, rounds, met) && allRight;
+        allMet = allMet && met;
+        if (kind == "tmpfs" && memoryFiles > 0)
+            allRight = measureMemory(place, memoryFiles) && allRight;
+        unmount(place);
     }
-    removeFolder(dir);
-
-    std::vector<double> wall, cpu;
-    for (const Contender& c : contenders) {
-        std::vector<double> t, u;
-        long rss = 0;
-        for (const Sample& s : c.samples) {
-            t.push_back(s.seconds);
-            u.push_back(s.cpuSeconds);
-            rss = std::max(rss, s.maxRssKb);
-        }
-        wall.push_back(median(t));
-        cpu.push_back(median(u));
-        std::printf("%-13s median wall %.4f s (%.0f ns a file), cpu %.4f s, peak memory %.1f MB\n", c.name,
-                    wall.back(), wall.back() * 1e9 / double(files), cpu.back(), rss / 1024.0);
-    }
-    std::printf("ratios of medians     wall    cpu\n");
-    std::printf("engine / find         %.3f   %.3f   (target <= 1.00)\n", wall[0] / wall[1], cpu[0] / cpu[1]);
-    std::printf("engine / minimal loop %.3f   %.3f   (target <= 1.10)\n", wall[0] / wall[2], cpu[0] / cpu[2]);
+    std::printf("\n%s\n", allMet ? "all ratio targets met" : "some ratio target MISSED");
     return allRight ? 0 : 1;
 }

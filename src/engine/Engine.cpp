@@ -3,6 +3,7 @@
 
 #include "engine/Backend.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -38,16 +39,20 @@ std::int64_t roundedAgeHours(std::int64_t ageSeconds) {
     return negative ? -h : h;
 }
 
-bool oldEnough(std::int64_t mtimeSeconds, std::int64_t nowSeconds, int threshold) {
-    // Clamp instead of overflowing on absurd timestamps.
-    std::int64_t age;
+bool thresholdUsable(std::string_view zeit) {
+    return zeit.find('\0') == std::string_view::npos && thresholdFromText(zeit) > 0;
+}
+
+std::int64_t ageSeconds(std::int64_t mtimeSeconds, std::int64_t nowSeconds) {
     if (mtimeSeconds < 0 && nowSeconds > INT64_MAX + mtimeSeconds)
-        age = INT64_MAX;
-    else if (mtimeSeconds > 0 && nowSeconds < INT64_MIN + mtimeSeconds)
-        age = INT64_MIN;
-    else
-        age = nowSeconds - mtimeSeconds;
-    return threshold < roundedAgeHours(age);
+        return INT64_MAX;
+    if (mtimeSeconds > 0 && nowSeconds < INT64_MIN + mtimeSeconds)
+        return INT64_MIN;
+    return nowSeconds - mtimeSeconds;
+}
+
+bool oldEnough(std::int64_t mtimeSeconds, std::int64_t nowSeconds, int threshold) {
+    return threshold < roundedAgeHours(ageSeconds(mtimeSeconds, nowSeconds));
 }
 
 Verdict judge(const EntryState& entry, std::int64_t nowSeconds, int threshold) {
@@ -76,53 +81,6 @@ Verdict judge(const EntryState& entry, std::int64_t nowSeconds, int threshold) {
 
 namespace {
 
-bool isSeparator(char c, GuardStyle style) {
-    return c == '/' || (style == GuardStyle::Windows && c == '\\');
-}
-
-std::string withoutTrailingSeparators(std::string path, GuardStyle style) {
-    // Keep a root: "/" and "C:\" stay as they are.
-    const std::size_t keep = style == GuardStyle::Windows && path.size() >= 2 && path[1] == ':' ? 3 : 1;
-    while (path.size() > keep && isSeparator(path.back(), style))
-        path.pop_back();
-    return path;
-}
-
-// The first n characters (code points) of a UTF-8 text.
-std::string firstCharacters(const std::string& text, std::size_t n) {
-    std::size_t i = 0;
-    for (std::size_t count = 0; i < text.size() && count < n; ++count) {
-        ++i;
-        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
-            ++i;
-    }
-    return text.substr(0, i);
-}
-
-bool samePathWindows(const std::string& a, const std::string& b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x == '/')
-            x = '\\';
-        if (y == '/')
-            y = '\\';
-        if (x >= 'A' && x <= 'Z')
-            x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = char(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
-constexpr const char* posixSystemFolders[] = {
-    "/",    "/bin",  "/boot", "/dev", "/etc",     "/lib",     "/lib32",         "/lib64",    "/proc", "/root",
-    "/run", "/sbin", "/sys",  "/usr", "/usr/bin", "/usr/lib", "/usr/local/bin", "/usr/sbin", "/var",
-};
-
 GuardStyle resolve(GuardStyle style) {
     if (style != GuardStyle::Native)
         return style;
@@ -133,38 +91,211 @@ GuardStyle resolve(GuardStyle style) {
 #endif
 }
 
-std::vector<std::string> programFolders(const std::string& appPath, GuardStyle style) {
-    if (appPath.empty())
+// The components of path between separators, without "." and with ".." taking the previous
+// one away (never above the root).
+std::vector<std::string_view> components(std::string_view path, bool windows) {
+    std::vector<std::string_view> parts;
+    std::size_t i = 0;
+    while (i < path.size()) {
+        std::size_t j = i;
+        while (j < path.size() && path[j] != '/' && !(windows && path[j] == '\\'))
+            ++j;
+        std::string_view part = path.substr(i, j - i);
+        if (windows && part != "." && part != "..") {
+            // Windows drops trailing dots and blanks: "C:\Windows." is C:\Windows.
+            while (!part.empty() && (part.back() == '.' || part.back() == ' '))
+                part.remove_suffix(1);
+        }
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        i = j + 1;
+    }
+    return parts;
+}
+
+// "/a//b/./c/" is "/a/b/c". Empty for a path that is not absolute.
+std::string normalPosix(std::string_view path) {
+    if (path.empty() || path[0] != '/')
         return {};
-    const std::string app = withoutTrailingSeparators(appPath, style);
-    const char sep = style == GuardStyle::Windows ? '\\' : '/';
-    const std::string base = isSeparator(app.back(), style) ? app : app + sep;
-    return {app, base + "Ops", base + "Jobs"};
+    std::string out;
+    for (std::string_view part : components(path, false)) {
+        out += '/';
+        out += part;
+    }
+    return out.empty() ? "/" : out;
+}
+
+bool isLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// One spelling of a Windows path: small ASCII letters, "\" separators, no \\?\ prefix, no
+// trailing separator but at a root ("c:\", "\\server\share"). Empty when not absolute.
+std::string normalWindows(std::string_view path) {
+    std::string p(path);
+    for (char& c : p) {
+        if (c == '/')
+            c = '\\';
+        else if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    std::string_view rest = p;
+    std::string root;
+    if (rest.starts_with("\\\\?\\unc\\") || rest.starts_with("\\??\\unc\\"))
+        rest = rest.substr(8), root = "\\\\";
+    else if (rest.starts_with("\\\\?\\") || rest.starts_with("\\\\.\\") || rest.starts_with("\\??\\"))
+        rest = rest.substr(4);
+    else if (rest.starts_with("\\\\"))
+        rest = rest.substr(2), root = "\\\\";
+    std::vector<std::string_view> parts;
+    if (root.empty()) {
+        if (rest.size() < 3 || !isLetter(rest[0]) || rest[1] != ':' || rest[2] != '\\')
+            return {};
+        root = std::string(rest.substr(0, 3));
+        parts = components(rest.substr(3), true);
+    } else {
+        parts = components(rest, true);
+        if (parts.size() < 2)
+            return {}; // "\\server" alone names no folder
+        root += std::string(parts[0]) + "\\" + std::string(parts[1]);
+        parts.erase(parts.begin(), parts.begin() + 2);
+    }
+    std::string out = root;
+    for (std::string_view part : parts) {
+        if (out.back() != '\\')
+            out += '\\';
+        out += part;
+    }
+    return out;
+}
+
+bool isWindowsRoot(const std::string& normal) {
+    if (normal.size() == 3 && normal[1] == ':')
+        return true; // "c:\"
+    return normal.starts_with("\\\\") && std::count(normal.begin() + 2, normal.end(), '\\') == 1;
+}
+
+// The folder above a normalised Windows path, or the path itself at a root.
+std::string windowsParent(const std::string& normal) {
+    if (isWindowsRoot(normal))
+        return normal;
+    const std::size_t cut = normal.rfind('\\');
+    return cut == 2 && normal[1] == ':' ? normal.substr(0, 3) : normal.substr(0, cut);
+}
+
+// The Windows system folders, normalised: the system folder, the Windows folder above it,
+// Program Files, Program Files (x86) and ProgramData of its drive, and natively those the
+// system reports.
+std::vector<std::string> windowsSystemFolders(const GuardContext& context, bool nativeFolders) {
+    std::vector<std::string> folders;
+    const std::string system = normalWindows(context.systemDir);
+    if (!system.empty()) {
+        folders.push_back(system);
+        folders.push_back(windowsParent(system));
+        if (system[1] == ':') {
+            const std::string drive = system.substr(0, 3);
+            for (const char* name : {"program files", "program files (x86)", "programdata"})
+                folders.push_back(drive + name);
+        }
+    }
+    if (nativeFolders)
+        for (const std::string& f : detail::nativeSystemFolders())
+            if (std::string n = normalWindows(f); !n.empty())
+                folders.push_back(std::move(n));
+    return folders;
+}
+
+// The tops of the POSIX system trees; "lib" stands for every top folder whose name begins so.
+constexpr std::string_view posixSystemTops[] = {"usr", "etc",  "boot", "bin", "sbin", "lib",
+                                                "opt", "proc", "sys",  "dev", "run",  "var"};
+
+bool within(std::string_view path, std::string_view top) {
+    return path == top || (path.starts_with(top) && path.size() > top.size() && path[top.size()] == '/');
+}
+
+// A normalised absolute POSIX path: inside one of the system's trees?
+bool inPosixSystemTree(const std::string& path) {
+    if (path == "/" || path == "/root")
+        return true;
+    // The scratch and log areas people clean stay usable.
+    if (within(path, "/var/tmp"))
+        return false;
+    if ((within(path, "/var/log") && path != "/var/log") ||
+        (within(path, "/var/cache") && path != "/var/cache"))
+        return false;
+    const std::string_view first = std::string_view(path).substr(1, path.find('/', 1) - 1);
+    for (std::string_view top : posixSystemTops)
+        if (first == top || (top == "lib" && first.starts_with("lib")))
+            return true;
+    return false;
 }
 
 } // namespace
 
-GuardReason guardReason(const std::string& folder, const GuardContext& context, GuardStyle style) {
-    style = resolve(style);
+namespace detail {
+
+std::vector<std::string> programFolders(const std::string& appPath, GuardStyle style) {
+    if (appPath.empty())
+        return {};
+    const std::string sep = style == GuardStyle::Windows ? "\\" : "/";
+    return {appPath, appPath + sep + "Ops", appPath + sep + "Jobs"};
+}
+
+GuardReason guardByText(const std::string& folder, const GuardContext& context, GuardStyle style,
+                        bool nativeFolders) {
     if (style == GuardStyle::Windows) {
-        const std::string& s = context.systemDir;
-        if (!s.empty() &&
-            (folder == s || folder == firstCharacters(s, 10) || folder == firstCharacters(s, 3)))
-            return GuardReason::SystemFolder;
-        const std::string f = withoutTrailingSeparators(folder, style);
+        const std::string f = normalWindows(folder);
+        if (f.empty())
+            return GuardReason::None;
         for (const std::string& p : programFolders(context.appPath, style))
-            if (samePathWindows(f, p))
+            if (normalWindows(p) == f)
                 return GuardReason::ProgramFolder;
+        if (isWindowsRoot(f))
+            return GuardReason::SystemFolder;
+        for (const std::string& s : windowsSystemFolders(context, nativeFolders))
+            if (s == f)
+                return GuardReason::SystemFolder;
         return GuardReason::None;
     }
-    const std::string f = withoutTrailingSeparators(folder, style);
-    for (const char* s : posixSystemFolders)
-        if (f == s)
-            return GuardReason::SystemFolder;
+    const std::string f = normalPosix(folder);
+    if (f.empty())
+        return GuardReason::None;
     for (const std::string& p : programFolders(context.appPath, style))
-        if (f == p)
+        if (normalPosix(p) == f)
             return GuardReason::ProgramFolder;
-    return GuardReason::None;
+    return inPosixSystemTree(f) ? GuardReason::SystemFolder : GuardReason::None;
+}
+
+std::vector<GuardedFolder> guardedFolders(const GuardContext& context) {
+    const GuardStyle style = resolve(GuardStyle::Native);
+    std::vector<GuardedFolder> folders;
+    for (std::string& p : programFolders(context.appPath, style))
+        folders.push_back({std::move(p), GuardReason::ProgramFolder});
+    if (style == GuardStyle::Windows) {
+        for (std::string& s : windowsSystemFolders(context, true))
+            folders.push_back({std::move(s), GuardReason::SystemFolder});
+    } else {
+        folders.push_back({"/", GuardReason::SystemFolder});
+        for (std::string_view top : posixSystemTops)
+            folders.push_back({"/" + std::string(top), GuardReason::SystemFolder});
+        for (const char* more : {"/lib32", "/lib64", "/libx32", "/root"})
+            folders.push_back({more, GuardReason::SystemFolder});
+    }
+    return folders;
+}
+
+} // namespace detail
+
+GuardReason guardReason(const std::string& folder, const GuardContext& context, GuardStyle style) {
+    const bool native = style == GuardStyle::Native;
+    const GuardReason byText = detail::guardByText(folder, context, resolve(style), native);
+    if (byText != GuardReason::None || !native || !isAbsolutePath(folder))
+        return byText;
+    return detail::guardByIdentity(folder, context);
 }
 
 bool folderRefused(const std::string& folder, const GuardContext& context) {
@@ -190,6 +321,26 @@ bool isAbsolutePath(std::string_view folder) {
 
 // ---- Running a job --------------------------------------------------------------------
 
+namespace {
+
+// A threshold text as it can stand in one line of trace.
+std::string printable(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f || c == '"' || c == '\\') {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\x%02x", u);
+            out += buffer;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 JobReport runJob(const std::string& folder, std::string_view zeit, const GuardContext& context,
                  const RunOptions& options) {
     JobReport report;
@@ -199,7 +350,11 @@ JobReport runJob(const std::string& folder, std::string_view zeit, const GuardCo
         report.skipReason = SkipReason::NoFolder;
     } else if (!isAbsolutePath(folder)) {
         report.skipReason = SkipReason::NotAbsolute;
-    } else if (const GuardReason g = guardReason(folder, context); g != GuardReason::None) {
+    } else if (!thresholdUsable(zeit)) {
+        report.skipReason = SkipReason::BadThreshold;
+        report.skipDetail = "threshold \"" + printable(zeit) + "\"";
+    } else if (const GuardReason g = detail::guardByText(folder, context, resolve(GuardStyle::Native), true);
+               g != GuardReason::None) {
         report.skipReason = SkipReason::Refused;
         report.guard = g;
     } else {
@@ -222,9 +377,13 @@ const char* skipReasonText(SkipReason reason) {
     case SkipReason::Refused:
         return "the folder is protected";
     case SkipReason::Missing:
-        return "the folder does not exist, is not a folder or is a link";
+        return "the folder does not exist or is not a folder";
     case SkipReason::Unreadable:
         return "the folder cannot be read";
+    case SkipReason::BadThreshold:
+        return "the threshold is not a whole number of hours from 1 up";
+    case SkipReason::UnsafePath:
+        return "the way to the folder passes through another account's folder or link";
     }
     return "";
 }
@@ -321,22 +480,11 @@ void addFailure(JobReport& report, const RunOptions& options, const std::string&
         report.failures.push_back(Failure{name, std::move(reason)});
 }
 
-std::vector<GuardedFolder> guardedFolders(const GuardContext& context) {
-    const GuardStyle style = resolve(GuardStyle::Native);
-    std::vector<GuardedFolder> folders;
-    if (style == GuardStyle::Windows) {
-        if (!context.systemDir.empty()) {
-            folders.push_back({context.systemDir, GuardReason::SystemFolder});
-            folders.push_back({firstCharacters(context.systemDir, 10), GuardReason::SystemFolder});
-            folders.push_back({firstCharacters(context.systemDir, 3), GuardReason::SystemFolder});
-        }
-    } else {
-        for (const char* s : posixSystemFolders)
-            folders.push_back({s, GuardReason::SystemFolder});
-    }
-    for (std::string& p : programFolders(context.appPath, style))
-        folders.push_back({std::move(p), GuardReason::ProgramFolder});
-    return folders;
+void listingFailed(JobReport& report, std::string reason) {
+    report.skipReason = SkipReason::Unreadable;
+    report.skipDetail = std::move(reason);
+    report.examined = 0;
+    report.kept = {};
 }
 
 std::int64_t systemNow() {

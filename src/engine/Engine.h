@@ -20,6 +20,15 @@ namespace engine {
 // are skipped, an empty or non-numeric text is 0, an absurdly long number is clamped.
 int thresholdFromText(std::string_view zeit);
 
+// True when a job can run with this threshold text: it holds no NUL and its leading number
+// is at least 1. A missing, empty, "0", negative or non-numeric threshold would make every
+// file older than half an hour count as old, so such a job is skipped instead. Thresholds
+// above 48 stay usable (they delete less).
+bool thresholdUsable(std::string_view zeit);
+
+// now - mtime in seconds, clamped to the range of the type instead of overflowing.
+std::int64_t ageSeconds(std::int64_t mtimeSeconds, std::int64_t nowSeconds);
+
 // H: the age in whole hours as the age rule counts it. Hundredths of an hour are rounded
 // half away from zero, then whole hours half to even (24.50 h -> 24, 24.51 h -> 25,
 // 1.50 h -> 2). Negative ages (files dated in the future) give H <= 0.
@@ -77,13 +86,21 @@ GuardContext guardContextFor(std::string appPath);
 
 enum class GuardReason { None, SystemFolder, ProgramFolder };
 // Which rules to apply: the native ones, or those of one platform (tests check both).
+// Native also judges the folder the path leads to on this system, by identity; the other
+// two judge the text alone.
 enum class GuardStyle { Native, Windows, Posix };
 
-// Windows: the folder equals, exactly and case-sensitively, the system folder, its first 10
-// characters or its first 3 characters. Elsewhere: the folder is "/" or one of the system
-// folders of the file-system hierarchy, compared exactly with trailing separators ignored.
-// Everywhere: the program's folder or its Ops or Jobs folder (trailing separators ignored;
-// on Windows without regard to letter case).
+// POSIX: "/" and the system's trees: everything under /usr, /etc, /boot, /bin, /sbin, /lib*,
+// /opt, /proc, /sys, /dev, /run and /var, except /var/tmp and the folders below /var/log and
+// /var/cache; also /root itself. "." and ".." and repeated separators are resolved first.
+// Windows (letter case, "/" or "\", trailing separators and \\?\ prefixes aside): the root
+// of every drive or share, the system folder, the Windows folder above it, Program Files,
+// Program Files (x86) and ProgramData of the system drive (natively also those the system
+// reports). Everywhere: the program's folder or its Ops or Jobs folder.
+// Natively, a folder that exists is judged again as what it is: where its links lead, every
+// place it is mounted (POSIX), its device and inode or volume and file number, so "//usr/lib",
+// "/usr/../usr/lib", a link to /usr/lib or a bind mount of it, a junction to C:\Windows or
+// C:\PROGRA~1 are refused alike.
 GuardReason guardReason(const std::string& folder, const GuardContext& context,
                         GuardStyle style = GuardStyle::Native);
 bool folderRefused(const std::string& folder, const GuardContext& context);
@@ -102,17 +119,23 @@ struct RunOptions {
     std::size_t maxFailures = 1000; // failures kept in the report (all are counted and traced)
     // The clock: seconds since 1970-01-01 UTC. Empty: the system clock.
     std::function<std::int64_t()> now;
-    // Called once after the folder has been listed and before the first file is judged.
+    // Called once after the folder has been listed and before the first file is judged. POSIX
+    // reads and handles a large folder in batches (a thousand names or so), so there it comes
+    // after the first batch; a smaller folder is listed whole.
     std::function<void()> afterListing;
 };
 
 enum class SkipReason {
     None,
-    NoFolder,    // the job names no folder
-    NotAbsolute, // not a full path
-    Refused,     // a system folder or the program's own (see guardReason)
-    Missing,     // does not exist, is not a folder, or is a link / reparse point
-    Unreadable,  // exists but cannot be opened or listed
+    NoFolder,     // the job names no folder
+    NotAbsolute,  // not a full path
+    Refused,      // a system folder or the program's own (see guardReason)
+    Missing,      // does not exist or is not a folder; too many links on the way; on Windows
+                  // also a folder that is a link or junction itself
+    Unreadable,   // exists but cannot be opened or listed
+    BadThreshold, // the threshold text is not usable (see thresholdUsable)
+    UnsafePath,   // POSIX: on the way to the folder, a folder or link of one account leads into
+                  // an entry of another, so that account could redirect the run
 };
 
 struct PlannedFile {
@@ -142,6 +165,9 @@ struct KeptCounts {
 
 struct JobReport {
     std::string folder;
+    // Where the folder led when the job started, links resolved ("/data/me/Downloads" for
+    // the link "/home/me/Downloads"); empty when the job was skipped before it was opened.
+    std::string resolvedFolder;
     int threshold = 0;
     bool skipped = false;
     SkipReason skipReason = SkipReason::None;
@@ -161,8 +187,10 @@ struct JobReport {
 };
 
 // Runs one job: deletes (or, in a dry run, lists) every ordinary file directly in folder
-// that is old enough for the threshold text zeit. The folder is opened once and every entry
-// is judged from its state right before it is deleted. Writes one line to the standard
+// that is old enough for the threshold text zeit. The folder is resolved once, one component
+// at a time (POSIX; links on the way are followed only where no other account could have
+// placed them), opened once, and every entry is judged from its state right before it is
+// deleted; links inside the folder are never followed. Writes one line to the standard
 // error stream for each skipped job and each failure; never throws for file-system errors.
 JobReport runJob(const std::string& folder, std::string_view zeit, const GuardContext& context,
                  const RunOptions& options = {});

@@ -1,5 +1,7 @@
-// The POSIX back end: everything relative to one handle on the target folder, so a folder
-// swapped for a link during the run changes nothing, and no link is ever followed.
+// The POSIX back end. The job's folder is resolved once, by hand, one component at a time
+// (links on the way followed only where no other account could have placed them); from then
+// on everything is relative to that one handle, so a folder swapped for a link during the run
+// changes nothing, and no link inside the folder is ever followed.
 
 #ifndef _WIN32
 
@@ -7,12 +9,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 namespace engine {
 
@@ -25,8 +31,15 @@ std::string errorText(int error) {
 class Fd {
   public:
     explicit Fd(int fd = -1) : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
+    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Fd& operator=(Fd&& other) noexcept {
+        if (this != &other) {
+            if (fd_ >= 0)
+                ::close(fd_);
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
     ~Fd() {
         if (fd_ >= 0)
             ::close(fd_);
@@ -37,42 +50,15 @@ class Fd {
     int fd_;
 };
 
-// The names of one folder, packed one after the other, each ended by a NUL, in blocks of a
-// megabyte: no allocation per name and no copying as the list grows (a million names of 20
-// bytes take about 21 MB).
-class NameList {
-  public:
-    void add(const char* name, std::size_t length) {
-        if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < length + 1) {
-            blocks_.emplace_back();
-            blocks_.back().reserve(std::max<std::size_t>(kBlock, length + 1));
-        }
-        blocks_.back().append(name, length + 1);
-    }
-    template <typename F> void forEach(F&& f) const {
-        for (const std::string& block : blocks_) {
-            const char* p = block.data();
-            const char* end = p + block.size();
-            while (p < end) {
-                const std::size_t length = std::strlen(p);
-                f(p, length);
-                p += length + 1;
-            }
-        }
-    }
-
-  private:
-    static constexpr std::size_t kBlock = 1 << 20;
-    std::vector<std::string> blocks_;
-};
-
 bool isDotOrDotDot(const char* name) {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
-// Lists the folder behind fd. Calls keep(name, length, d_type) for every entry but . and ..
-// Returns 0 or the errno of a failed listing.
-template <typename F> int listFolder(int fd, F&& keep) {
+// Lists the folder behind fd: keep(name, length, d_type) for every entry but . and .., and
+// flush() after every batch entries and after the last. A failed listing returns its errno
+// at once, without the flush of the entries read since the last one.
+template <typename Keep, typename Flush>
+int listFolder(int fd, std::size_t batch, Keep&& keep, Flush&& flush) {
     const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (copy < 0)
         return errno;
@@ -83,6 +69,7 @@ template <typename F> int listFolder(int fd, F&& keep) {
         return error;
     }
     int error = 0;
+    std::size_t inBatch = 0;
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(dir);
@@ -93,7 +80,13 @@ template <typename F> int listFolder(int fd, F&& keep) {
         if (isDotOrDotDot(entry->d_name))
             continue;
         keep(entry->d_name, std::strlen(entry->d_name), entry->d_type);
+        if (++inBatch == batch) {
+            flush();
+            inBatch = 0;
+        }
     }
+    if (error == 0)
+        flush();
     ::closedir(dir);
     return error;
 }
@@ -116,12 +109,275 @@ EntryState stateOf(const char* name, const struct stat& st, dev_t folderDevice) 
     return e;
 }
 
-// Opens a folder as the target of a job: never through a link in its last component.
-int openTarget(const std::string& folder) {
-    std::string path = folder;
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back(); // "link/" would follow the link even with O_NOFOLLOW
-    return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+// ---- Resolving a job's folder ---------------------------------------------------------
+
+// One step of the walk opens an entry as itself, never what it links to; on Linux O_PATH
+// needs no more than search permission on the folder above.
+#ifdef O_PATH
+constexpr int kStepFlags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
+constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int kStepFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+constexpr int kMaxLinks = 32;
+// Names judged and deleted together: small enough that their entries stay in the caches.
+constexpr std::size_t kBatch = 1024;
+constexpr int kUnsafeStep = -1;
+
+bool sameEntry(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Another account could redirect the walk here: from a folder (or link) of an ordinary
+// account other than the one running, into an entry of yet another account. What root or
+// the running account owns, only they could have changed.
+bool unsafeStep(const struct stat& from, const struct stat& to) {
+    return from.st_uid != 0 && from.st_uid != ::geteuid() && from.st_uid != to.st_uid;
+}
+
+std::string pathOf(const std::vector<std::string>& parts) {
+    std::string path;
+    for (const std::string& part : parts)
+        path += "/" + part;
+    return path.empty() ? "/" : path;
+}
+
+// Where a walk stopped for an unsafe step, for the report.
+std::string unsafeDetail(const std::string& at, const struct stat& from, const struct stat& to) {
+    return "\"" + at + "\" (account " + std::to_string(to.st_uid) +
+           ") is reached through a folder or link of account " + std::to_string(from.st_uid);
+}
+
+// Opens folder one component at a time from "/", never letting the system follow a link:
+// links are read and followed here, at most kMaxLinks of them, ".." is taken physically and
+// never above "/". With checkOwners every step must be safe (unsafeStep). On success out is
+// the folder, opened for listing, and resolved its path without links. Returns 0, an errno,
+// or kUnsafeStep with detail saying where.
+int walkTo(const std::string& folder, bool checkOwners, Fd& out, std::string& resolved, std::string& detail) {
+    const Fd root(::open("/", kFolderFlags));
+    struct stat rootStat;
+    if (root.get() < 0 || ::fstat(root.get(), &rootStat) != 0)
+        return errno;
+    Fd fd(::fcntl(root.get(), F_DUPFD_CLOEXEC, 0));
+    if (fd.get() < 0)
+        return errno;
+    struct stat here = rootStat; // the folder fd stands for
+    struct stat from = rootStat; // the last entry stepped into, folder or link: it vouches for the next
+    std::vector<std::string> done;
+    std::string todo = folder;
+    std::size_t pos = 0;
+    int links = 0;
+    for (;;) {
+        while (pos < todo.size() && todo[pos] == '/')
+            ++pos;
+        if (pos >= todo.size())
+            break;
+        const std::size_t end = std::min(todo.find('/', pos), todo.size());
+        const std::string name = todo.substr(pos, end - pos);
+        pos = end;
+        if (name == ".")
+            continue;
+        if (name == "..") {
+            if (sameEntry(here, rootStat))
+                continue;
+            Fd parent(::openat(fd.get(), "..", kFolderFlags));
+            struct stat st;
+            if (parent.get() < 0 || ::fstat(parent.get(), &st) != 0)
+                return errno;
+            if (checkOwners && unsafeStep(from, st)) {
+                detail = unsafeDetail(pathOf(done) + "/..", from, st);
+                return kUnsafeStep;
+            }
+            fd = std::move(parent);
+            here = from = st;
+            if (!done.empty())
+                done.pop_back();
+            continue;
+        }
+        struct stat st;
+        Fd child(::openat(fd.get(), name.c_str(), kStepFlags));
+        if (child.get() >= 0) {
+            if (::fstat(child.get(), &st) != 0)
+                return errno;
+        } else if (errno == ELOOP || errno == EMLINK) { // a link, where O_PATH is missing
+            if (::fstatat(fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+                return errno;
+            if (!S_ISLNK(st.st_mode))
+                return ELOOP;
+        } else {
+            return errno;
+        }
+        const std::string at = (done.empty() ? "" : pathOf(done)) + "/" + name;
+        if (checkOwners && unsafeStep(from, st)) {
+            detail = unsafeDetail(at, from, st);
+            return kUnsafeStep;
+        }
+        if (S_ISLNK(st.st_mode)) {
+            if (++links > kMaxLinks)
+                return ELOOP;
+            std::string target(PATH_MAX, '\0');
+#ifdef O_PATH
+            const ssize_t n = ::readlinkat(child.get(), "", target.data(), target.size());
+#else
+            const ssize_t n = ::readlinkat(fd.get(), name.c_str(), target.data(), target.size());
+#endif
+            if (n < 0)
+                return errno;
+            if (n == 0)
+                return ENOENT;
+            if (static_cast<std::size_t>(n) >= target.size())
+                return ENAMETOOLONG;
+            target.resize(static_cast<std::size_t>(n));
+            todo = target + todo.substr(pos);
+            pos = 0;
+            from = st;
+            if (target[0] == '/') {
+                if (checkOwners && unsafeStep(st, rootStat)) {
+                    detail = "the link \"" + at + "\" of account " + std::to_string(st.st_uid) +
+                             " leads to \"" + target + "\"";
+                    return kUnsafeStep;
+                }
+                fd = Fd(::fcntl(root.get(), F_DUPFD_CLOEXEC, 0));
+                if (fd.get() < 0)
+                    return errno;
+                here = from = rootStat;
+                done.clear();
+            }
+            continue;
+        }
+        if (!S_ISDIR(st.st_mode))
+            return ENOTDIR;
+        fd = std::move(child);
+        here = from = st;
+        done.push_back(name);
+    }
+    out = Fd(::openat(fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (out.get() < 0)
+        return errno;
+    resolved = pathOf(done);
+    return 0;
+}
+
+// ---- Judging the folder found ---------------------------------------------------------
+
+#ifdef __linux__
+struct Mount {
+    std::string device; // major:minor
+    std::string root;   // the folder of that file system mounted here
+    std::string point;  // where
+};
+
+// Mount points and roots are written with octal escapes for blanks and the like.
+std::string unescapeMount(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 3 < text.size()) {
+            const std::string digits = text.substr(i + 1, 3);
+            if (std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '7'; })) {
+                out += static_cast<char>(std::stoi(digits, nullptr, 8));
+                i += 3;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+std::vector<Mount> readMounts() {
+    std::vector<Mount> mounts;
+    std::FILE* file = std::fopen("/proc/self/mountinfo", "re");
+    if (!file)
+        return mounts;
+    char* line = nullptr;
+    std::size_t capacity = 0;
+    while (::getline(&line, &capacity, file) > 0) {
+        std::vector<std::string> fields;
+        std::string field;
+        for (const char* p = line; *p && *p != '\n'; ++p) {
+            if (*p == ' ') {
+                fields.push_back(field);
+                field.clear();
+            } else {
+                field += *p;
+            }
+        }
+        fields.push_back(field);
+        if (fields.size() >= 5)
+            mounts.push_back(Mount{fields[2], unescapeMount(fields[3]), unescapeMount(fields[4])});
+    }
+    std::free(line);
+    std::fclose(file);
+    return mounts;
+}
+
+// path with prefix (a folder) taken off the front, or false when path is not within it.
+bool below(const std::string& path, const std::string& prefix, std::string& rest) {
+    if (prefix == "/") {
+        rest = path == "/" ? "" : path;
+        return true;
+    }
+    if (path == prefix) {
+        rest.clear();
+        return true;
+    }
+    if (path.size() > prefix.size() && path.starts_with(prefix) && path[prefix.size()] == '/') {
+        rest = path.substr(prefix.size());
+        return true;
+    }
+    return false;
+}
+
+// Every path under which the folder at path is mounted (bind mounts show one file system's
+// folder in several places): path itself and the others.
+std::vector<std::string> namesThroughMounts(const std::string& path) {
+    std::vector<std::string> names{path};
+    const std::vector<Mount> mounts = readMounts();
+    // The mount holding path: the longest mount point above it, the latest among equals.
+    const Mount* holder = nullptr;
+    std::string inHolder;
+    for (const Mount& m : mounts) {
+        std::string rest;
+        if (below(path, m.point, rest) && (!holder || m.point.size() >= holder->point.size())) {
+            holder = &m;
+            inHolder = rest;
+        }
+    }
+    if (!holder)
+        return names;
+    const std::string inner =
+        holder->root == "/" ? (inHolder.empty() ? "/" : inHolder) : holder->root + inHolder;
+    for (const Mount& m : mounts) {
+        std::string rest;
+        if (m.device != holder->device || !below(inner, m.root, rest))
+            continue;
+        const std::string name = m.point == "/" ? (rest.empty() ? "/" : rest) : m.point + rest;
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    }
+    return names;
+}
+#else
+std::vector<std::string> namesThroughMounts(const std::string& path) {
+    return {path};
+}
+#endif
+
+// The guard on the folder a walk found: by every name it has, then by identity.
+GuardReason judgeFound(const struct stat& folderStat, const std::string& resolved,
+                       const GuardContext& context) {
+    for (const std::string& name : namesThroughMounts(resolved))
+        if (const GuardReason g = detail::guardByText(name, context, GuardStyle::Posix, true);
+            g != GuardReason::None)
+            return g;
+    // The same folder under yet another name ("/etc/.", a link to it, a mount of it).
+    for (const detail::GuardedFolder& g : detail::guardedFolders(context)) {
+        struct stat st;
+        if (::stat(g.path.c_str(), &st) == 0 && sameEntry(st, folderStat))
+            return g.reason;
+    }
+    return GuardReason::None;
 }
 
 } // namespace
@@ -134,16 +390,19 @@ std::vector<std::string> listOrdinaryFiles(const std::string& folder) {
     struct stat folderStat;
     if (::fstat(fd.get(), &folderStat) != 0)
         return names;
-    listFolder(fd.get(), [&](const char* name, std::size_t length, unsigned char type) {
-        if (name[0] == '.' || (type != DT_REG && type != DT_UNKNOWN))
-            return;
-        struct stat st;
-        if (::fstatat(fd.get(), name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-            return;
-        const EntryState e = stateOf(name, st, folderStat.st_dev);
-        if (e.kind == EntryKind::Regular && !e.hidden && !e.readOnly && !e.system)
-            names.emplace_back(name, length);
-    });
+    listFolder(
+        fd.get(), SIZE_MAX,
+        [&](const char* name, std::size_t length, unsigned char type) {
+            if (name[0] == '.' || (type != DT_REG && type != DT_UNKNOWN))
+                return;
+            struct stat st;
+            if (::fstatat(fd.get(), name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                return;
+            const EntryState e = stateOf(name, st, folderStat.st_dev);
+            if (e.kind == EntryKind::Regular && !e.hidden && !e.readOnly && !e.system)
+                names.emplace_back(name, length);
+        },
+        [] {});
     return names;
 }
 
@@ -153,14 +412,34 @@ std::string systemDirectory() {
 
 namespace detail {
 
+GuardReason guardByIdentity(const std::string& folder, const GuardContext& context) {
+    Fd fd;
+    std::string resolved, detail;
+    struct stat st;
+    if (walkTo(folder, false, fd, resolved, detail) != 0 || ::fstat(fd.get(), &st) != 0)
+        return GuardReason::None;
+    return judgeFound(st, resolved, context);
+}
+
+std::vector<std::string> nativeSystemFolders() {
+    return {};
+}
+
 void runInFolder(const std::string& folder, int threshold, const GuardContext& context,
                  const RunOptions& options, JobReport& report) {
-    const Fd fd(openTarget(folder));
-    if (fd.get() < 0) {
-        const int error = errno;
-        report.skipReason = (error == ENOENT || error == ENOTDIR || error == ELOOP) ? SkipReason::Missing
-                                                                                    : SkipReason::Unreadable;
-        report.skipDetail = errorText(error);
+    Fd fd;
+    std::string detail;
+    const int walkError = walkTo(folder, true, fd, report.resolvedFolder, detail);
+    if (walkError == kUnsafeStep) {
+        report.skipReason = SkipReason::UnsafePath;
+        report.skipDetail = detail;
+        return;
+    }
+    if (walkError != 0) {
+        report.skipReason = (walkError == ENOENT || walkError == ENOTDIR || walkError == ELOOP)
+                                ? SkipReason::Missing
+                                : SkipReason::Unreadable;
+        report.skipDetail = errorText(walkError);
         return;
     }
     struct stat folderStat;
@@ -169,84 +448,82 @@ void runInFolder(const std::string& folder, int threshold, const GuardContext& c
         report.skipDetail = errorText(errno);
         return;
     }
-    // The same folder under another name ("/etc/.", "/home/me/../../etc", a link to it).
-    for (const GuardedFolder& g : guardedFolders(context)) {
-        struct stat st;
-        if (::stat(g.path.c_str(), &st) == 0 && st.st_dev == folderStat.st_dev &&
-            st.st_ino == folderStat.st_ino) {
-            report.skipReason = SkipReason::Refused;
-            report.guard = g.reason;
-            return;
-        }
-    }
-
-    // The names, as listed at the start of the job. What the listing alone decides (hidden
-    // names, folders, links and other kinds by their type) is counted at once and not kept.
-    NameList names;
-    const int listError = listFolder(fd.get(), [&](const char* name, std::size_t length, unsigned char type) {
-        ++report.examined;
-        if (name[0] == '.') {
-            ++report.kept.hidden;
-            return;
-        }
-        switch (type) {
-        case DT_REG:
-        case DT_UNKNOWN:
-            names.add(name, length);
-            return;
-        case DT_DIR:
-            ++report.kept.subFolder;
-            return;
-        case DT_LNK:
-            ++report.kept.symlink;
-            return;
-        default:
-            ++report.kept.otherKind;
-            return;
-        }
-    });
-    if (listError != 0) {
-        report.skipReason = SkipReason::Unreadable;
-        report.skipDetail = errorText(listError);
-        report.examined = 0;
-        report.kept = {};
+    if (const GuardReason g = judgeFound(folderStat, report.resolvedFolder, context);
+        g != GuardReason::None) {
+        report.skipReason = SkipReason::Refused;
+        report.guard = g;
         return;
     }
-    if (options.afterListing)
-        options.afterListing();
 
-    names.forEach([&](const char* name, std::size_t length) {
-        // One look at the entry right before deleting it decides; links are never followed.
-        struct stat st;
-        if (::fstatat(fd.get(), name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno == ENOENT)
-                ++report.vanished;
-            else
-                addFailure(report, options, std::string(name, length), errorText(errno));
-            return;
-        }
-        const EntryState e = stateOf(name, st, folderStat.st_dev);
-        const std::int64_t now = options.now ? options.now() : systemNow();
-        const Verdict verdict = judge(e, now, threshold);
-        if (verdict != Verdict::Delete) {
-            countKept(report.kept, verdict);
-            return;
-        }
-        if (options.dryRun) {
-            report.wouldDelete.push_back(PlannedFile{std::string(name, length), e.mtime, e.size});
-            return;
-        }
-        if (::unlinkat(fd.get(), name, 0) != 0) {
-            if (errno == ENOENT)
-                ++report.vanished;
-            else
-                addFailure(report, options, std::string(name, length), errorText(errno));
-            return;
-        }
-        ++report.deleted;
-        if (options.collectNames)
-            report.deletedNames.emplace_back(name, length);
-    });
+    // The folder is read in batches, and each batch is judged and deleted while its entries
+    // are still fresh in the system's caches (twice as fast as one pass to list everything and
+    // another to delete on a large folder). Only entries already read are deleted, which
+    // leaves the rest of the listing intact. What the listing alone decides (hidden names,
+    // folders, links and other kinds by their type) is counted at once and not kept.
+    NameList<char> names;
+    bool flushed = false;
+    const auto judgeAndDelete = [&] {
+        if (!flushed && options.afterListing)
+            options.afterListing();
+        flushed = true;
+        names.forEach([&](const char* name, std::size_t length) {
+            // One look at the entry right before deleting it decides; links are never followed.
+            struct stat st;
+            if (::fstatat(fd.get(), name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                if (errno == ENOENT)
+                    ++report.vanished;
+                else
+                    addFailure(report, options, std::string(name, length), errorText(errno));
+                return;
+            }
+            const EntryState e = stateOf(name, st, folderStat.st_dev);
+            const auto nameOf = [&] { return std::string(name, length); };
+            if (!toDeleteNow(report, options, e, threshold, nameOf))
+                return;
+            if (::unlinkat(fd.get(), name, 0) != 0) {
+                if (errno == ENOENT)
+                    ++report.vanished;
+                else
+                    addFailure(report, options, std::string(name, length), errorText(errno));
+                return;
+            }
+            booked(report, options, nameOf);
+        });
+        names.clear();
+    };
+    const int listError = listFolder(
+        fd.get(), kBatch,
+        [&](const char* name, std::size_t length, unsigned char type) {
+            ++report.examined;
+            if (name[0] == '.') {
+                ++report.kept.hidden;
+                return;
+            }
+            switch (type) {
+            case DT_REG:
+            case DT_UNKNOWN:
+                names.add(name, length);
+                return;
+            case DT_DIR:
+                ++report.kept.subFolder;
+                return;
+            case DT_LNK:
+                ++report.kept.symlink;
+                return;
+            default:
+                ++report.kept.otherKind;
+                return;
+            }
+        },
+        judgeAndDelete);
+    if (listError != 0 && !flushed) {
+        listingFailed(report, errorText(listError)); // nothing done yet: skipped as unreadable
+    } else if (listError != 0) {
+        // Part of the folder is done: finish what was read, and say the rest was not.
+        judgeAndDelete();
+        ++report.examined;
+        addFailure(report, options, ".", "the folder could not be read to its end: " + errorText(listError));
+    }
 }
 
 } // namespace detail

@@ -161,33 +161,6 @@ EntryState stateOf(DWORD attributes, const FILETIME& lastWrite, std::int64_t siz
     return e;
 }
 
-// The names of one folder, packed in blocks, each ended by a NUL (see the POSIX back end).
-class NameList {
-  public:
-    void add(const wchar_t* name, std::size_t length) {
-        if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < length + 1) {
-            blocks_.emplace_back();
-            blocks_.back().reserve(std::max<std::size_t>(kBlock, length + 1));
-        }
-        blocks_.back().append(name, length + 1);
-    }
-    template <typename F> void forEach(F&& f) const {
-        for (const std::wstring& block : blocks_) {
-            const wchar_t* p = block.data();
-            const wchar_t* end = p + block.size();
-            while (p < end) {
-                const std::size_t length = std::wcslen(p);
-                f(p, length);
-                p += length + 1;
-            }
-        }
-    }
-
-  private:
-    static constexpr std::size_t kBlock = 1 << 19;
-    std::vector<std::wstring> blocks_;
-};
-
 bool isDotOrDotDot(const wchar_t* name) {
     return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
 }
@@ -240,6 +213,66 @@ bool identityOfPath(const std::string& path, Identity& id) {
     return h.valid() && identityOf(h.get(), id);
 }
 
+// A long path as people write it: C:\... or \\server\share\...
+std::wstring withoutLongPrefix(const std::wstring& path) {
+    if (path.rfind(L"\\\\?\\UNC\\", 0) == 0)
+        return L"\\\\" + path.substr(8);
+    if (path.rfind(L"\\\\?\\", 0) == 0)
+        return path.substr(4);
+    return path;
+}
+
+// Asks one of the system's text getters, get(buffer, size), which answer the length of the
+// text or, when the buffer is too small, the size it needs.
+template <typename F> std::wstring systemText(F&& get) {
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const auto n = static_cast<std::size_t>(get(buffer.data(), DWORD(buffer.size())));
+        if (n == 0)
+            return {};
+        if (n < buffer.size()) {
+            buffer.resize(n);
+            return buffer;
+        }
+        buffer.resize(n);
+    }
+    return {};
+}
+
+// The path of an open folder as the system knows it: its real letter case, long names
+// instead of 8.3 ones, junctions on the way resolved.
+std::wstring finalPath(HANDLE h) {
+    return systemText([h](wchar_t* buffer, DWORD size) {
+        return ::GetFinalPathNameByHandleW(h, buffer, size, FILE_NAME_NORMALIZED);
+    });
+}
+
+// The guard on an open folder: by its final name, then by identity with every protected
+// folder and with the root of its own volume.
+GuardReason judgeOpened(HANDLE dir, const Identity& folderId, const GuardContext& context) {
+    const std::wstring final = finalPath(dir);
+    if (!final.empty()) {
+        const GuardReason g = detail::guardByText(narrow(final), context, GuardStyle::Windows, true);
+        if (g != GuardReason::None)
+            return g;
+    }
+    for (const detail::GuardedFolder& g : detail::guardedFolders(context)) {
+        Identity id;
+        if (identityOfPath(g.path, id) && id == folderId)
+            return g.reason;
+    }
+    if (!final.empty()) {
+        std::wstring volume(final.size() + 2, L'\0');
+        if (::GetVolumePathNameW(final.c_str(), volume.data(), DWORD(volume.size()))) {
+            volume.resize(std::wcslen(volume.c_str()));
+            Identity id;
+            if (identityOfPath(narrow(volume), id) && id == folderId)
+                return GuardReason::SystemFolder;
+        }
+    }
+    return GuardReason::None;
+}
+
 bool classicDeleteOnly = false;
 
 bool deleteThrough(HANDLE h, DWORD& error) {
@@ -278,19 +311,40 @@ std::vector<std::string> listOrdinaryFiles(const std::string& folder) {
 }
 
 std::string systemDirectory() {
-    std::wstring buffer(MAX_PATH, L'\0');
-    UINT n = ::GetSystemDirectoryW(buffer.data(), UINT(buffer.size()));
-    if (n >= buffer.size()) {
-        buffer.resize(n);
-        n = ::GetSystemDirectoryW(buffer.data(), UINT(buffer.size()));
-    }
-    if (n == 0 || n >= buffer.size())
-        return {};
-    buffer.resize(n);
-    return narrow(buffer);
+    return narrow(
+        systemText([](wchar_t* buffer, DWORD size) { return ::GetSystemDirectoryW(buffer, size); }));
 }
 
 namespace detail {
+
+std::vector<std::string> nativeSystemFolders() {
+    std::vector<std::string> folders;
+    // The per-user Windows folder of a terminal server, and the shared one.
+    folders.push_back(
+        narrow(systemText([](wchar_t* buffer, DWORD size) { return ::GetWindowsDirectoryW(buffer, size); })));
+    folders.push_back(narrow(
+        systemText([](wchar_t* buffer, DWORD size) { return ::GetSystemWindowsDirectoryW(buffer, size); })));
+    for (const wchar_t* name : {L"ProgramFiles", L"ProgramFiles(x86)", L"ProgramW6432", L"ProgramData"})
+        folders.push_back(narrow(systemText(
+            [name](wchar_t* buffer, DWORD size) { return ::GetEnvironmentVariableW(name, buffer, size); })));
+    std::erase(folders, std::string());
+    return folders;
+}
+
+GuardReason guardByIdentity(const std::string& folder, const GuardContext& context) {
+    bool ok = false;
+    const std::wstring path = longPath(folder, ok);
+    if (!ok)
+        return GuardReason::None;
+    // Following links and junctions: the guard judges where they lead.
+    const Handle dir(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    Identity id;
+    if (!dir.valid() || !identityOf(dir.get(), id))
+        return GuardReason::None;
+    return judgeOpened(dir.get(), id, context);
+}
 
 void useClassicDeleteOnly(bool on) {
     classicDeleteOnly = on;
@@ -336,19 +390,18 @@ void runInFolder(const std::string& folder, int threshold, const GuardContext& c
                                 : "not a folder";
         return;
     }
-    // The same folder under another name (C:\WINDOWS\.\system32, a junction to it).
-    for (const GuardedFolder& g : guardedFolders(context)) {
-        Identity id;
-        if (identityOfPath(g.path, id) && id == folderId) {
-            report.skipReason = SkipReason::Refused;
-            report.guard = g.reason;
-            return;
-        }
+    const std::wstring final = finalPath(dir.get());
+    report.resolvedFolder = narrow(withoutLongPrefix(final.empty() ? path : final));
+    // The same folder under another name (C:\WINDOWS\.\system32, c:\PROGRA~1, a junction to it).
+    if (const GuardReason g = judgeOpened(dir.get(), folderId, context); g != GuardReason::None) {
+        report.skipReason = SkipReason::Refused;
+        report.guard = g;
+        return;
     }
 
     // The names, as listed at the start of the job. What the listing already shows to stay
     // (folders, links, hidden, system and read-only files) is counted at once and not kept.
-    NameList names;
+    NameList<wchar_t> names;
     const DWORD listError = listFolder(path, [&](const WIN32_FIND_DATAW& data) {
         ++report.examined;
         const EntryState e = stateOf(data.dwFileAttributes, data.ftLastWriteTime, 0);
@@ -359,10 +412,7 @@ void runInFolder(const std::string& folder, int threshold, const GuardContext& c
             countKept(report.kept, v);
     });
     if (listError != 0) {
-        report.skipReason = SkipReason::Unreadable;
-        report.skipDetail = errorText(listError);
-        report.examined = 0;
-        report.kept = {};
+        listingFailed(report, errorText(listError));
         return;
     }
     if (options.afterListing)
@@ -394,24 +444,15 @@ void runInFolder(const std::string& folder, int threshold, const GuardContext& c
             static_cast<std::int64_t>((std::uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
         EntryState e = stateOf(info.dwFileAttributes, info.ftLastWriteTime, size);
         e.otherFileSystem = info.dwVolumeSerialNumber != folderInfo.dwVolumeSerialNumber;
-        const std::int64_t now = options.now ? options.now() : systemNow();
-        const Verdict verdict = judge(e, now, threshold);
-        if (verdict != Verdict::Delete) {
-            countKept(report.kept, verdict);
+        const auto nameOf = [&] { return narrow(name, length); };
+        if (!toDeleteNow(report, options, e, threshold, nameOf))
             return;
-        }
-        if (options.dryRun) {
-            report.wouldDelete.push_back(PlannedFile{narrow(name, length), e.mtime, e.size});
-            return;
-        }
         DWORD error = 0;
         if (!deleteThrough(h.get(), error)) {
             addFailure(report, options, narrow(name, length), errorText(error));
             return;
         }
-        ++report.deleted;
-        if (options.collectNames)
-            report.deletedNames.push_back(narrow(name, length));
+        booked(report, options, nameOf);
     });
 }
 

@@ -48,6 +48,20 @@ void unlockFolder(const std::string& path);
 std::string onOtherFileSystem(const std::string& scratch, const std::string& folder, const std::string& name,
                               std::int64_t mtime, const std::function<bool()>& body, bool& ok);
 
+// Gives the entry itself (a link, not its target) to another account; empty on success,
+// else why not (only root can, and only on POSIX).
+std::string setOwner(const std::string& path, unsigned account);
+
+// Runs body in a child process with a private mount namespace, where bindMount may be used;
+// the mounts vanish with the child. Returns an empty text and body's result in ok, else why not.
+std::string inPrivateMounts(const std::function<bool()>& body, bool& ok);
+bool bindMount(const std::string& source, const std::string& place);
+
+// Windows: the 8.3 short form of an existing path, or empty where the system gives none.
+std::string shortPath(const std::string& path);
+// The value of an environment variable, or empty.
+std::string environment(const char* name);
+
 // Runs f and returns what it wrote to the standard error stream.
 std::string captureStderr(const std::function<void()>& f);
 

@@ -138,8 +138,7 @@ void unlockFolder(const std::string& path) {
     ::chmod(path.c_str(), 0755);
 }
 
-std::string onOtherFileSystem(const std::string& scratch, const std::string& folder, const std::string& name,
-                              std::int64_t mtime, const std::function<bool()>& body, bool& ok) {
+std::string inPrivateMounts(const std::function<bool()>& body, bool& ok) {
 #ifdef __linux__
     std::fflush(stdout);
     std::fflush(stderr);
@@ -147,15 +146,7 @@ std::string onOtherFileSystem(const std::string& scratch, const std::string& fol
     if (child < 0)
         return std::strerror(errno);
     if (child == 0) {
-        // A mount namespace of its own: the mounts vanish with the child.
-        const std::string source = scratch + "/other-fs.log";
-        const std::string place = folder + "/" + name;
-        if (::unshare(CLONE_NEWNS) != 0 ||
-            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", scratch.c_str(), "tmpfs", 0, "size=1m") != 0)
-            ::_exit(77);
-        if (!writeFile(source, 17) || !setMtime(source, mtime) || !writeFile(place, 0) ||
-            ::mount(source.c_str(), place.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
             ::_exit(77);
         ::_exit(body() ? 0 : 1);
     }
@@ -167,9 +158,58 @@ std::string onOtherFileSystem(const std::string& scratch, const std::string& fol
     ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return {};
 #else
+    (void)body, (void)ok;
+    return "no private mounts on this system";
+#endif
+}
+
+bool bindMount(const std::string& source, const std::string& place) {
+#ifdef __linux__
+    return ::mount(source.c_str(), place.c_str(), nullptr, MS_BIND, nullptr) == 0;
+#else
+    (void)source, (void)place;
+    return false;
+#endif
+}
+
+std::string onOtherFileSystem(const std::string& scratch, const std::string& folder, const std::string& name,
+                              std::int64_t mtime, const std::function<bool()>& body, bool& ok) {
+#ifdef __linux__
+    bool mounted = true;
+    const std::string why = inPrivateMounts(
+        [&] {
+            const std::string source = scratch + "/other-fs.log";
+            const std::string place = folder + "/" + name;
+            mounted = ::mount("tmpfs", scratch.c_str(), "tmpfs", 0, "size=1m") == 0 &&
+                      writeFile(source, 17) && setMtime(source, mtime) && writeFile(place, 0) &&
+                      bindMount(source, place);
+            if (!mounted)
+                ::_exit(77);
+            return body();
+        },
+        ok);
+    return why;
+#else
     (void)scratch, (void)folder, (void)name, (void)mtime, (void)body, (void)ok;
     return "no private mounts on this system";
 #endif
+}
+
+std::string setOwner(const std::string& path, unsigned account) {
+    if (::geteuid() != 0)
+        return "only root can give a file to another account (the tests run as an ordinary user)";
+    return ::lchown(path.c_str(), static_cast<uid_t>(account), static_cast<gid_t>(-1)) == 0
+               ? std::string()
+               : std::strerror(errno);
+}
+
+std::string shortPath(const std::string&) {
+    return {};
+}
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
 }
 
 std::string captureStderr(const std::function<void()>& f) {

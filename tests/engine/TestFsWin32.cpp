@@ -266,6 +266,40 @@ std::string onOtherFileSystem(const std::string&, const std::string&, const std:
     return "needs a second volume mounted inside a folder";
 }
 
+std::string setOwner(const std::string&, unsigned) {
+    return "accounts own files differently on Windows";
+}
+
+std::string inPrivateMounts(const std::function<bool()>&, bool&) {
+    return "no private mounts on Windows";
+}
+bool bindMount(const std::string&, const std::string&) {
+    return false;
+}
+
+std::string shortPath(const std::string& path) {
+    const std::wstring w = widen(path);
+    const DWORD n = ::GetShortPathNameW(w.c_str(), nullptr, 0);
+    if (n == 0)
+        return {};
+    std::wstring out(n, L'\0');
+    const DWORD m = ::GetShortPathNameW(w.c_str(), out.data(), n);
+    if (m == 0 || m >= n)
+        return {};
+    out.resize(m);
+    return narrow(out);
+}
+
+std::string environment(const char* name) {
+    const DWORD n = ::GetEnvironmentVariableW(widen(name).c_str(), nullptr, 0);
+    if (n == 0)
+        return {};
+    std::wstring value(n, L'\0');
+    const DWORD m = ::GetEnvironmentVariableW(widen(name).c_str(), value.data(), n);
+    value.resize(m < n ? m : 0);
+    return narrow(value);
+}
+
 std::string captureStderr(const std::function<void()>& f) {
     std::fflush(stderr);
     wchar_t folder[MAX_PATH + 1];

@@ -13,6 +13,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace engine;
@@ -84,8 +85,10 @@ const Case cases[] = {
     {"3.50 h at threshold 3 goes (halves to even)", Entry::File, 3, hundredths(350), Outcome::Deleted},
     {"48 h at threshold 48 stays", Entry::File, 48, 48 * kHour, Outcome::KeptNewer},
     {"100 h at threshold 48 goes", Entry::File, 48, 100 * kHour, Outcome::Deleted},
-    {"changed just now stays at threshold 0", Entry::File, 0, 0, Outcome::KeptNewer},
-    {"an hour in the future stays at threshold 0", Entry::File, 0, -kHour, Outcome::KeptNewer},
+    {"changed just now stays at threshold 1", Entry::File, 1, 0, Outcome::KeptNewer},
+    {"an hour in the future stays at threshold 1", Entry::File, 1, -kHour, Outcome::KeptNewer},
+    {"threshold 1000 is usable: 100 h stays", Entry::File, 1000, 100 * kHour, Outcome::KeptNewer},
+    {"threshold 49 is usable: 100 h goes", Entry::File, 49, 100 * kHour, Outcome::Deleted},
     {"ten years in the future stays", Entry::File, 1, -10 * 365 * 24 * kHour, Outcome::KeptNewer},
     {"old hidden file stays", Entry::Hidden, 24, 100 * kHour, Outcome::KeptHidden},
     {"old read-only file stays", Entry::ReadOnly, 24, 100 * kHour, Outcome::KeptReadOnly},
@@ -557,28 +560,52 @@ void testAgeRule() {
     }
 
     struct Text {
-        const char* text;
+        std::string_view text;
         int threshold;
+        bool usable;
     };
+    using namespace std::string_view_literals;
     const Text texts[] = {
-        {"", 0},
-        {"24", 24},
-        {"1", 1},
-        {"48", 48},
-        {"007", 7},
-        {" 7", 7},
-        {"12 Stunden", 12},
-        {"24.9", 24},
-        {"abc", 0},
-        {"-3", 0},
-        {"+3", 0},
-        {"x24", 0},
-        {"99999999999999999999999", INT_MAX},
+        {"", 0, false},
+        {"24", 24, true},
+        {"1", 1, true},
+        {"48", 48, true},
+        {"49", 49, true},
+        {"007", 7, true},
+        {" 7", 7, true},
+        {"\t7", 7, true},
+        {"12 Stunden", 12, true},
+        {"24.9", 24, true},
+        {"0", 0, false},
+        {"00", 0, false},
+        {"0.5", 0, false},
+        {" ", 0, false},
+        {"abc", 0, false},
+        {"-3", 0, false},
+        {"+3", 0, false},
+        {"x24", 0, false},
+        {"\0"sv, 0, false},
+        {"24\0"sv, 24, false},
+        {"\0"
+         "24"sv,
+         0, false},
+        {"99999999999999999999999", INT_MAX, true},
     };
     for (const Text& t : texts) {
-        check::context = std::string("thresholdFromText(\"") + t.text + "\")";
+        std::string shown;
+        for (char c : t.text)
+            shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+        check::context = "threshold text \"" + shown + "\"";
         CHECK_EQ(thresholdFromText(t.text), t.threshold);
+        CHECK_EQ(thresholdUsable(t.text), t.usable);
     }
+
+    check::context = "ageSeconds clamps at the ends of time";
+    CHECK_EQ(ageSeconds(kNow - 5, kNow), 5);
+    CHECK_EQ(ageSeconds(kNow + 5, kNow), -5);
+    CHECK_EQ(ageSeconds(INT64_MIN, INT64_MAX), INT64_MAX);
+    CHECK_EQ(ageSeconds(INT64_MAX, INT64_MIN), INT64_MIN);
+    CHECK_EQ(ageSeconds(-1, INT64_MAX), INT64_MAX);
 
     check::context = "oldEnough at the ends of time";
     CHECK(oldEnough(INT64_MIN, INT64_MAX, 48));
@@ -624,60 +651,146 @@ void testGuard() {
         const char* folder;
         GuardReason reason;
     };
-    const GuardContext posix{"/opt/scythorn", ""};
+    const GuardContext posix{"/srv/scythorn", ""};
     const GuardContext windows{"C:\\Program Files\\Scythorn", "C:\\WINDOWS\\system32"};
     const Row rows[] = {
+        // The root and the system's trees, however they are spelt.
         {GuardStyle::Posix, "/", GuardReason::SystemFolder},
         {GuardStyle::Posix, "//", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/.", GuardReason::SystemFolder},
         {GuardStyle::Posix, "/etc", GuardReason::SystemFolder},
         {GuardStyle::Posix, "/etc/", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/etc/ssl", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/usr", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/usr/local", GuardReason::SystemFolder},
         {GuardStyle::Posix, "/usr/local/bin/", GuardReason::SystemFolder},
-        {GuardStyle::Posix, "/var", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/usr/lib/x86_64-linux-gnu", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/usr/include", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "//usr/lib", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/usr/../usr/lib", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/usr/./lib//", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/home/../etc", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/tmp/..", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/../../usr", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/boot/efi", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/bin", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/sbin", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/lib", GuardReason::SystemFolder},
         {GuardStyle::Posix, "/lib64", GuardReason::SystemFolder},
-        {GuardStyle::Posix, "/usr/local", GuardReason::None},
-        {GuardStyle::Posix, "/etc/ssl", GuardReason::None},
+        {GuardStyle::Posix, "/libx32/x", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/opt", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/opt/tool/cache", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/proc/1", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/sys/kernel", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/dev/shm", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/run/user/1000", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/root", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/var", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/var/lib", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/var/lib/", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/var/log", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/var/log/", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/var/cache", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/var/logs", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/var/tmpfiles", GuardReason::SystemFolder},
+        {GuardStyle::Posix, "/var/tmp/../lib", GuardReason::SystemFolder},
+        // The scratch and log areas people clean, and everything outside the trees.
         {GuardStyle::Posix, "/var/tmp", GuardReason::None},
+        {GuardStyle::Posix, "/var/tmp/", GuardReason::None},
+        {GuardStyle::Posix, "/var/tmp/build", GuardReason::None},
+        {GuardStyle::Posix, "/var/log/myapp", GuardReason::None},
+        {GuardStyle::Posix, "/var/log/myapp/old", GuardReason::None},
+        {GuardStyle::Posix, "/var/cache/myapp", GuardReason::None},
         {GuardStyle::Posix, "/tmp", GuardReason::None},
+        {GuardStyle::Posix, "/tmp/", GuardReason::None},
         {GuardStyle::Posix, "/home", GuardReason::None},
+        {GuardStyle::Posix, "/home/me/Downloads", GuardReason::None},
+        {GuardStyle::Posix, "/root/Downloads", GuardReason::None},
+        {GuardStyle::Posix, "/srv", GuardReason::None},
+        {GuardStyle::Posix, "/mnt/usr", GuardReason::None},
+        {GuardStyle::Posix, "/usrdata", GuardReason::None},
         {GuardStyle::Posix, "/ETC", GuardReason::None},
-        {GuardStyle::Posix, "/opt/scythorn", GuardReason::ProgramFolder},
-        {GuardStyle::Posix, "/opt/scythorn/", GuardReason::ProgramFolder},
-        {GuardStyle::Posix, "/opt/scythorn/Jobs", GuardReason::ProgramFolder},
-        {GuardStyle::Posix, "/opt/scythorn/Ops/", GuardReason::ProgramFolder},
-        {GuardStyle::Posix, "/opt/scythorn/Jobs/old", GuardReason::None},
-        {GuardStyle::Posix, "/opt/scythorn/jobs", GuardReason::None},
-        {GuardStyle::Posix, "/opt", GuardReason::None},
+        {GuardStyle::Posix, "relative/usr", GuardReason::None},
+        // The program's own folders, exactly.
+        {GuardStyle::Posix, "/srv/scythorn", GuardReason::ProgramFolder},
+        {GuardStyle::Posix, "/srv/scythorn/", GuardReason::ProgramFolder},
+        {GuardStyle::Posix, "/srv/scythorn/Jobs", GuardReason::ProgramFolder},
+        {GuardStyle::Posix, "/srv/scythorn/Ops/", GuardReason::ProgramFolder},
+        {GuardStyle::Posix, "/srv/scythorn/./Jobs", GuardReason::ProgramFolder},
+        {GuardStyle::Posix, "/srv/other/../scythorn/Ops", GuardReason::ProgramFolder},
+        {GuardStyle::Posix, "/srv/scythorn/Jobs/old", GuardReason::None},
+        {GuardStyle::Posix, "/srv/scythorn/jobs", GuardReason::None},
+        {GuardStyle::Posix, "C:\\", GuardReason::None},
+        // Windows: letter case, separators, trailing separators and \\?\ do not matter.
         {GuardStyle::Windows, "C:\\WINDOWS\\system32", GuardReason::SystemFolder},
+        {GuardStyle::Windows, "c:\\windows\\system32", GuardReason::SystemFolder},
+        {GuardStyle::Windows, "C:/Windows/System32/", GuardReason::SystemFolder},
+        {GuardStyle::Windows, "\\\\?\\C:\\Windows\\System32", GuardReason::SystemFolder},
         {GuardStyle::Windows, "C:\\WINDOWS", GuardReason::SystemFolder},
+        {GuardStyle::Windows, "C:\\Windows", GuardReason::SystemFolder},
+        {GuardStyle::Windows, "c:\\windows\\", GuardReason::SystemFolder},
+        {GuardStyle::Windows, "C:\\Windows.", GuardReason::SystemFolder},
+        {GuardStyle::Windows, "C:\\Windows\\System32\\..", GuardReason::SystemFolder},
+        {GuardStyle::Windows, "C:\\Temp\\..\\Windows", GuardReason::SystemFolder},
+        {GuardStyle::Windows, "\\\\?\\c:\\windows", GuardReason::SystemFolder},
+        {GuardStyle::Windows, "C:\\Program Files", GuardReason::SystemFolder},
+        {GuardStyle::Windows, "c:/program files/", GuardReason::SystemFolder},
+        {GuardStyle::Windows, "C:\\Program Files (x86)", GuardReason::SystemFolder},
+        {GuardStyle::Windows, "C:\\ProgramData\\", GuardReason::SystemFolder},
+        // The root of every drive and share.
         {GuardStyle::Windows, "C:\\", GuardReason::SystemFolder},
+        {GuardStyle::Windows, "c:/", GuardReason::SystemFolder},
+        {GuardStyle::Windows, "C:\\\\", GuardReason::SystemFolder},
+        {GuardStyle::Windows, "C:\\.", GuardReason::SystemFolder},
+        {GuardStyle::Windows, "D:\\", GuardReason::SystemFolder},
+        {GuardStyle::Windows, "z:/", GuardReason::SystemFolder},
+        {GuardStyle::Windows, "\\\\?\\D:\\", GuardReason::SystemFolder},
+        {GuardStyle::Windows, "\\\\server\\share", GuardReason::SystemFolder},
+        {GuardStyle::Windows, "//server/share/", GuardReason::SystemFolder},
+        {GuardStyle::Windows, "\\\\?\\UNC\\server\\share", GuardReason::SystemFolder},
+        // Usable.
+        {GuardStyle::Windows, "\\\\server\\share\\tmp", GuardReason::None},
+        {GuardStyle::Windows, "\\\\?\\UNC\\server\\share\\tmp", GuardReason::None},
         {GuardStyle::Windows, "C:\\WINDOWS\\Temp", GuardReason::None},
         {GuardStyle::Windows, "C:\\WINDOWS\\system32\\drivers", GuardReason::None},
-        {GuardStyle::Windows, "D:\\", GuardReason::None},
-        {GuardStyle::Windows, "c:\\windows\\system32", GuardReason::None}, // exact, case and all
-        {GuardStyle::Windows, "C:\\Windows", GuardReason::None},
+        {GuardStyle::Windows, "C:\\Program Files\\Other", GuardReason::None},
+        {GuardStyle::Windows, "D:\\Program Files", GuardReason::None},
+        {GuardStyle::Windows, "D:\\Windows", GuardReason::None},
+        {GuardStyle::Windows, "C:\\Users\\me\\Downloads", GuardReason::None},
         {GuardStyle::Windows, "C:", GuardReason::None},
+        {GuardStyle::Windows, "C:Temp", GuardReason::None},
+        {GuardStyle::Windows, "\\Windows", GuardReason::None},
+        {GuardStyle::Windows, "/etc", GuardReason::None},
+        // The program's own folders.
         {GuardStyle::Windows, "C:\\Program Files\\Scythorn", GuardReason::ProgramFolder},
         {GuardStyle::Windows, "c:\\program files\\scythorn\\jobs\\", GuardReason::ProgramFolder},
         {GuardStyle::Windows, "C:/Program Files/Scythorn/Ops", GuardReason::ProgramFolder},
+        {GuardStyle::Windows, "\\\\?\\C:\\Program Files\\Scythorn\\Jobs", GuardReason::ProgramFolder},
         {GuardStyle::Windows, "C:\\Program Files\\Scythorn\\Jobs\\Old", GuardReason::None},
-        {GuardStyle::Windows, "C:\\Program Files", GuardReason::None},
-        {GuardStyle::Windows, "/etc", GuardReason::None},
-        {GuardStyle::Posix, "C:\\", GuardReason::None},
     };
     for (const Row& row : rows) {
         check::context = std::string(row.style == GuardStyle::Posix ? "POSIX" : "Windows") + " guard on \"" +
                          row.folder + "\"";
         const GuardContext& ctx = row.style == GuardStyle::Posix ? posix : windows;
-        CHECK(guardReason(row.folder, ctx, row.style) == row.reason);
+        CHECK_EQ(guardReasonText(guardReason(row.folder, ctx, row.style)),
+                 std::string(guardReasonText(row.reason)));
     }
+    check::context = "POSIX guard with the program in a system tree";
+    const GuardContext inOpt{"/opt/scythorn", ""};
+    CHECK(guardReason("/opt/scythorn/Jobs", inOpt, GuardStyle::Posix) == GuardReason::ProgramFolder);
+    CHECK(guardReason("/opt/scythorn/Jobs/old", inOpt, GuardStyle::Posix) == GuardReason::SystemFolder);
     check::context = "Windows guard with a system folder shorter than 10 characters";
     const GuardContext shortDir{"", "D:\\OS"};
     CHECK(guardReason("D:\\OS", shortDir, GuardStyle::Windows) == GuardReason::SystemFolder);
+    CHECK(guardReason("d:\\os\\", shortDir, GuardStyle::Windows) == GuardReason::SystemFolder);
     CHECK(guardReason("D:\\", shortDir, GuardStyle::Windows) == GuardReason::SystemFolder);
+    CHECK(guardReason("D:\\Program Files", shortDir, GuardStyle::Windows) == GuardReason::SystemFolder);
     CHECK(guardReason("D:\\OS\\x", shortDir, GuardStyle::Windows) == GuardReason::None);
+    CHECK(guardReason("C:\\Program Files", shortDir, GuardStyle::Windows) == GuardReason::None);
     check::context = "Windows guard without a system folder";
     CHECK(guardReason("", GuardContext{}, GuardStyle::Windows) == GuardReason::None);
-    CHECK(guardReason("C:\\", GuardContext{}, GuardStyle::Windows) == GuardReason::None);
+    CHECK(guardReason("C:\\", GuardContext{}, GuardStyle::Windows) == GuardReason::SystemFolder);
+    CHECK(guardReason("C:\\Windows", GuardContext{}, GuardStyle::Windows) == GuardReason::None);
     check::context = "native guard";
     CHECK(folderRefused(testfs::join(gRoot, "app"), testContext()));
     CHECK(!folderRefused(gRoot, testContext()));
@@ -688,6 +801,151 @@ void testGuard() {
     CHECK(systemDirectory().empty());
     CHECK(folderRefused("/usr/bin", guardContextFor("")));
 #endif
+    check::context.clear();
+}
+
+// The native guard judges what a path is on this system: other spellings, links, junctions,
+// short names and bind mounts of a protected folder are refused like the folder itself.
+void testNativeGuard() {
+    const std::string base = testfs::join(gRoot, "native-guard");
+    testfs::makeFolder(base);
+    const std::string app = testfs::join(gRoot, "app");
+    testfs::makeFolder(app);
+    testfs::makeFolder(testfs::join(app, "Jobs"));
+    struct Row {
+        std::string label;
+        std::string folder;
+        GuardReason reason;
+    };
+    std::vector<Row> rows;
+    auto linkRow = [&](const std::string& label, const std::string& to, GuardReason reason,
+                       const std::string& suffix = "") {
+        const std::string link = testfs::join(base, "link" + std::to_string(rows.size()));
+        const std::string why = testfs::makeFolderSymlink(to, link);
+        if (why.empty())
+            rows.push_back({label, link + suffix, reason});
+        else
+            check::skip("native guard: " + label, "cannot create a folder link: " + why);
+    };
+    rows.push_back({"a folder of the user", base, GuardReason::None});
+    rows.push_back({"the program folder", app, GuardReason::ProgramFolder});
+    linkRow("a link to the Jobs folder", testfs::join(app, "Jobs"), GuardReason::ProgramFolder);
+    linkRow("a link to a folder of the user", gRoot, GuardReason::None);
+#ifdef _WIN32
+    auto upper = [](std::string text) {
+        for (char& c : text)
+            if (c >= 'a' && c <= 'z')
+                c = char(c - 'a' + 'A');
+        return text;
+    };
+    auto lower = [](std::string text) {
+        for (char& c : text)
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+        return text;
+    };
+    const std::string system = systemDirectory();
+    std::string slashes = system;
+    std::replace(slashes.begin(), slashes.end(), '\\', '/');
+    rows.push_back({"the system folder in capitals", upper(system), GuardReason::SystemFolder});
+    rows.push_back({"the system folder in small letters", lower(system), GuardReason::SystemFolder});
+    rows.push_back({"the system folder with forward slashes", slashes + "/", GuardReason::SystemFolder});
+    rows.push_back({"the system folder as a long path", "\\\\?\\" + system, GuardReason::SystemFolder});
+    rows.push_back(
+        {"the system folder with a trailing separator", system + "\\\\", GuardReason::SystemFolder});
+    const std::string drive = system.substr(0, 3);
+    rows.push_back({"the system drive", drive, GuardReason::SystemFolder});
+    rows.push_back(
+        {"the system drive with a slash", lower(system.substr(0, 2)) + "/", GuardReason::SystemFolder});
+    rows.push_back(
+        {"the root of the temporary folder's drive", gRoot.substr(0, 3), GuardReason::SystemFolder});
+    rows.push_back({"the program folder in capitals", upper(app), GuardReason::ProgramFolder});
+    rows.push_back({"a folder of the user in capitals", upper(base), GuardReason::None});
+    for (const char* name : {"windir", "SystemRoot", "ProgramFiles", "ProgramFiles(x86)", "ProgramData"}) {
+        const std::string folder = testfs::environment(name);
+        if (folder.empty()) {
+            check::skip(std::string("native guard: %") + name + "%", "not set here");
+            continue;
+        }
+        rows.push_back(
+            {std::string("%") + name + "% in small letters", lower(folder), GuardReason::SystemFolder});
+        rows.push_back({std::string("%") + name + "% with forward slashes and a separator",
+                        [&] {
+                            std::string f = folder;
+                            std::replace(f.begin(), f.end(), '\\', '/');
+                            return f + "/";
+                        }(),
+                        GuardReason::SystemFolder});
+        const std::string shortName = testfs::shortPath(folder);
+        if (!shortName.empty() && lower(shortName) != lower(folder))
+            rows.push_back({std::string("%") + name + "% by its short name " + shortName, shortName,
+                            GuardReason::SystemFolder});
+        else
+            check::skip(std::string("native guard: %") + name + "% by its short name", "no 8.3 name here");
+        linkRow(std::string("a link to %") + name + "%", folder, GuardReason::SystemFolder);
+    }
+    linkRow("a link to the system folder", system, GuardReason::SystemFolder);
+    linkRow("a link to the system drive", drive, GuardReason::SystemFolder);
+#else
+    rows.push_back({"a system tree written with //", "//usr/lib", GuardReason::SystemFolder});
+    rows.push_back({"a system tree reached with ..", "/usr/../usr/lib", GuardReason::SystemFolder});
+    linkRow("a link to a folder in a system tree", "/usr/lib", GuardReason::SystemFolder);
+    linkRow("a link to a system tree, then .", "/usr", GuardReason::SystemFolder, "/.");
+    linkRow("a link into a system tree, then more", "/usr", GuardReason::SystemFolder, "/lib");
+    linkRow("a link to the root", "/", GuardReason::SystemFolder);
+    linkRow("a link to /var/tmp", "/var/tmp", GuardReason::None);
+#endif
+    for (const Row& row : rows) {
+        check::context = "native guard: " + row.label + " (" + row.folder + ")";
+        CHECK_EQ(guardReasonText(guardReason(row.folder, testContext())),
+                 std::string(guardReasonText(row.reason)));
+        // The run judges the same, and never opens a protected folder's files.
+        RunOptions options;
+        options.dryRun = true;
+        options.now = [] { return kNow; };
+        JobReport r;
+        testfs::captureStderr([&] { r = runJob(row.folder, "24", testContext(), options); });
+        if (row.reason != GuardReason::None) {
+            CHECK(r.skipReason == SkipReason::Refused);
+            CHECK(r.guard == row.reason);
+            CHECK_EQ(r.examined, 0u);
+        } else {
+            CHECK(!r.skipped);
+        }
+    }
+    check::context.clear();
+
+    // A bind mount shows a folder of a system tree under another name.
+    // A blank in the mount point: the mount table writes it as \040.
+    const std::string place = testfs::join(base, "bound here");
+    const std::string plain = testfs::join(base, "plain");
+    testfs::makeFolder(place);
+    testfs::makeFolder(plain);
+    bool ok = false;
+    const std::string why = testfs::inPrivateMounts(
+        [&] {
+            bool all =
+                testfs::bindMount(plain, place) && guardReason(place, testContext()) == GuardReason::None;
+            all = all && testfs::bindMount("/usr/lib", place) &&
+                  guardReason(place, testContext()) == GuardReason::SystemFolder &&
+                  guardReason(place + "/.", testContext()) == GuardReason::SystemFolder;
+            RunOptions options;
+            options.dryRun = true;
+            JobReport r;
+            testfs::captureStderr([&] { r = runJob(place, "24", testContext(), options); });
+            all = all && r.skipReason == SkipReason::Refused && r.resolvedFolder == place && r.examined == 0;
+            // A bind of the tree's top: everything below it is refused too.
+            all = all && testfs::bindMount("/usr", place) &&
+                  guardReason(place + "/share", testContext()) == GuardReason::SystemFolder;
+            return all;
+        },
+        ok);
+    if (!why.empty()) {
+        check::skip("native guard: a bind mount of a system folder", why);
+        return;
+    }
+    check::context = "native guard: a bind mount of a system folder";
+    CHECK(ok);
     check::context.clear();
 }
 
@@ -725,13 +983,32 @@ void testSkippedJobs() {
     const std::string sep = "/";
     const std::string systemFolder = "/usr/bin";
 #endif
+    // A folder whose files would all go at threshold 0: one an hour old, one a day.
+    const std::string full = testfs::join(base, "full");
+    testfs::makeFolder(full);
+    const std::string hourOld = testfs::join(full, "hour-old.log");
+    const std::string dayOld = testfs::join(full, "day-old.log");
+    testfs::writeFile(hourOld, kSize);
+    testfs::setMtime(hourOld, kNow - kHour);
+    testfs::writeFile(dayOld, kSize);
+    testfs::setMtime(dayOld, kNow - 24 * kHour);
+
     struct Row {
         std::string label;
         std::string folder;
         SkipReason reason;
         GuardReason guard = GuardReason::None;
+        std::string zeit = "1";
     };
+    using namespace std::string_literals;
     std::vector<Row> rows = {
+        {"no threshold", full, SkipReason::BadThreshold, GuardReason::None, ""},
+        {"threshold 0", full, SkipReason::BadThreshold, GuardReason::None, "0"},
+        {"threshold of blanks", full, SkipReason::BadThreshold, GuardReason::None, "  "},
+        {"negative threshold", full, SkipReason::BadThreshold, GuardReason::None, "-24"},
+        {"threshold that is no number", full, SkipReason::BadThreshold, GuardReason::None, "vierundzwanzig"},
+        {"threshold of a NUL", full, SkipReason::BadThreshold, GuardReason::None, "\0"s},
+        {"threshold with a NUL", full, SkipReason::BadThreshold, GuardReason::None, "24\0"s},
         {"empty folder", "", SkipReason::NoFolder},
         {"relative folder", "relative" + sep + "folder", SkipReason::NotAbsolute},
         {"missing folder", testfs::join(base, "missing"), SkipReason::Missing},
@@ -763,37 +1040,170 @@ void testSkippedJobs() {
         {"the system folder in other words", "/usr/./bin", SkipReason::Refused, GuardReason::SystemFolder});
     rows.push_back({"the root in other words", "/tmp/..", SkipReason::Refused, GuardReason::SystemFolder});
 #endif
+#ifdef _WIN32
+    // Windows does not resolve the job's folder itself when it is a link or junction.
     if (whyNoLink.empty()) {
         rows.push_back({"a link to a folder", linked, SkipReason::Missing});
         rows.push_back({"a link to a folder, with a separator", linked + sep, SkipReason::Missing});
     } else {
         check::skip("job on a link to a folder", "cannot create a folder link: " + whyNoLink);
     }
+#else
+    if (whyNoLink.empty())
+        rows.push_back(
+            {"a link to the Jobs folder", linked + "-jobs", SkipReason::Refused, GuardReason::ProgramFolder});
+    testfs::makeSymlink(testfs::join(app, "Jobs"), linked + "-jobs");
+#endif
 
     for (const Row& row : rows) {
-        check::context = "skipped job: " + row.label;
-        RunOptions options;
-        options.now = [] { return kNow; };
-        options.dryRun = row.reason == SkipReason::Refused && row.guard == GuardReason::SystemFolder;
-        JobReport r;
-        const std::string trace =
-            testfs::captureStderr([&] { r = runJob(row.folder, "1", testContext(), options); });
-        CHECK(r.skipped);
-        CHECK(r.skipReason == row.reason);
-        CHECK(r.guard == row.guard);
-        CHECK_EQ(r.examined, 0u);
-        CHECK_EQ(r.deleted, 0u);
-        CHECK(r.wouldDelete.empty());
-        // One line of trace naming the folder.
-        CHECK_EQ(std::count(trace.begin(), trace.end(), '\n'), 1);
-        CHECK(trace.find("\"" + row.folder + "\"") != std::string::npos);
+        // System folders only in dry runs, in case the guard ever failed; the rest both ways.
+        for (const bool dryRun : {true, false}) {
+            if (!dryRun && row.reason == SkipReason::Refused && row.guard == GuardReason::SystemFolder)
+                continue;
+            check::context = "skipped job: " + row.label + (dryRun ? " (dry run)" : "");
+            RunOptions options;
+            options.now = [] { return kNow; };
+            options.dryRun = dryRun;
+            JobReport r;
+            const std::string trace =
+                testfs::captureStderr([&] { r = runJob(row.folder, row.zeit, testContext(), options); });
+            CHECK(r.skipped);
+            CHECK_EQ(skipReasonText(r.skipReason), std::string(skipReasonText(row.reason)));
+            CHECK(r.guard == row.guard);
+            CHECK_EQ(r.examined, 0u);
+            CHECK_EQ(r.deleted, 0u);
+            CHECK(r.wouldDelete.empty());
+            // One line of trace naming the folder and why.
+            CHECK_EQ(std::count(trace.begin(), trace.end(), '\n'), 1);
+            CHECK(trace.find("\"" + row.folder + "\"") != std::string::npos);
+            CHECK(trace.find(skipReasonText(row.reason)) != std::string::npos);
+        }
     }
     check::context = "skipped jobs left everything in place";
+    CHECK(testfs::exists(hourOld));
+    CHECK(testfs::exists(dayOld));
     CHECK(testfs::exists(oldJob));
     CHECK(testfs::exists(oldOption));
     CHECK(testfs::exists(realOld));
     CHECK(testfs::exists(plainFile));
     check::context.clear();
+}
+
+// ---- Resolving the job's folder -------------------------------------------------------
+
+// The job's folder is walked from the root one component at a time: links on the way and at
+// its end are followed (a bounded number of them), ".." is taken where the walk really is,
+// and no account but root and the one running may lead the walk into another's entries.
+void testPathWalk() {
+#ifdef _WIN32
+    check::skip("resolving the job's folder through links", "Windows opens the job's folder as given");
+#else
+    const std::string base = testfs::join(gRoot, "walk");
+    const std::string real = testfs::join(base, "real");
+    const std::string target = testfs::join(real, "target");
+    const std::string sub = testfs::join(base, "sub");
+    const std::string foreign = testfs::join(base, "foreign");
+    const std::string own = testfs::join(foreign, "own");
+    const std::string rootOwned = testfs::join(foreign, "root-owned");
+    for (const std::string& f : {base, real, target, sub, foreign, own, rootOwned})
+        testfs::makeFolder(f);
+    testfs::writeFile(testfs::join(real, "file.txt"), kSize);
+    testfs::writeFile(testfs::join(base, "a-file"), kSize);
+    auto link = [&](const std::string& to, const std::string& name) {
+        const std::string why = testfs::makeSymlink(to, testfs::join(base, name));
+        if (!why.empty())
+            check::skip("link " + name, why);
+    };
+    link("real", "mid");
+    link(real, "abs");
+    link(target, "last");
+    link("real/target", "last-relative");
+    link("../real/target", "sub/up");
+    link("self", "self");
+    link("loop-b", "loop-a");
+    link("loop-a", "loop-b");
+    link("real/file.txt", "to-file");
+    link("nowhere", "dangling");
+    // chain0 -> chain1 -> ... -> chain32 -> real/target: 33 links from chain0, 32 from chain1.
+    for (int i = 0; i < 32; ++i)
+        link("chain" + std::to_string(i + 1), "chain" + std::to_string(i));
+    link("real/target", "chain32");
+
+    // Another account (nobody) owns foreign, foreign/own and some links.
+    constexpr unsigned kOther = 65534;
+    link(target, "foreign/to-root-owned");
+    link("foreign/own", "other-to-own");
+    link("real/target", "other-to-root-owned");
+    std::string whyNoOwner;
+    for (const std::string& p :
+         {foreign, own, testfs::join(foreign, "to-root-owned"), testfs::join(base, "other-to-own"),
+          testfs::join(base, "other-to-root-owned")})
+        if (const std::string why = testfs::setOwner(p, kOther); !why.empty())
+            whyNoOwner = why;
+
+    struct Row {
+        const char* label;
+        std::string folder;
+        SkipReason reason;
+        std::string resolved; // where the job runs, when it runs
+        bool otherAccount = false;
+    };
+    const Row rows[] = {
+        {"a link in the middle", base + "/mid/target", SkipReason::None, target},
+        {"an absolute link in the middle", base + "/abs/target", SkipReason::None, target},
+        {"a link as the job's folder", base + "/last", SkipReason::None, target},
+        {"a link as the job's folder, with a separator", base + "/last/", SkipReason::None, target},
+        {"a relative link as the job's folder", base + "/last-relative", SkipReason::None, target},
+        {"a link that climbs with ..", base + "/sub/up", SkipReason::None, target},
+        {".. in the path", base + "/sub/../real/target", SkipReason::None, target},
+        {".. after a link climbs from where the link led", base + "/last-relative/../target",
+         SkipReason::None, target},
+        {"/.. at the root stays there", "/../.." + base + "/real/./target", SkipReason::None, target},
+        {"32 links one after another", base + "/chain1", SkipReason::None, target},
+        {"33 links one after another", base + "/chain0", SkipReason::Missing, ""},
+        {"a link loop", base + "/loop-a", SkipReason::Missing, ""},
+        {"a link to itself", base + "/self", SkipReason::Missing, ""},
+        {"a link to a file", base + "/to-file", SkipReason::Missing, ""},
+        {"a dangling link", base + "/dangling", SkipReason::Missing, ""},
+        {"a file on the way", base + "/a-file/target", SkipReason::Missing, ""},
+        {"another account's folder in its own folder", own, SkipReason::None, own, true},
+        {"root's folder in another account's folder", rootOwned, SkipReason::UnsafePath, "", true},
+        {"another account's link to root's folder", foreign + "/to-root-owned", SkipReason::UnsafePath, "",
+         true},
+        {"another account's link to its own folder", base + "/other-to-own", SkipReason::None, own, true},
+        {"another account's link to root's folder, relative", base + "/other-to-root-owned",
+         SkipReason::UnsafePath, "", true},
+        {".. out of another account's folder into root's", own + "/../../real/target", SkipReason::UnsafePath,
+         "", true},
+    };
+    const std::vector<std::string> places = {target, own, rootOwned};
+    for (const Row& row : rows) {
+        if (row.otherAccount && !whyNoOwner.empty()) {
+            check::skip(std::string("job folder: ") + row.label, whyNoOwner);
+            continue;
+        }
+        check::context = std::string("job folder: ") + row.label;
+        for (const std::string& place : places) {
+            const std::string old = testfs::join(place, "old.log");
+            testfs::writeFile(old, kSize);
+            testfs::setMtime(old, kNow - 100 * kHour);
+        }
+        RunOptions options;
+        options.now = [] { return kNow; };
+        JobReport r;
+        const std::string trace =
+            testfs::captureStderr([&] { r = runJob(row.folder, "24", testContext(), options); });
+        CHECK_EQ(skipReasonText(r.skipReason), std::string(skipReasonText(row.reason)));
+        CHECK_EQ(r.resolvedFolder, row.resolved);
+        CHECK_EQ(r.deleted, row.reason == SkipReason::None ? 1u : 0u);
+        for (const std::string& place : places)
+            CHECK_EQ(testfs::exists(testfs::join(place, "old.log")), place != row.resolved);
+        CHECK_EQ(std::count(trace.begin(), trace.end(), '\n'), row.reason == SkipReason::None ? 0 : 1);
+        if (row.reason != SkipReason::None)
+            CHECK(!r.skipDetail.empty() && trace.find(r.skipDetail) != std::string::npos);
+    }
+    check::context.clear();
+#endif
 }
 
 // ---- Failures, listing, long paths ----------------------------------------------------
@@ -927,6 +1337,41 @@ void testOtherFileSystem() {
     check::context.clear();
 }
 
+// A folder larger than what the engine reads at once: every entry is judged once, none is
+// missed or judged twice while the folder is read and deleted from at the same time.
+void testLargeFolder() {
+    std::string outside;
+    const std::string target = freshFolder(outside);
+    constexpr int kFiles = 3001;
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string p = testfs::join(target, "f" + std::to_string(i).append(".log"));
+        testfs::writeFile(p, 0);
+        testfs::setMtime(p, i % 2 ? kNow - kHour : kNow - 100 * kHour);
+    }
+    const std::uint64_t old = (kFiles + 1) / 2;
+    RunOptions options;
+    options.now = [] { return kNow; };
+    options.collectNames = true;
+    check::context = "a folder of 3001 files, dry run";
+    options.dryRun = true;
+    const JobReport dry = runJob(target, "24", testContext(), options);
+    CHECK_EQ(dry.examined, std::uint64_t(kFiles));
+    CHECK_EQ(dry.wouldDelete.size(), old);
+    CHECK_EQ(listOrdinaryFiles(target).size(), std::size_t(kFiles));
+    check::context = "a folder of 3001 files";
+    options.dryRun = false;
+    const JobReport real = runJob(target, "24", testContext(), options);
+    CHECK_EQ(real.examined, std::uint64_t(kFiles));
+    CHECK_EQ(real.deleted, old);
+    CHECK_EQ(real.kept.newer, kFiles - old);
+    CHECK_EQ(std::set<std::string>(real.deletedNames.begin(), real.deletedNames.end()).size(), old);
+    const std::vector<std::string> left = listOrdinaryFiles(target);
+    CHECK_EQ(left.size(), std::size_t(kFiles - old));
+    CHECK(std::all_of(left.begin(), left.end(),
+                      [](const std::string& name) { return std::stoi(name.substr(1)) % 2 == 1; }));
+    check::context.clear();
+}
+
 // The clock is asked per file, so a run that spans the moment a file comes of age sees it.
 void testClockReadPerFile() {
     std::string outside;
@@ -987,11 +1432,14 @@ int main() {
     engine::detail::useClassicDeleteOnly(false);
 #endif
     checkDstRowsSpanAChange();
+    testNativeGuard();
     testSkippedJobs();
+    testPathWalk();
     testUndeletableFolder();
     testListOrdinaryFiles();
     testLongPath();
     testClockReadPerFile();
+    testLargeFolder();
     testOtherFileSystem();
     testfs::removeTree(gRoot);
     return check::finish();
