@@ -124,9 +124,11 @@ class TestJobEditorFolder : public QObject {
             {QStringLiteral("C:\\"), SystemRefused},
             {QStringLiteral("C:\\WINDOWS\\Temp"), Accepted},
             {QStringLiteral("C:\\WINDOWS\\system32\\drivers"), Accepted},
-            {QStringLiteral("D:\\"), Accepted},
-            {QStringLiteral("c:\\windows\\system32"), Accepted},
-            {QStringLiteral("C:\\Windows"), Accepted},
+            // Every drive's root, and the system and Windows folders in any spelling.
+            {QStringLiteral("D:\\"), SystemRefused},
+            {QStringLiteral("c:\\windows\\system32"), SystemRefused},
+            {QStringLiteral("C:\\Windows"), SystemRefused},
+            {QStringLiteral("C:/Windows/"), SystemRefused},
         });
     }
     void windowsGuard() {
@@ -149,7 +151,10 @@ class TestJobEditorFolder : public QObject {
             {QStringLiteral("/usr/bin"), SystemRefused},
             {QStringLiteral("/home"), Accepted},
             {QStringLiteral("/tmp"), Accepted},
-            {QStringLiteral("/usr/local"), Accepted},
+            // The system's trees are refused as a whole, not only their tops.
+            {QStringLiteral("/usr/local"), SystemRefused},
+            {QStringLiteral("/usr/lib/x86_64-linux-gnu"), SystemRefused},
+            {QStringLiteral("/var/lib"), SystemRefused},
             {QStringLiteral("/var/tmp"), Accepted},
         });
     }
@@ -269,6 +274,8 @@ class TestJobEditorFolder : public QObject {
         QCOMPARE(FolderChoice::judge(QStringLiteral("/usr"), engine::GuardStyle::Posix),
                  Verdict::SystemFolder);
         QCOMPARE(FolderChoice::judge(QStringLiteral("/usr/share/doc"), engine::GuardStyle::Posix),
+                 Verdict::SystemFolder);
+        QCOMPARE(FolderChoice::judge(QStringLiteral("/var/log/app"), engine::GuardStyle::Posix),
                  Verdict::Accepted);
     }
 };

@@ -50,6 +50,12 @@ QString skipText(engine::SkipReason reason) {
     case engine::SkipReason::Unreadable:
         return inLanguage(QStringLiteral("Der Zielordner kann nicht gelesen werden."),
                           QStringLiteral("The target folder cannot be read."));
+    case engine::SkipReason::BadThreshold:
+        return inLanguage(QStringLiteral("Der JOB hat keine gültige Stundenzahl."),
+                          QStringLiteral("The job has no valid number of hours."));
+    case engine::SkipReason::UnsafePath:
+        return inLanguage(QStringLiteral("Der Weg zum Zielordner führt über einen Ordner eines anderen Benutzers."),
+                          QStringLiteral("The path to the target folder passes through another user's folder."));
     case engine::SkipReason::None:
         break;
     }

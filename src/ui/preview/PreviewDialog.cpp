@@ -154,6 +154,12 @@ bool PreviewDialog::load() {
         case engine::SkipReason::Missing:
             showMessage(Text::MsgMissing, language, folder);
             break;
+        case engine::SkipReason::BadThreshold:
+            showMessage(Text::MsgBadThreshold, language);
+            break;
+        case engine::SkipReason::UnsafePath:
+            showMessage(Text::MsgUnsafePath, language, folder);
+            break;
         case engine::SkipReason::Unreadable:
         case engine::SkipReason::None:
             showMessage(Text::MsgUnreadable, language, folder);

@@ -35,6 +35,8 @@ enum class PreviewText {
     MsgRefused,
     MsgMissing,
     MsgUnreadable,
+    MsgBadThreshold,
+    MsgUnsafePath,
     DateFormat,
     SizeByteOne,
     SizeBytes,
