@@ -75,11 +75,14 @@ bool toDeleteNow(JobReport& report, const RunOptions& options, const EntryState&
     return true;
 }
 
-// Books one deleted entry.
-template <typename NameOf> void booked(JobReport& report, const RunOptions& options, NameOf&& nameOf) {
+// Books one deleted entry (entry: its state as judged right before deleting).
+template <typename NameOf>
+void booked(JobReport& report, const RunOptions& options, const EntryState& entry, NameOf&& nameOf) {
     ++report.deleted;
     if (options.collectNames)
         report.deletedNames.push_back(nameOf());
+    if (options.onDeleted)
+        options.onDeleted(PlannedFile{nameOf(), entry.mtime, entry.size});
 }
 
 // The names of one folder, packed one after the other, each ended by a NUL, in blocks of

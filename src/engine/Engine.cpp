@@ -476,6 +476,8 @@ void traceFailure(const std::string& folder, const std::string& name, const std:
 void addFailure(JobReport& report, const RunOptions& options, const std::string& name, std::string reason) {
     ++report.failed;
     traceFailure(report.folder, name, reason);
+    if (options.onFailed)
+        options.onFailed(name, reason);
     if (report.failures.size() < options.maxFailures)
         report.failures.push_back(Failure{name, std::move(reason)});
 }

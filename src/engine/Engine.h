@@ -113,6 +113,12 @@ bool isAbsolutePath(std::string_view folder);
 
 // ---- Running a job --------------------------------------------------------------------
 
+struct PlannedFile {
+    std::string name;
+    std::int64_t mtime = 0;
+    std::int64_t size = 0;
+};
+
 struct RunOptions {
     bool dryRun = false;            // judge every file, delete none, list the ones that would go
     bool collectNames = false;      // real runs: also list the deleted names in the report
@@ -123,6 +129,14 @@ struct RunOptions {
     // reads and handles a large folder in batches (a thousand names or so), so there it comes
     // after the first batch; a smaller folder is listed whole.
     std::function<void()> afterListing;
+    // Called once the folder is open and judged safe, before it is listed, with the folder it
+    // led to (links resolved).
+    std::function<void(const std::string& resolvedFolder)> onOpened;
+    // Real runs: called for each file right after it was deleted, with its name, size and
+    // last change as judged (one call per file: nothing is gathered, so memory stays flat).
+    std::function<void(const PlannedFile&)> onDeleted;
+    // Called for each failure, also beyond maxFailures: the name and the system's reason.
+    std::function<void(const std::string& name, const std::string& reason)> onFailed;
 };
 
 enum class SkipReason {
@@ -136,12 +150,6 @@ enum class SkipReason {
     BadThreshold, // the threshold text is not usable (see thresholdUsable)
     UnsafePath,   // POSIX: on the way to the folder, a folder or link of one account leads into
                   // an entry of another, so that account could redirect the run
-};
-
-struct PlannedFile {
-    std::string name;
-    std::int64_t mtime = 0;
-    std::int64_t size = 0;
 };
 
 struct Failure {

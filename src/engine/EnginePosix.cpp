@@ -454,6 +454,8 @@ void runInFolder(const std::string& folder, int threshold, const GuardContext& c
         report.guard = g;
         return;
     }
+    if (options.onOpened)
+        options.onOpened(report.resolvedFolder);
 
     // The folder is read in batches, and each batch is judged and deleted while its entries
     // are still fresh in the system's caches (twice as fast as one pass to list everything and
@@ -487,7 +489,7 @@ void runInFolder(const std::string& folder, int threshold, const GuardContext& c
                     addFailure(report, options, std::string(name, length), errorText(errno));
                 return;
             }
-            booked(report, options, nameOf);
+            booked(report, options, e, nameOf);
         });
         names.clear();
     };

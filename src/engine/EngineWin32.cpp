@@ -398,6 +398,8 @@ void runInFolder(const std::string& folder, int threshold, const GuardContext& c
         report.guard = g;
         return;
     }
+    if (options.onOpened)
+        options.onOpened(report.resolvedFolder);
 
     // The names, as listed at the start of the job. What the listing already shows to stay
     // (folders, links, hidden, system and read-only files) is counted at once and not kept.
@@ -452,7 +454,7 @@ void runInFolder(const std::string& folder, int threshold, const GuardContext& c
             addFailure(report, options, narrow(name, length), errorText(error));
             return;
         }
-        booked(report, options, nameOf);
+        booked(report, options, e, nameOf);
     });
 }
 

@@ -363,11 +363,16 @@ void runCase(const Case& c, int index, bool dryRun) {
     options.collectNames = true;
     options.now = [&c] { return c.now; };
     options.afterListing = b.afterListing;
+    std::vector<PlannedFile> handedOver;
+    std::vector<std::string> opened;
+    options.onOpened = [&opened](const std::string& resolved) { opened.push_back(resolved); };
+    options.onDeleted = [&handedOver](const PlannedFile& f) { handedOver.push_back(f); };
 
     const JobReport r = runJob(target, std::to_string(c.threshold), testContext(), options);
     const std::string path = testfs::join(target, b.name);
 
     CHECK(!r.skipped);
+    CHECK(opened == std::vector<std::string>{r.resolvedFolder});
     CHECK_EQ(r.threshold, c.threshold);
     CHECK_EQ(r.examined, 1u);
     CHECK_EQ(accounted(r), r.examined);
@@ -391,6 +396,13 @@ void runCase(const Case& c, int index, bool dryRun) {
             CHECK(!testfs::exists(path));
             CHECK_EQ(r.deleted, 1u);
             CHECK(r.deletedNames == std::vector<std::string>{b.name});
+            // The record gets the file's name, size and last change as it goes.
+            CHECK_EQ(handedOver.size(), 1u);
+            if (handedOver.size() == 1) {
+                CHECK_EQ(handedOver[0].name, b.name);
+                CHECK_EQ(handedOver[0].mtime, c.now - c.age);
+                CHECK_EQ(handedOver[0].size, std::int64_t(kSize));
+            }
         }
         break;
     case Outcome::Vanished:
@@ -421,6 +433,8 @@ void runCase(const Case& c, int index, bool dryRun) {
         CHECK_EQ(r.kept.total(), 1u);
         break;
     }
+    if (c.outcome != Outcome::Deleted || dryRun)
+        CHECK(handedOver.empty());
     check::context.clear();
 }
 
@@ -1236,13 +1250,20 @@ void testUndeletableFolder() {
     for (const Failure& f : r.failures)
         CHECK(!f.reason.empty() && trace.find(f.name) != std::string::npos);
 
-    check::context = "failures kept in the report are capped, all are counted";
+    check::context = "failures kept in the report are capped, all are counted and handed over";
     testfs::lockFolder(target);
     options.maxFailures = 2;
+    std::vector<std::string> failedNames;
+    options.onFailed = [&failedNames](const std::string& name, const std::string& reason) {
+        if (!reason.empty())
+            failedNames.push_back(name);
+    };
     testfs::captureStderr([&] { r = runJob(target, "24", testContext(), options); });
     testfs::unlockFolder(target);
     CHECK_EQ(r.failed, 3u);
     CHECK_EQ(r.failures.size(), 2u);
+    std::sort(failedNames.begin(), failedNames.end());
+    CHECK((failedNames == std::vector<std::string>{"old0.log", "old1.log", "old2.log"}));
     check::context.clear();
 }
 
