@@ -231,4 +231,8 @@ std::optional<QString> storedJobPassword(const QString& typed) {
     return kept;
 }
 
+bool storedEmpty(const QString& field) {
+    return withoutTrailingBlanks(field).isEmpty();
+}
+
 } // namespace DataFiles

@@ -26,6 +26,10 @@ bool writeJob(const QString& path, const Job& job);
 std::optional<QString> storedMasterPassword(const QString& typed);
 std::optional<QString> storedJobPassword(const QString& typed);
 
+// True for a field the file would keep as an empty line: it drops trailing blanks, so a
+// field of blanks only is stored empty.
+bool storedEmpty(const QString& field);
+
 // The byte format itself, for the tests that pin it down.
 namespace format {
 constexpr int kJobNameKey = 22;

@@ -75,12 +75,6 @@ int countdownEntry(int seconds) {
     return std::clamp(seconds, 1, 59) - 1;
 }
 
-// Blanks only count as no password: scrambled they would become an empty line and the
-// options file would lose its fifth line.
-bool noPassword(const QString& text) {
-    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == QLatin1Char(' '); });
-}
-
 // Only characters the options file can hold: Windows-1252 and no control characters (one
 // of those could scramble to a line break).
 class StorablePassword : public QValidator {
@@ -323,7 +317,7 @@ bool OptionsDialog::differsFromStored(Field field) {
         const QString box = masterPasswordBox->text();
         if (!stored.masterPassword) {
             // An empty box (or blanks) is no change.
-            return !noPassword(box);
+            return !DataFiles::storedEmpty(box);
         }
         return box != *stored.masterPassword;
     }
@@ -338,7 +332,8 @@ void OptionsDialog::enableOkWhenChanged() {
 void OptionsDialog::applyOptions() {
     Options& options = programState().options;
     const QString box = masterPasswordBox->text();
-    if (noPassword(box) || !masterPasswordCheck->isChecked()) {
+    // Blanks only count as no password: stored they would leave the fifth line empty.
+    if (DataFiles::storedEmpty(box) || !masterPasswordCheck->isChecked()) {
         // Asked in the program's language; a stored language that is neither (hand-edited
         // file) takes the one chosen here, so the question is never skipped.
         const Language language = options.language != Language::Unset ? options.language : chosenLanguage();

@@ -1,5 +1,8 @@
 #include "ui/common/QtPlatform.h"
 
+#include "core/EngineStrings.h"
+#include "engine/Engine.h"
+
 #include <QApplication>
 #include <QDateTime>
 #include <QDesktopServices>
@@ -9,10 +12,6 @@
 #include <QUrl>
 #include <cstdio>
 #include <cstdlib>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
 
 void QtPlatform::messageBox(MessageIcon icon, const QString& title, const QString& text) {
     QMessageBox::Icon qIcon = QMessageBox::NoIcon;
@@ -46,16 +45,7 @@ QString QtPlatform::browseForFolder(const QString& title) {
 }
 
 QString QtPlatform::systemDirectory() {
-#ifdef Q_OS_WIN
-    wchar_t buffer[MAX_PATH + 1];
-    const UINT n = GetSystemDirectoryW(buffer, MAX_PATH + 1);
-    if (n == 0 || n > MAX_PATH) {
-        return QString();
-    }
-    return QString::fromWCharArray(buffer, static_cast<int>(n));
-#else
-    return QString();
-#endif
+    return EngineStrings::toQString(engine::systemDirectory());
 }
 
 void QtPlatform::openUrl(const QString& url) {

@@ -1,12 +1,12 @@
 #include "ui/editor/FolderChoice.h"
 
 #include "core/CodePage1252.h"
+#include "core/EngineStrings.h"
+#include "core/JobRunner.h"
 #include "core/Platform.h"
-#include "core/ProgramState.h"
 #include "ui/editor/JobEditorDialog.h"
 
 #include <QDir>
-#include <QFile>
 #include <QLineEdit>
 
 namespace FolderChoice {
@@ -17,25 +17,12 @@ QString browseForFolder(const QString& title) {
     return QDir::toNativeSeparators(platform().browseForFolder(title));
 }
 
-QString systemDirectory() {
-    return platform().systemDirectory();
-}
-
-std::string engineString(const QString& path) {
-#ifdef Q_OS_WIN
-    return path.toUtf8().toStdString();
-#else
-    return QFile::encodeName(path).toStdString();
-#endif
-}
-
 Verdict judge(const QString& folder, engine::GuardStyle style) {
     if (folder.isEmpty()) {
         return Verdict::Accepted;
     }
-    const engine::GuardContext context{engineString(programState().programFolder),
-                                       engineString(systemDirectory())};
-    if (engine::guardReason(engineString(folder), context, style) != engine::GuardReason::None) {
+    if (engine::guardReason(EngineStrings::fromQString(folder), JobRunner::guardContext(), style) !=
+        engine::GuardReason::None) {
         return Verdict::SystemFolder;
     }
     // Stored as "?" instead, the job would later run against another folder or none.

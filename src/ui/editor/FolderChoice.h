@@ -4,17 +4,11 @@
 #include "engine/Engine.h"
 
 #include <QString>
-#include <string>
 
 namespace FolderChoice {
 
 // The platform's folder dialog with title; the chosen folder, or an empty text on cancel.
 QString browseForFolder(const QString& title);
-// The system folder (C:\WINDOWS\system32; empty on systems without one).
-QString systemDirectory();
-
-// A path as the deletion engine takes it: the file system's bytes (UTF-8 on Windows).
-std::string engineString(const QString& path);
 
 enum class Verdict {
     Accepted,

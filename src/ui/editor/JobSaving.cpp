@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <algorithm>
 #include <limits>
 
 namespace JobSaving {
@@ -28,15 +27,6 @@ int freeJobNumber(int counter) {
 
 } // namespace JobSaving
 
-namespace {
-
-// The file drops a field's trailing blanks: a field of blanks only is stored empty.
-bool emptyWhenStored(const QString& text) {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c == QLatin1Char(' '); });
-}
-
-} // namespace
-
 void JobEditorDialog::save() {
     // Every step below speaks to the user; without a language nothing can be asked or said,
     // so nothing is stored either.
@@ -45,7 +35,7 @@ void JobEditorDialog::save() {
     }
 
     // A name of blanks only would be stored empty and give a job file without lines.
-    if (emptyWhenStored(nameBox->text())) {
+    if (DataFiles::storedEmpty(nameBox->text())) {
         platform().messageBox(MessageIcon::Exclamation, *text(Text::NameMissingTitle),
                               *text(Text::NameMissingText));
         nameBox->setFocus();
@@ -59,7 +49,7 @@ void JobEditorDialog::save() {
     }
     // A password of blanks only would be stored empty, which no prompt can tell from none.
     bool withoutPassword = false;
-    if (!passwordCheck->isChecked() || emptyWhenStored(passwordBox->text())) {
+    if (!passwordCheck->isChecked() || DataFiles::storedEmpty(passwordBox->text())) {
         if (!platform().askYesNo(*text(Text::NoPasswordText), *text(Text::NoPasswordTitle))) {
             passwordCheck->setChecked(true);
             return;
