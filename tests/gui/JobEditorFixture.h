@@ -6,6 +6,7 @@
 #include "FakePlatform.h"
 #include "ModalDriver.h"
 #include "PromptAnswer.h"
+#include "TestFiles.h"
 #include "core/ProgramState.h"
 #include "ui/editor/JobEditorDialog.h"
 
@@ -49,17 +50,6 @@ inline QByteArray xorBytes(QByteArray bytes, int key) {
 // The same for a plain ASCII or Latin-1 text.
 inline QByteArray scrambledBytes(const QString& plain, int key) {
     return xorBytes(plain.toLatin1(), key);
-}
-
-inline QByteArray readBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-inline void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 // Types text character by character as key presses (QTest's own typing knows only ASCII).

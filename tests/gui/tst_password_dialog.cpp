@@ -1,6 +1,7 @@
 // The password prompt driven as a user would: texts per language and purpose, the exact
 // comparison, the attempts per purpose, the ways to cancel, the messages. A purpose is given
 // as a number in the tables: 0 the master password, 2 a job to edit, 3 a job to delete.
+#include "Controls.h"
 #include "FakePlatform.h"
 #include "ModalDriver.h"
 #include "core/Maker.h"
@@ -50,15 +51,12 @@ PasswordDialog& prompt() {
 QLineEdit* box(QWidget* w) {
     return w->findChild<QLineEdit*>(QStringLiteral("txt_Passwort"));
 }
-QPushButton* button(QWidget* w, const char* name) {
-    return w->findChild<QPushButton*>(QLatin1String(name));
-}
 
 // Types text into the entry (after emptying it) and presses OK.
 void submit(QWidget* w, const QString& text) {
     box(w)->clear();
     QTest::keyClicks(box(w), text);
-    QTest::mouseClick(button(w, "cmd_Universal"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(w, "cmd_Universal"), Qt::LeftButton);
 }
 
 } // namespace
@@ -224,7 +222,7 @@ class TestPasswordDialog : public QObject {
                 openAfter = w->isVisible();
                 textAfter = box(w)->text();
                 if (openAfter) {
-                    QTest::mouseClick(button(w, "cmd_Abbrechen"), Qt::LeftButton);
+                    QTest::mouseClick(child<QPushButton>(w, "cmd_Abbrechen"), Qt::LeftButton);
                 }
             });
             given = ask();
@@ -299,7 +297,7 @@ class TestPasswordDialog : public QObject {
             ModalDriver d(QStringLiteral("frm_Passwort"), [&](QWidget* w) {
                 QTest::keyClicks(box(w), code == 0 ? kMaster : kJob); // even the right one
                 if (way == QLatin1String("button")) {
-                    QTest::mouseClick(button(w, "cmd_Abbrechen"), Qt::LeftButton);
+                    QTest::mouseClick(child<QPushButton>(w, "cmd_Abbrechen"), Qt::LeftButton);
                 } else if (way == QLatin1String("esc")) {
                     QTest::keyClick(box(w), Qt::Key_Escape);
                 } else {
@@ -331,7 +329,7 @@ class TestPasswordDialog : public QObject {
                 QTest::keyClick(box(w), Qt::Key(key));
                 QTest::keyClick(w, Qt::Key(key));
                 openAfterEnter = w->isVisible();
-                QTest::mouseClick(button(w, "cmd_Universal"), Qt::LeftButton);
+                QTest::mouseClick(child<QPushButton>(w, "cmd_Universal"), Qt::LeftButton);
             });
             given = ask();
         }
@@ -364,7 +362,7 @@ class TestPasswordDialog : public QObject {
         {
             ModalDriver d(QStringLiteral("frm_Passwort"), [&](QWidget* w) {
                 QTest::keyClicks(box(w), QStringLiteral("wrong"));
-                QTest::mouseClick(button(w, "cmd_Universal"), Qt::LeftButton);
+                QTest::mouseClick(child<QPushButton>(w, "cmd_Universal"), Qt::LeftButton);
                 openAfterOk = w->isVisible();
                 if (openAfterOk) {
                     QTest::keyClick(w, Qt::Key_Escape);

@@ -1,6 +1,7 @@
 // The start-up routines: pictures to files, window shapes from pictures, drawing with a
 // transparent colour.
 
+#include "TestFiles.h"
 #include "ui/common/Resources.h"
 #include "ui/common/TransparentDraw.h"
 #include "ui/startup/ShapedWindow.h"
@@ -44,11 +45,6 @@ QImage whitePicture(int w, int h, QImage::Format format = QImage::Format_RGB888)
 }
 
 using PictureMaker = std::function<QImage()>;
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -204,8 +200,8 @@ void tst_StartupRoutines::resToDisk() {
     const QString path = dir.filePath(QStringLiteral("picture.gif"));
 
     QVERIFY(writeResource(number, path));
-    const QByteArray written = fileBytes(path);
-    QCOMPARE(written, fileBytes(resourceFile(number)));
+    const QByteArray written = readBytes(path);
+    QCOMPARE(written, readBytes(resourceFile(number)));
     // A 24-bit Windows bitmap of the given size.
     QVERIFY(written.startsWith("BM"));
     QCOMPARE(quint8(written.at(28)), quint8(24));
@@ -222,7 +218,7 @@ void tst_StartupRoutines::resToDiskReplacesALongerFile() {
         old.write(QByteArray(100000, 'x'));
     }
     QVERIFY(writeResource(kResGerman, path));
-    QCOMPARE(fileBytes(path), fileBytes(resourceFile(kResGerman)));
+    QCOMPARE(readBytes(path), readBytes(resourceFile(kResGerman)));
 }
 
 void tst_StartupRoutines::resToDiskFails_data() {

@@ -1,4 +1,5 @@
 #include "ProgramFolder.h"
+#include "NullPlatform.h"
 
 #include "core/DataFiles.h"
 #include "core/Platform.h"
@@ -7,30 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <sys/time.h>
 
 namespace {
-// The writer reports failures through the platform service; the files here are written by
-// the test itself, so a quiet stand-in serves when no test double is installed.
-class QuietPlatform : public Platform {
-  public:
-    void messageBox(MessageIcon, const QString& title, const QString& text) override {
-        qWarning("%s: %s", qPrintable(title), qPrintable(text));
-    }
-    bool askYesNo(const QString&, const QString&) override { return false; }
-    QString browseForFolder(const QString&) override { return QString(); }
-    QString systemDirectory() override { return QString(); }
-    void openUrl(const QString&) override {}
-    std::int64_t nowSeconds() override { return QDateTime::currentSecsSinceEpoch(); }
-    void sleepMilliseconds(int) override {}
-    [[noreturn]] void endProgram(int status) override { throw ProgramEnded{status}; }
-    bool anotherCopyRunning(const QString&) override { return false; }
-};
-
-// Runs fn with the quiet stand-in installed when no test double is.
+// The writer reports failures through the platform; the files here are written by the test
+// itself, so fn runs with a quiet stand-in installed when no test double is.
 template <typename F> void quietly(F fn) {
     Platform* previous = installedPlatform();
-    QuietPlatform quiet;
+    NullPlatform quiet;
     if (previous == nullptr) {
         setPlatform(&quiet);
     }
@@ -106,20 +90,4 @@ int ProgramFolder::run(int timeoutMs, QString* stdErr, bool noDisplay) const {
         return -1;
     }
     return p.exitCode();
-}
-
-bool setFileAge(const QString& path, qint64 ageSeconds) {
-    const qint64 when = QDateTime::currentSecsSinceEpoch() - ageSeconds;
-    const timeval times[2] = {{static_cast<time_t>(when), 0}, {static_cast<time_t>(when), 0}};
-    return ::utimes(QFile::encodeName(path).constData(), times) == 0;
-}
-
-bool makeAgedFile(const QString& path, qint64 ageSeconds) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    f.write("data\n");
-    f.close();
-    return setFileAge(path, ageSeconds);
 }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "TestFiles.h" // setFileAge, makeAgedFile for the process tests
+
 class ProgramFolder {
   public:
     // Copies the program (SCYTHORN_BINARY) into a new temporary folder.
@@ -40,8 +42,3 @@ class ProgramFolder {
     QString program_;
     bool ok_ = false;
 };
-
-// Sets a file's last change to ageSeconds before now (real clock).
-bool setFileAge(const QString& path, qint64 ageSeconds);
-// Creates a file with some bytes and the given age.
-bool makeAgedFile(const QString& path, qint64 ageSeconds);

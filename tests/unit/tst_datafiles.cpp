@@ -1,5 +1,6 @@
 // The data files byte for byte: scrambling, reading, writing and damaged files.
 #include "FakePlatform.h"
+#include "TestFiles.h"
 #include "core/CodePage1252.h"
 #include "core/DataFiles.h"
 #include "core/ProgramState.h"
@@ -13,15 +14,6 @@
 #include <unistd.h>
 
 namespace {
-QByteArray readBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 using namespace DataFiles::format;
 
 QByteArray scrambled(const QString& plain, int key) {

@@ -1,5 +1,6 @@
 // The job list: reading job files and composing the padded lines, with widths of our choosing.
 #include "FakePlatform.h"
+#include "TestFiles.h"
 #include "core/DataFiles.h"
 #include "core/JobList.h"
 #include "core/ProgramState.h"
@@ -25,15 +26,6 @@ QString blanks(int n) {
     return QString(n, QLatin1Char(' '));
 }
 
-void writeJob(const QString& path, const QString& name, const QString& folder, const QString& hours,
-              const QString& password) {
-    Job job;
-    job.name = name;
-    job.folder = folder;
-    job.hours = hours.toInt();
-    job.password = DataFiles::storedJobPassword(password);
-    QVERIFY(DataFiles::writeJob(path, job));
-}
 } // namespace
 
 class TestJobList : public QObject {
@@ -213,7 +205,7 @@ class TestJobList : public QObject {
 
     void readJobDecodesFields() {
         const QString path = dir->filePath(QStringLiteral("Jobs/Job1.svd"));
-        writeJob(path, QStringLiteral("Downloads 6"), QStringLiteral("/home/anna/2019"), QStringLiteral("12"),
+        writeJob(path, QStringLiteral("Downloads 6"), QStringLiteral("/home/anna/2019"), 12,
                  QStringLiteral("pw;"));
         resetProgramState();
         programState().programFolder = dir->path();
@@ -232,8 +224,8 @@ class TestJobList : public QObject {
     // Every listed file gets its line, whatever it holds; hidden files and folders are no jobs.
     void reloadKeepsListsAligned() {
         const QString jobs = dir->filePath(QStringLiteral("Jobs"));
-        writeJob(jobs + "/Job1.svd", "First", "/tmp/a", "1", "ZeroPw");
-        writeJob(jobs + "/Job2.svd", "Second", "/tmp/b", "5", "secret");
+        writeJob(jobs + "/Job1.svd", "First", "/tmp/a", 1);
+        writeJob(jobs + "/Job2.svd", "Second", "/tmp/b", 5, QStringLiteral("secret"));
         QFile shortFile(jobs + "/notes.txt");
         QVERIFY(shortFile.open(QIODevice::WriteOnly));
         shortFile.write(DataFiles::format::scramble("Short", DataFiles::format::kJobNameKey).toLatin1() +

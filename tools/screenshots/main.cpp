@@ -2,6 +2,7 @@
 //   scythorn_screenshots [output folder] [name ...]
 // Without names every registered window is taken.
 
+#include "NullPlatform.h"
 #include "Screenshots.h"
 #include "core/Platform.h"
 #include "core/ProgramState.h"
@@ -12,32 +13,13 @@
 #include <QIcon>
 #include <cstdio>
 
-namespace {
-
-// The windows are only looked at: nothing waits for a person, nothing leaves the program.
-class QuietPlatform : public Platform {
-  public:
-    void messageBox(MessageIcon, const QString& title, const QString& text) override {
-        std::fprintf(stderr, "message: %s: %s\n", qPrintable(title), qPrintable(text));
-    }
-    bool askYesNo(const QString&, const QString&) override { return false; }
-    QString browseForFolder(const QString&) override { return QString(); }
-    QString systemDirectory() override { return QString(); }
-    void openUrl(const QString&) override {}
-    std::int64_t nowSeconds() override { return 1'262'304'000; } // 2010-01-01
-    void sleepMilliseconds(int) override {}
-    [[noreturn]] void endProgram(int status) override { std::exit(status); }
-    bool anotherCopyRunning(const QString&) override { return false; }
-};
-
-} // namespace
-
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     app.setWindowIcon(ProgramStyle::programIcon());
-    QuietPlatform quiet;
+    // The windows are only looked at, on a fixed clock (2010-01-01): nothing waits for a person.
+    NullPlatform quiet(1'262'304'000);
     setPlatform(&quiet);
 
     QStringList args = app.arguments().mid(1);
@@ -53,7 +35,12 @@ int main(int argc, char** argv) {
         QDir(context.programFolder.path()).mkpath(QStringLiteral("Ops"));
         QDir(context.programFolder.path()).mkpath(QStringLiteral("Jobs"));
         programState().programFolder = QDir::toNativeSeparators(context.programFolder.path());
-        const QImage picture = entry.take(context);
+        QImage picture;
+        try {
+            picture = entry.take(context);
+        } catch (const ProgramEnded& ended) {
+            std::fprintf(stderr, "%s: the program ended (status %d)\n", qPrintable(entry.name), ended.status);
+        }
         const QString file = QDir(outDir).filePath(entry.name + QStringLiteral(".png"));
         if (picture.isNull() || !picture.save(file, "PNG")) {
             std::fprintf(stderr, "%s: no picture written\n", qPrintable(entry.name));

@@ -65,7 +65,7 @@ MainWindow& loadMain(int language, bool manual, const std::optional<QString>& ma
 QImage mainShot(int language, bool manual) {
     MainWindow& window = loadMain(language, manual);
     const QImage picture = Screenshots::framed(&window);
-    window.automaticMode = false;
+    window.countdownTimer->stop();
     window.hide();
     return picture;
 }
@@ -84,7 +84,7 @@ QImage passwordShot(int language) {
     QPainter p(&picture);
     p.drawImage((picture.width() - over.width()) / 2, (picture.height() - over.height()) / 2, over);
     p.end();
-    window.automaticMode = false;
+    window.countdownTimer->stop();
     window.hide();
     return picture;
 }

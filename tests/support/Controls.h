@@ -1,0 +1,21 @@
+#pragma once
+// The windows' controls as a user finds them: by their object names.
+
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
+
+// The control named name inside window; a missing one ends the test program with its name,
+// since every later step would act on nothing.
+template <typename T> T* child(const QWidget* window, const char* name) {
+    T* control = window->findChild<T*>(QLatin1String(name));
+    if (control == nullptr) {
+        qFatal("no control %s in %s", name, qPrintable(window->objectName()));
+    }
+    return control;
+}
+
+// A left click on the button named name.
+inline void click(const QWidget* window, const char* name) {
+    QTest::mouseClick(child<QPushButton>(window, name), Qt::LeftButton);
+}
