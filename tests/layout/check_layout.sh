@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Checks the code's one-way dependencies and the build files' explicit file lists.
+#   check_layout.sh <source folder>   the checks; non-zero with every breach named
+#   check_layout.sh --self-test       plants breaches in a scratch tree and expects each found
+# Dependencies run engine <- core <- ui <- app. Inside src/ui: main -> editor, access,
+# preview, startup; editor -> access, preview; every area -> common. tests/unit sees core
+# and engine only. No CMakeLists uses GLOB or REMOVE_ITEM: every file is listed by name.
+set -uo pipefail
+
+# The folders a folder's files may include from (besides its own).
+allowed() {
+    case "$1" in
+    src/engine) echo "engine" ;;
+    src/core) echo "engine core" ;;
+    src/ui/common) echo "engine core ui/common" ;;
+    src/ui/startup | src/ui/access | src/ui/preview) echo "engine core ui/common ${1#src/}" ;;
+    src/ui/editor) echo "engine core ui/common ui/access ui/preview ui/editor" ;;
+    src/ui/main) echo "engine core ui/common ui/access ui/preview ui/startup ui/editor ui/main" ;;
+    src/app) echo "engine core ui/common ui/startup ui/access ui/preview ui/editor ui/main app" ;;
+    tests/unit) echo "engine core" ;;
+    *) echo "-" ;; # a folder of its own: not part of the layering
+    esac
+}
+
+check() {
+    local root=$1 breaches=0 file dir target area rule
+    for dir in src/engine src/core src/ui/common src/ui/startup src/ui/access src/ui/preview \
+        src/ui/editor src/ui/main src/app tests/unit; do
+        [ -d "$root/$dir" ] || continue
+        rule=$(allowed "$dir")
+        while IFS= read -r file; do
+            # Every quoted include that names a library folder.
+            while IFS= read -r target; do
+                case "$target" in
+                ui/*) area=$(echo "$target" | cut -d/ -f1-2) ;;
+                *) area=${target%%/*} ;;
+                esac
+                case "$area" in engine | core | app | ui/*) ;; *) continue ;; esac
+                if [[ " $rule " != *" $area "* ]]; then
+                    echo "${file#"$root"/}: includes \"$target\" against the direction engine <- core <- ui <- app"
+                    breaches=$((breaches + 1))
+                fi
+            done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+        done < <(find "$root/$dir" -type f \( -name '*.h' -o -name '*.cpp' \))
+    done
+    while IFS= read -r file; do
+        if grep -nE '^[^#]*\b(file|list)[[:space:]]*\([[:space:]]*(GLOB|GLOB_RECURSE|REMOVE_ITEM)\b' "$file"; then
+            echo "${file#"$root"/}: lists files by pattern or removes them; name every file instead"
+            breaches=$((breaches + 1))
+        fi
+    done < <(find "$root" \( -path "$root/build" -o -path "$root/.git" \) -prune -o -type f \
+        \( -name CMakeLists.txt -o -name '*.cmake' \) -print)
+    [ "$breaches" -eq 0 ]
+}
+
+self_test() {
+    local out failures=0
+    scratch=$(mktemp -d) || exit 1
+    trap 'rm -rf "$scratch"' EXIT
+    mkdir -p "$scratch/src/core" "$scratch/src/ui/access" "$scratch/src/ui/main" "$scratch/tests/unit"
+    printf '#include "engine/Engine.h"\n#include <QString>\n' >"$scratch/src/core/Fine.h"
+    printf '#include "ui/editor/JobEditorDialog.h"\n' >"$scratch/src/ui/main/Fine.cpp"
+    printf 'add_library(x STATIC a.cpp)\n' >"$scratch/CMakeLists.txt"
+    if ! out=$(check "$scratch"); then
+        echo "self-test: a sound tree was refused:"
+        echo "$out"
+        return 1
+    fi
+    # Each breach alone must be found and named.
+    local planted
+    for planted in 'src/core/Bad.h|#include "ui/main/MainWindow.h"' \
+        'src/ui/access/Bad.cpp|#include "ui/editor/FolderChoice.h"' \
+        'tests/unit/tst_bad.cpp|  #  include "ui/common/QtPlatform.h"' \
+        'src/core/CMakeLists.txt|file(GLOB sources *.cpp)' \
+        'src/ui/main/CMakeLists.txt|list(REMOVE_ITEM sources x.cpp)'; do
+        local path=${planted%%|*} line=${planted#*|}
+        printf '%s\n' "$line" >"$scratch/$path"
+        if out=$(check "$scratch") || [[ "$out" != *"$path"* ]]; then
+            echo "self-test: not found: $line in $path"
+            failures=$((failures + 1))
+        fi
+        rm "$scratch/$path"
+    done
+    [ "$failures" -eq 0 ] && echo "self-test: every planted breach found"
+}
+
+case "${1:-}" in
+--self-test) self_test ;;
+"") echo "usage: $0 <source folder> | --self-test" >&2; exit 2 ;;
+*) check "$1" ;;
+esac
