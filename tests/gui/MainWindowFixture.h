@@ -6,7 +6,9 @@
 #include "FakePlatform.h"
 #include "ModalDriver.h"
 #include "PromptAnswer.h"
+#include "TestFiles.h"
 #include "core/DataFiles.h"
+#include "core/JobList.h"
 #include "core/ProgramState.h"
 #include "ui/main/MainWindow.h"
 
@@ -14,17 +16,42 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <optional>
-#include <sys/time.h>
 
 Q_DECLARE_METATYPE(RecordedMessage)
 
 inline MainWindow& mainWindow() {
     return MainWindow::instance();
+}
+
+// The five job commands' enabled state as "1"/"0": New, Work, Delete, ToDo, Settings.
+inline QString commandsEnabled(const MainWindow& w) {
+    QString s;
+    for (const QPushButton* b :
+         {w.newJobButton, w.editJobButton, w.deleteJobButton, w.runJobButton, w.optionsButton}) {
+        s += b->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+    }
+    return s;
+}
+
+// The job list's lines as shown.
+inline QStringList lines(const MainWindow& w) {
+    QStringList all;
+    for (int i = 0; i < w.jobList->count(); ++i) {
+        all << w.jobList->item(i)->text();
+    }
+    return all;
+}
+
+// The highlighted line of the job list (-1: none).
+inline int markedLine() {
+    const QList<QListWidgetItem*> marked = mainWindow().jobList->selectedItems();
+    return marked.size() == 1 ? mainWindow().jobList->row(marked.first()) : -1;
 }
 
 // The status the program ended with, or nothing when it did not end.
@@ -58,8 +85,7 @@ struct MainFixture {
     void cleanup() {
         MainWindow& w = mainWindow();
         w.countdownTimer->stop();
-        w.automaticMode = false;
-        w.close();
+        w.hide(); // the close box may be refused; the next load starts afresh
         const QStringList open = visibleTopLevelWindows();
         for (QWidget* top : QApplication::topLevelWidgets()) {
             top->close();
@@ -72,20 +98,12 @@ struct MainFixture {
     }
 
     QString path(const QString& relative) const { return app->filePath(relative); }
-    QByteArray bytes(const QString& relative) const {
-        QFile file(path(relative));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
+    QByteArray bytes(const QString& relative) const { return readBytes(path(relative)); }
 
     // A job file as the editor stores it: name, folder and password scrambled.
     void writeJob(const QString& file, const QString& name, const QString& folder, const QString& hours,
                   const std::optional<QString>& password = std::nullopt) {
-        Job job;
-        job.name = name;
-        job.folder = folder;
-        job.hours = hours.toInt();
-        job.password = password;
-        QVERIFY(DataFiles::writeJob(jobFilePath(file), job));
+        ::writeJob(jobFilePath(file), name, folder, hours.toInt(), password);
     }
 
     // A target folder below the program folder.
@@ -96,13 +114,7 @@ struct MainFixture {
 
     // A file last changed hoursOld hours before the fake clock's now.
     void agedFile(const QString& file, double hoursOld) {
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("x");
-        f.close();
-        const std::int64_t mtime = kNow - static_cast<std::int64_t>(hoursOld * 3600.0);
-        const timeval times[2] = {{static_cast<time_t>(mtime), 0}, {static_cast<time_t>(mtime), 0}};
-        QCOMPARE(::utimes(QFile::encodeName(file).constData(), times), 0);
+        QVERIFY(makeAgedFile(file, static_cast<std::int64_t>(hoursOld * 3600.0), kNow));
     }
 
     // Two jobs: "Alpha" (24 h) over folder A and "Beta" (2 h, password "BetaPw") over B,
@@ -129,13 +141,25 @@ struct MainFixture {
         mainWindow().showMain();
     }
 
-    // Leaves the countdown for manual mode (no master password set).
+    // Leaves the countdown for manual mode (no master password set): the count stops and
+    // the commands open up.
     void goManual() {
-        mainWindow().enterManualMode();
-        QVERIFY(mainWindow().countdownStopped);
-        QVERIFY(!mainWindow().automaticMode);
+        MainWindow& w = mainWindow();
+        w.enterManualMode();
+        QVERIFY(!w.countdownTimer->isActive());
+        QVERIFY(w.newJobButton->isEnabled());
+        QVERIFY(w.optionsButton->isEnabled());
     }
 
-    // The line of jobList / jobFiles that belongs to file.
-    int lineOf(const QString& file) const { return static_cast<int>(mainWindow().jobFiles.indexOf(file)); }
+    // The line the job in the job file shows as in the list now ("" when there is no file).
+    static QString lineText(const QString& file) {
+        const std::optional<Job> job = JobList::readJob(file);
+        return job ? JobList::composeLine(*job, language(), JobList::measureIn(mainWindow().jobList->font()))
+                   : QString();
+    }
+    // The list line that shows the job in file (-1: none).
+    static int lineOf(const QString& file) {
+        const QString text = lineText(file);
+        return text.isEmpty() ? -1 : static_cast<int>(lines(mainWindow()).indexOf(text));
+    }
 };

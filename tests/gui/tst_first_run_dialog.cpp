@@ -134,7 +134,6 @@ void TestFirstRunDialog::leavingWithoutChoiceEndsTheProgram() {
     }
     QCOMPARE(status, 0);
     QCOMPARE(fake->endCalls, 1);
-    QVERIFY(!window.languageChosen);
     QCOMPARE(programState().options.language, Language::Unset);
     QCOMPARE(opsEntries(), QStringList()); // no options file, no picture
     QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Ops"});

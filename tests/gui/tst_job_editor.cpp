@@ -70,7 +70,6 @@ class TestJobEditor : public QObject {
     JobEditorFixture fx;
 
     JobEditorDialog& w() { return editor(); }
-    bool anyFlag() { return w().anyChanged(); }
 
     // Shows the editor without blocking, so focus and keys behave as on the screen.
     void showActive() {
@@ -260,7 +259,6 @@ class TestJobEditor : public QObject {
                  QApplication::palette().color(QPalette::Disabled, QPalette::Text));
         QVERIFY(w().acceptButton->isEnabled());
         QCOMPARE(w().hoursBox->currentIndex(), 0);
-        QVERIFY(!anyFlag());
         QVERIFY(!w().closeTimer->isActive());
         QCOMPARE(w().windowTitle(), kCaption);
     }
@@ -305,10 +303,13 @@ class TestJobEditor : public QObject {
                               : app.color(QPalette::Disabled, QPalette::Text));
         // Only a damaged threshold counts as changed, since the list shows another one.
         const bool damaged = index + 1 != hours.toInt();
-        using F = JobEditorDialog::Field;
-        QVERIFY(!w().changed(F::Name) && !w().changed(F::Folder) && !w().changed(F::Password));
-        QCOMPARE(w().changed(F::Hours), damaged);
         QCOMPARE(w().acceptButton->isEnabled(), damaged);
+        if (damaged) {
+            // The threshold alone: choosing another hour and back leaves the change standing.
+            w().hoursBox->setCurrentIndex(index == 0 ? 1 : 0);
+            w().hoursBox->setCurrentIndex(index);
+            QVERIFY(w().acceptButton->isEnabled());
+        }
         QVERIFY(fx.fake->messages.isEmpty());
     }
 
@@ -363,7 +364,7 @@ class TestJobEditor : public QObject {
         LoadedJob job;
         fx.openEdit(job);
         QVERIFY(w().previewButton->isEnabled());
-        QVERIFY(!anyFlag());
+        QVERIFY(!w().acceptButton->isEnabled());
         job.password = QStringLiteral("pw");
         {
             ModalDriver d(QStringLiteral("frm_Passwort"),
@@ -481,7 +482,6 @@ class TestJobEditor : public QObject {
         job.password = protectedJob ? QStringLiteral("Pw1") : QStringLiteral("ZeroPw");
         fx.openEdit(job);
         QVERIFY(!w().acceptButton->isEnabled());
-        const int flag = field == 5 ? 4 : field;
         const QString otherFolder = QStringLiteral("/srv/other");
 
         switch (field) {
@@ -510,7 +510,6 @@ class TestJobEditor : public QObject {
         }
         // Ticking the box of a job without password leaves the password field empty: no change.
         const bool changed = !(field == 5 && !protectedJob);
-        QCOMPARE(w().changed(static_cast<JobEditorDialog::Field>(flag - 1)), changed);
         QCOMPARE(w().acceptButton->isEnabled(), changed);
 
         switch (field) {
@@ -531,8 +530,7 @@ class TestJobEditor : public QObject {
             w().passwordCheck->setChecked(protectedJob);
             break;
         }
-        QVERIFY2(!anyFlag(), "flags after restoring");
-        QVERIFY(!w().acceptButton->isEnabled());
+        QVERIFY2(!w().acceptButton->isEnabled(), "enabled after restoring");
         if (field == 5 && protectedJob) {
             QCOMPARE(w().passwordBox->text(), job.password); // brought back
         }
@@ -544,7 +542,7 @@ class TestJobEditor : public QObject {
         fx.openEdit(job);
         w().nameBox->setText(QStringLiteral("Neu"));
         w().hoursBox->setCurrentIndex(0);
-        QVERIFY(w().changed(JobEditorDialog::Field::Name) && w().changed(JobEditorDialog::Field::Hours));
+        QVERIFY(w().acceptButton->isEnabled());
         w().nameBox->setText(job.name);
         QVERIFY(w().acceptButton->isEnabled());
         w().hoursBox->setCurrentIndex(23);
@@ -562,8 +560,10 @@ class TestJobEditor : public QObject {
         w().hoursBox->setCurrentIndex(3);
         w().passwordCheck->setChecked(true);
         w().passwordCheck->setChecked(false);
-        QVERIFY(!anyFlag());
         QVERIFY(w().acceptButton->isEnabled());
+        // Nothing of it carries over: opened for a stored job, nothing has changed yet.
+        fx.openEdit(LoadedJob{});
+        QVERIFY(!w().acceptButton->isEnabled());
     }
 
     void verfolgung_data() {
@@ -594,7 +594,7 @@ class TestJobEditor : public QObject {
         fx.openEdit(job);
         w().passwordCheck->setChecked(true);
         w().passwordBox->setText(field);
-        QCOMPARE(w().differsFromStored(JobEditorDialog::Field::Password), changed);
+        QCOMPARE(w().acceptButton->isEnabled(), changed);
     }
 
     // Typing the same character until the field refuses it: wide characters stop earlier.
@@ -622,7 +622,9 @@ class TestJobEditor : public QObject {
             // Stopped by the width: it passed the limit with the last character, not before.
             QVERIFY2(widthOf(typed.size()) > JobEditorDialog::kNameWidthLimitTwips, qPrintable(typed));
             QVERIFY2(widthOf(typed.size() - 1) <= JobEditorDialog::kNameWidthLimitTwips, qPrintable(typed));
-            QVERIFY(w().nameAtWidthLimit);
+            // Full: one more character is refused.
+            QTest::keyClick(name, character.toLatin1());
+            QCOMPARE(name->text(), typed);
         } else {
             QVERIFY(widthOf(49) <= JobEditorDialog::kNameWidthLimitTwips);
         }
@@ -659,7 +661,10 @@ class TestJobEditor : public QObject {
         QCOMPARE(w().filterNameKey(8), 8);
         name->setText(QStringLiteral("W"));
         QCOMPARE(w().filterNameKey(22), 22);
-        QVERIFY(!w().nameAtWidthLimit);
+        // No longer full: the name grows again.
+        name->setCursorPosition(1);
+        QTest::keyClick(name, 'W');
+        QCOMPARE(name->text(), QStringLiteral("WW"));
     }
 
     void keyAscii_data() {
@@ -769,7 +774,6 @@ class TestJobEditor : public QObject {
         QCOMPARE(w().passwordBox->text(), QString());
         QVERIFY(!w().passwordBox->isEnabled());
         QCOMPARE(w().passwordBox->palette().color(QPalette::Base), grey);
-        QCOMPARE(w().heldPassword, QStringLiteral("Ge heim"));
         QCOMPARE(w().acceptButton->isEnabled(), mode == 1);
 
         w().passwordCheck->setChecked(true);
@@ -785,7 +789,9 @@ class TestJobEditor : public QObject {
         w().passwordCheck->setChecked(true);
         w().passwordBox->setText(QStringLiteral("secret"));
         w().passwordCheck->setChecked(false);
-        QCOMPARE(w().heldPassword, QStringLiteral("secret"));
+        w().passwordCheck->setChecked(true);
+        QCOMPARE(w().passwordBox->text(), QStringLiteral("secret")); // held within the opening
+        w().passwordCheck->setChecked(false);
         fx.openEdit(LoadedJob{});
         w().passwordCheck->setChecked(true);
         QCOMPARE(w().passwordBox->text(), QString());

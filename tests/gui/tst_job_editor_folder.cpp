@@ -234,13 +234,11 @@ class TestJobEditorFolder : public QObject {
             fx.fake->answerFolder(answer);
             w().chooseFolder();
             QCOMPARE(w().folderBox->text(), LoadedJob{}.folder);
-            QVERIFY(!w().changed(JobEditorDialog::Field::Folder));
             QVERIFY(!w().acceptButton->isEnabled());
         }
         QCOMPARE(fx.fake->messages.size(), 2);
         fx.fake->answerFolder(QStringLiteral("/srv/neu"));
         w().chooseFolder();
-        QVERIFY(w().changed(JobEditorDialog::Field::Folder));
         QVERIFY(w().acceptButton->isEnabled());
     }
 

@@ -14,15 +14,6 @@
 
 namespace {
 
-QString commandsEnabled(const MainWindow& w) {
-    QString s;
-    for (const QPushButton* b :
-         {w.newJobButton, w.editJobButton, w.deleteJobButton, w.runJobButton, w.optionsButton}) {
-        s += b->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
-    }
-    return s;
-}
-
 const QString kIntroDe = QStringLiteral(
     "Dieses Tool ermöglicht es Ihnen mit einem von Ihnen angelegten sogenannten Job Daten mit bestimmten "
     "Bedingungen löschen zu lassen. Mit dem Windowseigenen Taskmanager können Sie dann in den von Ihnen "
@@ -159,14 +150,19 @@ class TestMainWindow : public QObject {
         QCOMPARE(w.automaticButton->text(), QStringLiteral("Modus: Automatik"));
         QCOMPARE(w.newJobButton->text(), QStringLiteral("Neuen Job erstellen"));
         QCOMPARE(w.introLabel->text(), kIntroDe);
-        w.countdownTick();
-        QCOMPARE(w.automaticButton->text(), QStringLiteral("Modus: Automatik"));
-        QCOMPARE(w.secondsLeft, 9);
         // The job lines end after the folder column.
         QCOMPARE(w.jobList->count(), 2);
         for (int i = 0; i < 2; ++i) {
             QVERIFY(!w.jobList->item(i)->text().contains(QLatin1Char(';')));
         }
+        // The count is not shown, yet it runs: ten quiet ticks, then every job runs.
+        for (int tick = 1; tick <= 10; ++tick) {
+            QCOMPARE(endStatus([&] { w.countdownTick(); }), std::nullopt);
+            QCOMPARE(w.automaticButton->text(), QStringLiteral("Modus: Automatik"));
+        }
+        QVERIFY(QFile::exists(f.path(QStringLiteral("A/old.txt"))));
+        QCOMPARE(endStatus([&] { w.countdownTick(); }), std::optional<int>(0));
+        QVERIFY(!QFile::exists(f.path(QStringLiteral("A/old.txt"))));
     }
 
     // The state right after the load step.
@@ -206,23 +202,20 @@ class TestMainWindow : public QObject {
         QCOMPARE(commandsEnabled(w), commands);
         QVERIFY(w.manualButton->isEnabled());
         QVERIFY(w.automaticButton->isEnabled());
-        QCOMPARE(w.secondsLeft, 10);
         QCOMPARE(w.countdownTimer->isActive(), jobs);
-        QCOMPARE(w.countdownArmed, jobs);
-        QCOMPARE(w.countdownStopped, !jobs);
-        QCOMPARE(w.automaticMode, jobs);
         QCOMPARE(w.jobList->count(), jobs ? 2 : 0);
-        QCOMPARE(w.jobFiles.size(), jobs ? 2 : 0);
         QCOMPARE(w.jobList->currentRow(), jobs ? 0 : -1);
-        QCOMPARE(w.selectedIndex, jobs ? 0 : -1);
+        QCOMPARE(markedLine(), jobs ? 0 : -1);
         QVERIFY(!QFile::exists(f.path(QStringLiteral("Ops/Logo.bmp"))));
-        // One second later the count shows; without a job nothing counts.
-        w.countdownTick();
+        // One second later the count shows 9 of 10; without a job nothing counts.
+        QCOMPARE(endStatus([&] { w.countdownTick(); }), std::nullopt);
         QCOMPARE(w.automaticButton->text(), jobs ? caption.trimmed() + QStringLiteral(" (9)") : caption);
         QCOMPARE(w.countdownTimer->isActive(), jobs);
+        // The close box is refused while the count may still run the jobs.
+        QCOMPARE(w.close(), !jobs);
     }
 
-    // The list lines and jobFiles belong together line by line, in the listing's order.
+    // Each job shows on the line of its own file's contents.
     void listMatchesFiles() {
         f.twoJobs();
         f.load(2);
@@ -270,8 +263,6 @@ class TestMainWindow : public QObject {
         QVERIFY(!w.manualButton->isEnabled());
         QVERIFY(!w.automaticButton->isEnabled());
         QVERIFY(!w.countdownTimer->isActive());
-        QVERIFY(w.countdownStopped);
-        QVERIFY(w.automaticMode);
         QVERIFY(!QFile::exists(f.path(QStringLiteral("A/old.txt"))));
         QVERIFY(QFile::exists(f.path(QStringLiteral("A/young.txt"))));
         QVERIFY(!QFile::exists(f.path(QStringLiteral("B/old.txt"))));
@@ -279,6 +270,11 @@ class TestMainWindow : public QObject {
         QCOMPARE(f.fake->messages, QList<RecordedMessage>{});
         // Nothing is saved: the job files are as they were.
         QCOMPARE(f.bytes(QStringLiteral("Jobs/Job1.svd")), job1);
+        // The count has run out for good: a late tick does nothing, and the window stays
+        // held until the program has ended.
+        QCOMPARE(endStatus([&] { w.countdownTick(); }), std::nullopt);
+        QCOMPARE(w.automaticButton->text(), mode + QLatin1Char(' '));
+        QVERIFY(!w.close());
     }
 
     // A negative count from a hand-edited options file runs at once instead of for ever.
@@ -289,26 +285,17 @@ class TestMainWindow : public QObject {
         QVERIFY(!QFile::exists(f.path(QStringLiteral("A/old.txt"))));
     }
 
-    // The run walks jobFiles in order; a job that cannot run does not stop the others, and
-    // the program then ends with status 1.
+    // A job that cannot run does not stop the others, and the program then ends with
+    // status 1.
     void runAllGoesOnAfterAFailingJob() {
         f.twoJobs();
         f.writeJob(QStringLiteral("Job3.svd"), QStringLiteral("Gone"), f.path(QStringLiteral("nowhere")),
                    QStringLiteral("1"));
         f.load(1, std::nullopt, 0);
         MainWindow& w = mainWindow();
-        QCOMPARE(w.jobFiles.size(), 3);
+        QCOMPARE(w.jobList->count(), 3);
+        QVERIFY(f.lineOf(QStringLiteral("Job3.svd")) >= 0);
         QCOMPARE(endStatus([&] { w.countdownTick(); }), std::optional<int>(1));
-        QCOMPARE(w.lastRunReports.size(), std::size_t(3));
-        for (int i = 0; i < 3; ++i) {
-            const QString folder = QString::fromStdString(w.lastRunReports[std::size_t(i)].folder);
-            const QString expected = w.jobFiles[i] == QStringLiteral("Job1.svd") ? QStringLiteral("/A")
-                                     : w.jobFiles[i] == QStringLiteral("Job2.svd")
-                                         ? QStringLiteral("/B")
-                                         : QStringLiteral("/nowhere");
-            QVERIFY2(folder.endsWith(expected), qPrintable(folder));
-        }
-        QVERIFY(w.lastRunHadFailures);
         QVERIFY(!QFile::exists(f.path(QStringLiteral("A/old.txt"))));
         QVERIFY(!QFile::exists(f.path(QStringLiteral("B/old.txt"))));
     }
@@ -330,40 +317,34 @@ class TestMainWindow : public QObject {
         QTest::addColumn<bool>("master");
         QTest::addColumn<QString>("enter"); // how the state is entered
         QTest::addColumn<bool>("timer");
-        QTest::addColumn<int>("autoend");
-        QTest::addColumn<bool>("automatikmodus");
         QTest::addColumn<bool>("manuell");     // manualButton enabled
         QTest::addColumn<QString>("commands"); // New, Work, Delete, ToDo, Settings enabled
-        QTest::addColumn<bool>("closes");
+        QTest::addColumn<bool>("closes");      // refused while the count may still run the jobs
         QTest::addColumn<bool>("modeButtonEnds");
-        QTest::newRow("countdown") << true << false << "load" << true << 0 << true << true << "11111" << false
-                                   << false;
+        QTest::newRow("countdown") << true << false << "load" << true << true << "11111" << false << false;
         QTest::newRow("countdown, master")
-            << true << true << "load" << true << 0 << true << true << "00000" << false << false;
-        QTest::newRow("no job") << false << false << "load" << false << 1 << false << true << "10001" << true
-                                << true;
+            << true << true << "load" << true << true << "00000" << false << false;
+        QTest::newRow("no job") << false << false << "load" << false << true << "10001" << true << true;
         QTest::newRow("no job, master")
-            << false << true << "load" << false << 1 << false << true << "00000" << true << true;
+            << false << true << "load" << false << true << "00000" << true << true;
         QTest::newRow("countdown, manual refused (cancel)")
-            << true << true << "cancel" << true << 0 << true << false << "00000" << false << false;
+            << true << true << "cancel" << true << false << "00000" << false << false;
         QTest::newRow("countdown, manual refused (wrong)")
-            << true << true << "wrong" << true << 0 << true << false << "00000" << false << false;
+            << true << true << "wrong" << true << false << "00000" << false << false;
         QTest::newRow("manual from countdown")
-            << true << false << "manual" << false << 1 << false << false << "11111" << true << true;
+            << true << false << "manual" << false << false << "11111" << true << true;
         QTest::newRow("manual from countdown, master")
-            << true << true << "right" << false << 1 << false << false << "11111" << true << true;
+            << true << true << "right" << false << false << "11111" << true << true;
         QTest::newRow("manual from no job")
-            << false << false << "manual" << false << 1 << false << true << "10001" << true << true;
+            << false << false << "manual" << false << true << "10001" << true << true;
         QTest::newRow("manual from no job, master")
-            << false << true << "right" << false << 1 << false << true << "10001" << true << true;
+            << false << true << "right" << false << true << "10001" << true << true;
     }
     void stateTable() {
         QFETCH(bool, jobs);
         QFETCH(bool, master);
         QFETCH(QString, enter);
         QFETCH(bool, timer);
-        QFETCH(int, autoend);
-        QFETCH(bool, automatikmodus);
         QFETCH(bool, manuell);
         QFETCH(QString, commands);
         QFETCH(bool, closes);
@@ -389,8 +370,6 @@ class TestMainWindow : public QObject {
             }
         }
         QCOMPARE(w.countdownTimer->isActive(), timer);
-        QCOMPARE(w.countdownStopped, autoend != 0);
-        QCOMPARE(w.automaticMode, automatikmodus);
         QCOMPARE(w.manualButton->isEnabled(), manuell);
         QVERIFY(w.automaticButton->isEnabled());
         QCOMPARE(commandsEnabled(w), commands);
@@ -443,8 +422,6 @@ class TestMainWindow : public QObject {
         QVERIFY(timerOffWhilePrompting);
         QVERIFY(!w.manualButton->isEnabled());
         QVERIFY(w.countdownTimer->isActive());
-        QVERIFY(!w.countdownStopped);
-        QCOMPARE(w.secondsLeft, 4);
         w.countdownTick();
         QCOMPARE(w.automaticButton->text(), QStringLiteral("Modus: Automatik (3)"));
         for (int i = 0; i < 3; ++i) {
@@ -467,7 +444,7 @@ class TestMainWindow : public QObject {
         QVERIFY(w.countdownTimer->isActive());
         QVERIFY(!w.manualButton->isEnabled());
         QCOMPARE(endStatus([&] { w.countdownTick(); }), std::optional<int>(0));
-        QVERIFY(w.lastRunReports.empty());
+        QCOMPARE(f.fake->messages, QList<RecordedMessage>{});
     }
 
     // Manual mode from the countdown: the count stops where it is; the mode button later
@@ -480,8 +457,6 @@ class TestMainWindow : public QObject {
         w.countdownTick();
         f.goManual();
         QCOMPARE(w.automaticButton->text(), QStringLiteral("Modus: Automatic "));
-        QCOMPARE(w.secondsLeft, 8);
-        QVERIFY(!w.countdownArmed);
         // A tick that still arrives stops the timer and does nothing else.
         w.countdownTimer->start();
         w.countdownTick();
@@ -515,9 +490,10 @@ class TestMainWindow : public QObject {
         QVERIFY(QFile::exists(f.path(QStringLiteral("A/old.txt"))));
         QVERIFY(QFile::exists(f.path(QStringLiteral("Jobs/Job1.svd"))));
         QVERIFY(QFile::exists(f.path(QStringLiteral("Jobs/Job2.svd"))));
+        // The count goes on from where it was.
         QVERIFY(w.countdownTimer->isActive());
-        QVERIFY(!w.countdownStopped);
-        QCOMPARE(w.secondsLeft, 10);
+        QCOMPARE(endStatus([&] { w.countdownTick(); }), std::nullopt);
+        QCOMPARE(w.automaticButton->text(), QStringLiteral("Modus: Automatik (9)"));
     }
 
     // A click on the list: during the countdown the first line stays selected, in manual
@@ -553,8 +529,7 @@ class TestMainWindow : public QObject {
         }
         disconnect(w.jobList, nullptr, this, nullptr);
         QCOMPARE(w.jobList->currentRow(), manual ? 2 : 0);
-        QCOMPARE(w.selectedIndex, manual ? 2 : 0);
-        QCOMPARE(w.selectedJobFile(), w.jobFiles[manual ? 2 : 0]);
+        QCOMPARE(markedLine(), manual ? 2 : 0);
         // Putting the selection back is not seen as another click.
         QCOMPARE(changes, useKeys ? 2 : 1);
         // Buttons are not touched by a click.

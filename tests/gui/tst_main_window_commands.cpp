@@ -14,23 +14,6 @@
 
 namespace {
 
-QString commandsEnabled(const MainWindow& w) {
-    QString s;
-    for (const QPushButton* b :
-         {w.newJobButton, w.editJobButton, w.deleteJobButton, w.runJobButton, w.optionsButton}) {
-        s += b->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
-    }
-    return s;
-}
-
-QStringList lines(const MainWindow& w) {
-    QStringList all;
-    for (int i = 0; i < w.jobList->count(); ++i) {
-        all << w.jobList->item(i)->text();
-    }
-    return all;
-}
-
 const RecordedMessage kRunDe{
     MessageIcon::Information, QStringLiteral("JOB Erfolgreich beendet."),
     QStringLiteral("Der von Ihnen ausgewählte JOB wurde \rerfolgreich durchgeführt.  "
@@ -56,7 +39,7 @@ class TestMainWindowCommands : public QObject {
         f.load(language);
         f.goManual();
         mainWindow().jobList->setCurrentRow(f.lineOf(file));
-        QCOMPARE(mainWindow().selectedJobFile(), file);
+        QCOMPARE(markedLine(), f.lineOf(file));
     }
 
   private slots:
@@ -94,7 +77,7 @@ class TestMainWindowCommands : public QObject {
         QVERIFY(QFile::exists(f.path(ran + QStringLiteral("/young.txt"))));
         QVERIFY(QFile::exists(f.path(other + QStringLiteral("/old.txt"))));
         QCOMPARE(lines(w), before);
-        QCOMPARE(w.selectedJobFile(), file);
+        QCOMPARE(markedLine(), f.lineOf(file));
         QVERIFY(QFile::exists(f.path(QStringLiteral("Jobs/") + file)));
     }
 
@@ -129,7 +112,6 @@ class TestMainWindowCommands : public QObject {
         QVERIFY(QDir(f.path(QStringLiteral("A"))).removeRecursively());
         mainWindow().runSelectedJob();
         QCOMPARE(f.fake->messages, QList<RecordedMessage>{message});
-        QVERIFY(mainWindow().lastRunHadFailures);
         QVERIFY(mainWindow().isVisible());
     }
 
@@ -175,6 +157,7 @@ class TestMainWindowCommands : public QObject {
         QFETCH(bool, deleted);
         manualWith(language, file);
         MainWindow& w = mainWindow();
+        const QString shown = f.lineText(file);
         const QString other =
             file == QLatin1String("Job1.svd") ? QStringLiteral("Job2.svd") : QStringLiteral("Job1.svd");
         if (answer >= 0) {
@@ -209,13 +192,12 @@ class TestMainWindowCommands : public QObject {
         for (const char* target : {"A/old.txt", "A/young.txt", "B/old.txt", "B/young.txt"}) {
             QVERIFY(QFile::exists(f.path(QLatin1String(target))));
         }
-        QCOMPARE(w.jobFiles.contains(file), !deleted);
+        QCOMPARE(lines(w).contains(shown), !deleted);
         QCOMPARE(w.jobList->count(), deleted ? 1 : 2);
-        QCOMPARE(w.jobFiles.size(), w.jobList->count());
-        // A refusal or No stops before the list is rebuilt: the selection stays where it was.
+        // A refusal or No stops before the list is rebuilt: the marked line stays where it was.
         const bool reloaded = answer == 1 || language == 3;
-        QCOMPARE(w.selectedIndex, reloaded ? 0 : f.lineOf(file));
-        QCOMPARE(w.jobList->currentRow(), w.selectedIndex);
+        QCOMPARE(markedLine(), reloaded ? 0 : f.lineOf(file));
+        QCOMPARE(w.jobList->currentRow(), markedLine());
         QCOMPARE(commandsEnabled(w), QStringLiteral("11111"));
         QVERIFY(w.isVisible());
     }
@@ -231,8 +213,7 @@ class TestMainWindowCommands : public QObject {
         MainWindow& w = mainWindow();
         QVERIFY(!QFile::exists(f.path(QStringLiteral("Jobs/Job7.svd"))));
         QCOMPARE(w.jobList->count(), 0);
-        QVERIFY(w.jobFiles.isEmpty());
-        QCOMPARE(w.selectedJobFile(), QString());
+        QCOMPARE(markedLine(), -1);
         QCOMPARE(commandsEnabled(w), QStringLiteral("10001"));
         // With nothing selected, the commands on the selected job do nothing.
         NoModal none;
@@ -286,7 +267,7 @@ class TestMainWindowCommands : public QObject {
         }
         QVERIFY(w.isVisible());
         // Rebuilt: only ordinary files are jobs.
-        QCOMPARE(w.jobFiles, QStringList{QStringLiteral("Job1.svd")});
+        QCOMPARE(lines(w), QStringList{f.lineText(QStringLiteral("Job1.svd"))});
         QCOMPARE(w.jobList->count(), 1);
     }
 
@@ -315,12 +296,12 @@ class TestMainWindowCommands : public QObject {
             QTest::mouseClick(w.newJobButton, Qt::LeftButton);
         }
         QCOMPARE(saveCaption, QStringLiteral("Speichern")); // opened for a new job
-        QCOMPARE(w.jobFiles, QStringList{QStringLiteral("Job3.svd")});
+        QCOMPARE(lines(w), QStringList{f.lineText(QStringLiteral("Job3.svd"))});
         QCOMPARE(w.jobList->count(), 1);
         QVERIFY(w.jobList->item(0)->text().startsWith(QStringLiteral("Neu ")));
         QVERIFY(w.jobList->item(0)->text().endsWith(QStringLiteral("5 Stunden; ungeschützt")));
         QCOMPARE(w.jobList->currentRow(), 0);
-        QCOMPARE(w.selectedIndex, 0);
+        QCOMPARE(markedLine(), 0);
         QCOMPARE(commandsEnabled(w), QStringLiteral("11111"));
     }
 
@@ -338,7 +319,7 @@ class TestMainWindowCommands : public QObject {
             w.createJob();
         }
         QCOMPARE(w.jobList->count(), 3);
-        QCOMPARE(w.selectedIndex, 0);
+        QCOMPARE(markedLine(), 0);
         QCOMPARE(w.jobList->currentRow(), 0);
     }
 
@@ -408,7 +389,7 @@ class TestMainWindowCommands : public QObject {
             QCOMPARE(nameShown, expectedName);
         }
         QCOMPARE(w.jobList->count(), 2);
-        QCOMPARE(w.selectedIndex, 0);
+        QCOMPARE(markedLine(), 0);
         QCOMPARE(w.jobList->currentRow(), 0);
         QCOMPARE(commandsEnabled(w), QStringLiteral("11111"));
         QCOMPARE(f.fake->messages.size(), 0);
@@ -467,7 +448,7 @@ class TestMainWindowCommands : public QObject {
         QCOMPARE(w.jobList->count(), 1);
         QVERIFY2(w.jobList->item(0)->text().endsWith(lineEnd), qPrintable(w.jobList->item(0)->text()));
         QCOMPARE(w.jobList->currentRow(), 0);
-        QCOMPARE(w.selectedIndex, 0);
+        QCOMPARE(markedLine(), 0);
         QCOMPARE(commandsEnabled(w), QStringLiteral("11111"));
     }
 
@@ -520,7 +501,7 @@ class TestMainWindowCommands : public QObject {
         if (menu) {
             QCOMPARE(menu->actions().size(), 1);
             QCOMPARE(menu->actions().first()->text(), caption);
-            QCOMPARE(w.selectedJobFile(), QStringLiteral("Job2.svd"));
+            QCOMPARE(markedLine(), row);
         } else {
             // Nothing selected, nothing counted down differently.
             QCOMPARE(w.jobList->currentRow(), 0);

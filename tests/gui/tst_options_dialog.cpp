@@ -1,6 +1,7 @@
 // The options window driven as a user would: texts after the chosen language, the
 // countdown list, change tracking, OK with and without a master password, the options file
 // byte for byte, cancel, and stored values a hand-edited file may hold.
+#include "Controls.h"
 #include "FakePlatform.h"
 #include "ModalDriver.h"
 #include "core/CodePage1252.h"
@@ -34,10 +35,6 @@ const RecordedMessage kQuestionEn{MessageIcon::None, QStringLiteral("Note: Safet
 
 OptionsDialog& window() {
     return OptionsDialog::instance();
-}
-
-template <typename T> T* child(QWidget* w, const char* name) {
-    return w->findChild<T*>(QLatin1String(name));
 }
 
 // Types text as key presses; characters without a key of their own come as text alone, as
@@ -84,14 +81,10 @@ void step(QWidget* w, const QString& s) {
     }
 }
 
-// What the window tracks as changed: language, countdown, master password.
-QString flags() {
-    using F = OptionsDialog::Field;
-    const OptionsDialog& w = OptionsDialog::instance();
-    return QStringLiteral("%1%2%3")
-        .arg(int(w.changed(F::Language)))
-        .arg(int(w.changed(F::Countdown)))
-        .arg(int(w.changed(F::MasterPassword)));
+// The password box greyed out (no password in use): its background the disabled text colour.
+bool looksGrey(const QLineEdit* box) {
+    return box->palette().color(QPalette::Active, QPalette::Base) ==
+           QApplication::palette().color(QPalette::Disabled, QPalette::Text);
 }
 
 // kFresh stands for "no master password" in the tables.
@@ -211,7 +204,7 @@ class TestOptionsDialog : public QObject {
             QCOMPARE(w.countdownBox->itemText(i - 1), QLatin1Char(' ') + QString::number(i) + many);
         }
         QCOMPARE(w.countdownBox->currentText(), QStringLiteral(" 17") + many);
-        QCOMPARE(flags(), QString(stored == chosen ? "000" : "100"));
+        QCOMPARE(w.acceptButton->isEnabled(), stored != chosen);
     }
 
     // Every text is fully visible with the real fonts: captions left of the lists, the
@@ -293,7 +286,7 @@ class TestOptionsDialog : public QObject {
         QCOMPARE(w.countdownBox->currentIndex(), countdownEntry);
         QCOMPARE(w.masterPasswordCheck->isChecked(), set);
         QCOMPARE(w.masterPasswordBox->text(), set ? master : QString());
-        QCOMPARE(w.passwordBoxGrey(), !set);
+        QCOMPARE(looksGrey(w.masterPasswordBox), !set);
         QVERIFY(w.masterPasswordBox->isEnabled());
         QCOMPARE(w.acceptButton->isEnabled(), okEnabled);
         // Nothing is stored by opening.
@@ -303,63 +296,50 @@ class TestOptionsDialog : public QObject {
         QCOMPARE(optionsFile(), kOldFile);
     }
 
-    // Change tracking field by field, there and back: the flags (language, countdown,
-    // password) after each step, and OK enabled while one is set.
+    // Change tracking field by field, there and back: OK after each step ("1" enabled),
+    // enabled while any field differs from the stored options.
     void tracking_data() {
         QTest::addColumn<QString>("master");
         QTest::addColumn<QStringList>("steps");
-        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QString>("okAfterEachStep");
         const QString abc = QStringLiteral("abc");
-        QTest::newRow("language there and back")
-            << kFresh << QStringList{"lang:2", "lang:1"} << QStringList{"100", "000"};
-        QTest::newRow("countdown there and back")
-            << abc << QStringList{"zeit:5", "zeit:10"} << QStringList{"010", "000"};
+        QTest::newRow("language there and back") << kFresh << QStringList{"lang:2", "lang:1"} << "10";
+        QTest::newRow("countdown there and back") << abc << QStringList{"zeit:5", "zeit:10"} << "10";
         QTest::newRow("countdown dropped by a language change")
-            << abc << QStringList{"zeit:5", "lang:2", "lang:1"} << QStringList{"010", "100", "000"};
+            << abc << QStringList{"zeit:5", "lang:2", "lang:1"} << "110";
         QTest::newRow("password shortened and mended")
-            << abc << QStringList{"back", "type:c", "type:d"} << QStringList{"001", "000", "001"};
-        QTest::newRow("password unticked and ticked again")
-            << abc << QStringList{"untick", "tick"} << QStringList{"001", "000"};
-        QTest::newRow("trailing blank is a change") << abc << QStringList{"type: "} << QStringList{"001"};
-        QTest::newRow("other case is a change")
-            << abc << QStringList{"clear", "type:ABC"} << QStringList{"001", "001"};
+            << abc << QStringList{"back", "type:c", "type:d"} << "101";
+        QTest::newRow("password unticked and ticked again") << abc << QStringList{"untick", "tick"} << "10";
+        QTest::newRow("trailing blank is a change") << abc << QStringList{"type: "} << "1";
+        QTest::newRow("other case is a change") << abc << QStringList{"clear", "type:ABC"} << "11";
         QTest::newRow("no password: ticking alone is no change")
-            << kFresh << QStringList{"tick", "type:x", "back"} << QStringList{"000", "001", "000"};
+            << kFresh << QStringList{"tick", "type:x", "back"} << "010";
         QTest::newRow("no password: FRESH typed is a change")
-            << kFresh << QStringList{"tick", "type:FRESH", "back"} << QStringList{"000", "001", "001"};
-        QTest::newRow("no password: blanks are none")
-            << kFresh << QStringList{"tick", "type:   "} << QStringList{"000", "000"};
+            << kFresh << QStringList{"tick", "type:FRESH", "back"} << "011";
+        QTest::newRow("no password: blanks are none") << kFresh << QStringList{"tick", "type:   "} << "00";
         QTest::newRow("no password: grey box ignores typing")
-            << kFresh << QStringList{"type:abc", "tick", "type:abc"} << QStringList{"000", "000", "001"};
+            << kFresh << QStringList{"type:abc", "tick", "type:abc"} << "001";
         QTest::newRow("all three, then back one by one")
-            << abc << QStringList{"lang:2", "zeit:30", "type:x", "back", "zeit:10", "lang:1"}
-            << QStringList{"100", "110", "111", "110", "100", "000"};
+            << abc << QStringList{"lang:2", "zeit:30", "type:x", "back", "zeit:10", "lang:1"} << "111110";
     }
     void tracking() {
         QFETCH(QString, master);
         QFETCH(QStringList, steps);
-        QFETCH(QStringList, expected);
+        QFETCH(QString, okAfterEachStep);
         store(1, 10, master);
         OptionsDialog& w = window();
-        QStringList seen;
-        QList<bool> okSeen;
-        QList<bool> okExpected;
+        QString seen;
         {
             ModalDriver d(QStringLiteral("frm_Optionen"), [&](QWidget* dialog) {
                 for (const QString& s : steps) {
                     step(dialog, s);
-                    seen << flags();
-                    okSeen << w.acceptButton->isEnabled();
+                    seen += w.acceptButton->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
                 }
                 QTest::keyClick(dialog, Qt::Key_Escape);
             });
             w.showModal();
         }
-        QCOMPARE(seen, expected);
-        for (const QString& e : expected) {
-            okExpected << e.contains(QLatin1Char('1'));
-        }
-        QCOMPARE(okSeen, okExpected);
+        QCOMPARE(seen, okAfterEachStep);
         QCOMPARE(optionsFile(), kOldFile);
     }
 
@@ -558,11 +538,11 @@ class TestOptionsDialog : public QObject {
         QTest::keyClicks(w.countdownBox, QStringLiteral("5 "));
         QCOMPARE(w.languageBox->currentIndex(), 0);
         QCOMPARE(w.countdownBox->currentIndex(), 9);
-        QCOMPARE(flags(), QStringLiteral("000"));
+        QVERIFY(!w.acceptButton->isEnabled());
         // The arrow keys still move through the list, as in any list.
         QTest::keyClick(w.countdownBox, Qt::Key_Down);
         QCOMPARE(w.countdownBox->currentIndex(), 10);
-        QCOMPARE(flags(), QStringLiteral("010"));
+        QVERIFY(w.acceptButton->isEnabled());
     }
 
     // The password box: at most 30 characters, only what the options file can hold, grey
@@ -573,8 +553,9 @@ class TestOptionsDialog : public QObject {
         w.load();
         QLineEdit* box = w.masterPasswordBox;
         const QColor grey = box->palette().color(QPalette::Active, QPalette::Base);
+        QVERIFY(looksGrey(box));
         w.masterPasswordCheck->setChecked(true);
-        QVERIFY(!w.passwordBoxGrey());
+        QVERIFY(!looksGrey(box));
         QVERIFY(box->isEnabled());
         QVERIFY(box->palette().color(QPalette::Active, QPalette::Base) != grey);
         typeText(box, QStringLiteral("a\u0100b\U0001F600c\u4E2Dd"));
@@ -595,11 +576,10 @@ class TestOptionsDialog : public QObject {
 
         // Unticked: emptied, grey and disabled; ticked again: the text comes back.
         w.masterPasswordCheck->setChecked(false);
-        QVERIFY(w.passwordBoxGrey());
+        QVERIFY(looksGrey(box));
         QVERIFY(!box->isEnabled());
         QCOMPARE(box->palette().color(QPalette::Disabled, QPalette::Base), grey);
         QCOMPARE(box->text(), QString());
-        QCOMPARE(w.heldPassword.size(), 30);
         w.masterPasswordCheck->setChecked(true);
         QCOMPARE(box->text().size(), 30);
     }
@@ -608,7 +588,7 @@ class TestOptionsDialog : public QObject {
         store(2, 10, kFresh);
         OptionsDialog& w = window();
         w.load();
-        QVERIFY(w.passwordBoxGrey());
+        QVERIFY(looksGrey(w.masterPasswordBox));
         QVERIFY(w.masterPasswordBox->isEnabled());
         QApplication::clipboard()->setText(QStringLiteral("pasted"));
         // Ctrl+V as a keyboard sends it: a control character as its text.
@@ -616,7 +596,7 @@ class TestOptionsDialog : public QObject {
                             Qt::ControlModifier);
         QTest::keyClicks(w.masterPasswordBox, QStringLiteral("typed"));
         QCOMPARE(w.masterPasswordBox->text(), QString());
-        QCOMPARE(flags(), QStringLiteral("000"));
+        QVERIFY(!w.acceptButton->isEnabled());
     }
 
     // Each opening starts from the stored options, not from what the last one left.

@@ -4,6 +4,7 @@
 // that follows. Everything the user sees and every stored byte goes into a transcript that
 // must match tests/fixtures/golden/session.txt byte for byte; set SCYTHORN_REGENERATE_GOLDEN=1
 // to write the transcript there instead (then review the difference before committing it).
+#include "Controls.h"
 #include "MainWindowFixture.h"
 
 #include "core/Startup.h"
@@ -16,23 +17,6 @@
 #include <QListWidget>
 
 namespace {
-QStringList lines(const MainWindow& w) {
-    QStringList out;
-    for (int i = 0; i < w.jobList->count(); ++i) {
-        out << w.jobList->item(i)->text();
-    }
-    return out;
-}
-template <typename T> T* child(QWidget* window, const char* name) {
-    T* c = window->findChild<T*>(QLatin1String(name));
-    if (c == nullptr) {
-        qFatal("no control %s", name);
-    }
-    return c;
-}
-void click(QWidget* window, const char* name) {
-    QTest::mouseClick(child<QPushButton>(window, name), Qt::LeftButton);
-}
 
 // Line breaks inside a text shown as \r and \n, so each shown text is one transcript line.
 QString escaped(const QString& text) {
@@ -244,7 +228,7 @@ class TestSession : public QObject {
         QVERIFY(!w.countdownTimer->isActive());
         QVERIFY(!w.newJobButton->isEnabled() && !w.optionsButton->isEnabled());
         answerPassword(QStringLiteral("geheim"));
-        QVERIFY(!w.automaticMode);
+        QVERIFY(!w.countdownTimer->isActive());
         QVERIFY(w.newJobButton->isEnabled() && w.optionsButton->isEnabled());
         checkpoint(QStringLiteral("manual mode"));
 
@@ -256,9 +240,8 @@ class TestSession : public QObject {
         newJob(QStringLiteral("Temp Dateien"), temp, 2, QString());
         checkpoint(QStringLiteral("two new jobs"));
         QCOMPARE(w.jobList->count(), 2);
-        QStringList files = w.jobFiles;
-        files.sort();
-        QCOMPARE(files, (QStringList{QStringLiteral("Job3.svd"), QStringLiteral("Job4.svd")}));
+        QCOMPARE(QDir(f.path(QStringLiteral("Jobs"))).entryList(QDir::Files, QDir::Name),
+                 (QStringList{QStringLiteral("Job3.svd"), QStringLiteral("Job4.svd")}));
         QCOMPARE(programState().options.jobCounter, 5);
         const int protectedLine = f.lineOf(QStringLiteral("Job3.svd"));
         QVERIFY(lines(w)[protectedLine].endsWith(QStringLiteral("24 Stunden; Geschützt")));
@@ -319,7 +302,7 @@ class TestSession : public QObject {
         QCOMPARE(f.fake->messages[0].title, QStringLiteral("Access denied. "));
         QVERIFY(w.countdownTimer->isActive());
         QVERIFY(!w.manualButton->isEnabled());
-        QVERIFY(w.automaticMode);
+        QVERIFY(!w.close()); // the count holds the window
 
         // The count runs out: every job runs and the program ends. Both target folders are
         // missing, so both jobs are skipped and the status says so.

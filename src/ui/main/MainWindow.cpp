@@ -145,6 +145,9 @@ MainWindow::MainWindow()
     connect(automaticButton, &QPushButton::clicked, this, &MainWindow::runAllJobsAndEnd);
     // A click and a move with the arrow keys both change the selected line.
     connect(jobList, &QListWidget::currentRowChanged, this, &MainWindow::jobLineSelected);
+    // A click marks its line after the current row has changed: the countdown puts the mark
+    // back on the first line then too, so the marked line is the one the commands act on.
+    connect(jobList, &QListWidget::itemSelectionChanged, this, &MainWindow::jobLineSelected);
     connect(jobList, &QListWidget::itemDoubleClicked, this, &MainWindow::jobLineDoubleClicked);
     jobList->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(jobList, &QListWidget::customContextMenuRequested, this, &MainWindow::showJobContextMenu);
