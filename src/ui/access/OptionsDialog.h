@@ -36,8 +36,6 @@ class OptionsDialog : public QDialog {
     QLabel* countdownLabel = nullptr;
     QLabel* warningLabel = nullptr;
 
-    QString heldPassword; // the box's text while the tick box is unticked
-
     // Most characters a master password may have.
     static constexpr int kMaxPasswordLength = 30;
 
@@ -53,19 +51,12 @@ class OptionsDialog : public QDialog {
     void masterPasswordEdited();
     void applyOptions();
     void cancel();
-    // True when field differs from the stored option.
-    bool differsFromStored(Field field);
-    // Whether field differs from the stored option, as last tracked.
-    bool changed(Field field) const { return changed_[static_cast<std::size_t>(field)]; }
-    void enableOkWhenChanged();
 
   public:
     // Key filters; true when the key is discarded.
     bool filterLanguageKey(QKeyEvent* event);
     bool filterCountdownKey(QKeyEvent* event);
     bool filterMasterPasswordKey(QKeyEvent* event);
-    // The box's grey background: no master password in use, typing discarded.
-    bool passwordBoxGrey() const { return grey_; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -74,7 +65,11 @@ class OptionsDialog : public QDialog {
 
   private:
     OptionsDialog();
+    // The box's grey background: no master password in use, typing discarded.
     void setPasswordBoxGrey(bool grey);
+    // True when field differs from the stored option.
+    bool differsFromStored(Field field);
+    void enableOkWhenChanged();
     // The language the window's texts follow: the choice in languageBox.
     Language chosenLanguage() const;
 
@@ -83,4 +78,5 @@ class OptionsDialog : public QDialog {
     std::array<bool, 3> changed_{};             // per Field
     QPalette boxPalette_;
     bool grey_ = false;
+    QString heldPassword; // the box's text while the tick box is unticked
 };

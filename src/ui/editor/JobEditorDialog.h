@@ -54,9 +54,6 @@ class JobEditorDialog : public QDialog {
     QLabel* widthProbeLabel = nullptr;    // never shown: measures the name
     QTimer* closeTimer = nullptr;
 
-    // Window variables.
-    bool nameAtWidthLimit = false; // the name is as wide as it may get
-    QString heldPassword;          // the password held while the tick box is cleared
     // Which folder rules the guard applies; tests choose the Windows rules on any system.
     engine::GuardStyle guardStyle = engine::GuardStyle::Native;
 
@@ -110,16 +107,6 @@ class JobEditorDialog : public QDialog {
     void folderEdited();
     void hoursChosen();
     void passwordEdited();
-    // True when field differs from the stored job.
-    bool differsFromStored(Field field);
-    // Whether field differs from the stored job, as last tracked; any field.
-    bool changed(Field field) const { return changed_[static_cast<std::size_t>(field)]; }
-    bool anyChanged() const;
-    // The job as the fields show it (the password as the job file would keep it). Load and
-    // compare live beside it in this class: a new job field touches Model.h, DataFiles and
-    // this window only.
-    Job jobFromFields() const;
-    void enableSaveWhenChanged();
 
     // Key filters: take the typed character code and return it, or 0 to discard it.
     int filterNameKey(int keyAscii);
@@ -147,6 +134,15 @@ class JobEditorDialog : public QDialog {
     void setTextIfAny(QWidget* control, Text id);
     // The changed-field handlers' common part.
     void trackChange(Field field);
+    // True when field differs from the stored job.
+    bool differsFromStored(Field field);
+    // Whether any field differs from the stored job, as last tracked.
+    bool anyChanged() const;
+    // The job as the fields show it (the password as the job file would keep it). Load and
+    // compare live beside it in this class: a new job field touches Model.h, DataFiles and
+    // this window only.
+    Job jobFromFields() const;
+    void enableSaveWhenChanged();
     // The preview needs a folder and a threshold.
     void enablePreview();
     void clearForFurtherJob();
@@ -155,4 +151,6 @@ class JobEditorDialog : public QDialog {
     Job job_;                       // the job as stored (editing)
     QString fileName_;              // its job file (editing)
     std::array<bool, 4> changed_{}; // per Field
+    bool nameAtWidthLimit = false;  // the name is as wide as it may get
+    QString heldPassword;           // the password held while the tick box is cleared
 };

@@ -43,25 +43,6 @@ class MainWindow : public QWidget {
     QLabel* copyrightSignLabel = nullptr;
     QTimer* countdownTimer = nullptr;
 
-    // The job file of each line of jobList, line for line; never shown.
-    QStringList jobFiles;
-    // The line of jobFiles that the job commands act on (-1: none).
-    int selectedIndex = -1;
-
-    // Window variables.
-    bool countdownArmed = false;   // the countdown is armed
-    int secondsLeft = 0;           // remaining seconds
-    bool countdownStopped = false; // stopped by the user or run out: it never runs again
-    bool automaticMode = false;    // the countdown or the run holds the window
-
-    // What the last run did: one report per job, and whether any job was skipped
-    // or any file could not be deleted.
-    std::vector<engine::JobReport> lastRunReports;
-    bool lastRunHadFailures = false;
-
-    // The job file of the selected line ("" when the list is empty).
-    QString selectedJobFile() const;
-
   public slots:
     void load();
     void retranslate();
@@ -118,4 +99,21 @@ class MainWindow : public QWidget {
     void selectFirstLines();
     void enableJobCommands(bool enabled);
     void reportRunProblems();
+    // The job file of the selected line ("" when the list is empty).
+    QString selectedJobFile() const;
+
+    // The job file of each line of jobList, line for line; never shown.
+    QStringList jobFiles;
+    // The line of jobFiles that the job commands act on (-1: none).
+    int selectedIndex = -1;
+
+    bool countdownArmed = false;   // the countdown is armed
+    int secondsLeft = 0;           // remaining seconds
+    bool countdownStopped = false; // stopped by the user or run out: it never runs again
+    bool automaticMode = false;    // the countdown or the run holds the window
+
+    // What the last run did: one report per job, and whether any job was skipped
+    // or any file could not be deleted.
+    std::vector<engine::JobReport> lastRunReports;
+    bool lastRunHadFailures = false;
 };

@@ -42,11 +42,9 @@ class PreviewDialog : public QDialog {
     QLabel* remainderLabel = nullptr;
     QPushButton* acceptButton = nullptr; // closes
 
-    // Window variables: the job to preview, and what its last dry run found (the files
-    // that would go are in the model, not here).
+    // The job to preview (showFor() sets both).
     QString targetFolder;
     QString thresholdText;
-    engine::JobReport lastReport;
 
     PreviewModel* model() const { return model_; }
 
@@ -78,4 +76,6 @@ class PreviewDialog : public QDialog {
     void showMessage(Text key, Language language, const QString& detail = QString());
 
     PreviewModel* model_ = nullptr;
+    // What the last dry run found; the files that would go are in the model, not here.
+    engine::JobReport lastReport;
 };

@@ -18,8 +18,6 @@ class FirstRunDialog : public QDialog {
     void chooseGerman();
     void chooseEnglish();
 
-    bool languageChosen = false; // a flag was clicked
-
     QLabel* warningLabel;
     QLabel* instructionLabel;
     QFrame* upperLine;
@@ -51,6 +49,8 @@ class FirstRunDialog : public QDialog {
     void endWithoutChoice();
     void chooseLanguage(Language language);
     void fitTexts();
+
+    bool languageChosen = false; // a flag was clicked
 };
 
 // Start-up on a first start: shows the first-run window modally and returns once a flag
