@@ -106,7 +106,8 @@ int main(int argc, char** argv) {
         Build build;
     };
     const Contender contenders[] = {
-        {"REGION_FROM_PICTURE (rows, one step)", [](const QImage& p) { return regionFromPicture(p); }},
+        {"REGION_FROM_PICTURE (rows, one step)",
+         [](const QImage& p) { return ShapedWindow::regionFromPicture(p); }},
         {"pixel queries, union in place", plainRegion<true>},
         {"pixel queries, new region per union", plainRegion<false>},
     };

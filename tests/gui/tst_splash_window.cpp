@@ -86,7 +86,7 @@ void TestSplashWindow::loadShapesTheWindowAndSetsTheTexts() {
 
     QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(splash.size(), QSize(536, 353));
-    QCOMPARE(splash.mask(), regionFromPicture(QImage(resourceFile(kResSplash))));
+    QCOMPARE(splash.mask(), ShapedWindow::regionFromPicture(QImage(resourceFile(kResSplash))));
     QVERIFY(splash.pictureLabel->isHidden());
 
     QCOMPARE(splash.versionLabel->text(), QStringLiteral("Version 1.0.0"));

@@ -143,7 +143,7 @@ void tst_StartupRoutines::regionFromPicture() {
     QFETCH(QRegion, expected);
     const QImage picture = make();
 
-    const QRegion region = ::regionFromPicture(picture);
+    const QRegion region = ShapedWindow::regionFromPicture(picture);
     const QRegion reference = runByRunRegion(picture);
     // The same pixels (QRegion's == compares how the rectangles are cut, which differs:
     // rows with equal runs are joined into one band).
@@ -165,14 +165,14 @@ void tst_StartupRoutines::regionFromPicture() {
         return;
     QLabel box;
     box.setPixmap(QPixmap::fromImage(picture));
-    QCOMPARE(::regionFromPicture(&box), region);
+    QCOMPARE(ShapedWindow::regionFromPicture(&box), region);
 }
 
 void tst_StartupRoutines::regionOfTheSplashPictureHoldsItsLabels() {
     const QImage picture(resourceFile(kResSplash));
     QCOMPARE(picture.size(), QSize(536, 353));
     QCOMPARE(picture.pixel(0, 0) & RGB_MASK, 0xffffffu & RGB_MASK);
-    const QRegion region = ::regionFromPicture(picture);
+    const QRegion region = ShapedWindow::regionFromPicture(picture);
     QCOMPARE(region.xored(runByRunRegion(picture)), QRegion());
     // The texts are drawn on the picture without a background: where they stand the
     // window must not be cut away (name, year, version, the maker's line).
@@ -205,7 +205,7 @@ void tst_StartupRoutines::resToDisk() {
     // A 24-bit Windows bitmap of the given size.
     QVERIFY(written.startsWith("BM"));
     QCOMPARE(quint8(written.at(28)), quint8(24));
-    QCOMPARE(readPicture(path).size(), size);
+    QCOMPARE(ShapedWindow::readPicture(path).size(), size);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("picture.gif")});
 }
 
@@ -296,10 +296,10 @@ void tst_StartupRoutines::gifToFrmShapesTheWindow() {
     const QString path = dir.filePath(QStringLiteral("pic_Splash.gif"));
     QVERIFY(writeResource(kResSplash, path));
 
-    QWidget window(nullptr, Qt::FramelessWindowHint);
+    ShapedWindow window(nullptr, Qt::FramelessWindowHint);
     auto* box = new QLabel(&window);
     box->setGeometry(8, 8, 129, 65);
-    QVERIFY(shapeWindowFromPicture(&window, box, path));
+    QVERIFY(window.shapeFromPicture(box, path));
     QCOMPARE(window.size(), QSize(536, 353));
     QCOMPARE(window.minimumSize(), window.maximumSize());
     QVERIFY(box->isHidden());
@@ -318,25 +318,25 @@ void tst_StartupRoutines::gifToFrmWithoutOpaquePixelKeepsTheRectangle() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("blank.gif"));
     QVERIFY(whitePicture(40, 30).save(path, "BMP"));
-    QWidget window;
+    ShapedWindow window;
     window.setMask(QRegion(0, 0, 5, 5)); // shaped before: the full rectangle comes back
     QLabel box(&window);
-    QVERIFY(shapeWindowFromPicture(&window, &box, path));
+    QVERIFY(window.shapeFromPicture(&box, path));
     QCOMPARE(window.size(), QSize(40, 30));
     QVERIFY(window.mask().isEmpty());
 }
 
 void tst_StartupRoutines::gifToFrmWithoutPictureLeavesTheWindow() {
     QTemporaryDir dir;
-    QWidget window;
+    ShapedWindow window;
     window.resize(123, 45);
     QLabel box(&window);
-    QVERIFY(!shapeWindowFromPicture(&window, &box, dir.filePath(QStringLiteral("missing.gif"))));
+    QVERIFY(!window.shapeFromPicture(&box, dir.filePath(QStringLiteral("missing.gif"))));
     QFile broken(dir.filePath(QStringLiteral("broken.gif")));
     QVERIFY(broken.open(QIODevice::WriteOnly));
     broken.write("BM not really a picture");
     broken.close();
-    QVERIFY(!shapeWindowFromPicture(&window, &box, broken.fileName()));
+    QVERIFY(!window.shapeFromPicture(&box, broken.fileName()));
     QCOMPARE(window.size(), QSize(123, 45));
     QVERIFY(window.mask().isEmpty());
 }

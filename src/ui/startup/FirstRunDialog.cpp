@@ -57,7 +57,7 @@ QLabel* makeFlag(QWidget* parent, const char* name, const QRect& geometry) {
 void loadFlag(QLabel* flag, int resource, const QString& fileName) {
     const QString path = dataPath(QStringLiteral("Ops"), fileName);
     writeResource(resource, path);
-    flag->setPixmap(QPixmap::fromImage(readPicture(path)));
+    flag->setPixmap(QPixmap::fromImage(ShapedWindow::readPicture(path)));
     QFile::remove(path);
 }
 

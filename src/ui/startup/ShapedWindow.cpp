@@ -8,13 +8,15 @@
 #include <algorithm>
 #include <vector>
 
-QImage readPicture(const QString& path) {
+ShapedWindow::ShapedWindow(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {}
+
+QImage ShapedWindow::readPicture(const QString& path) {
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     return reader.read();
 }
 
-QRegion regionFromPicture(const QImage& picture) {
+QRegion ShapedWindow::regionFromPicture(const QImage& picture) {
     if (picture.isNull())
         return QRegion();
     const QImage image = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
@@ -64,14 +66,14 @@ QRegion regionFromPicture(const QImage& picture) {
     return region;
 }
 
-QRegion regionFromPicture(const QLabel* pictureBox) {
+QRegion ShapedWindow::regionFromPicture(const QLabel* pictureBox) {
     if (pictureBox == nullptr)
         return QRegion();
     return regionFromPicture(pictureBox->pixmap().toImage());
 }
 
-bool shapeWindowFromPicture(QWidget* window, QLabel* pictureBox, const QString& path) {
-    if (window == nullptr || pictureBox == nullptr)
+bool ShapedWindow::shapeFromPicture(QLabel* pictureBox, const QString& path) {
+    if (pictureBox == nullptr)
         return false;
     const QImage picture = readPicture(path);
     if (picture.isNull())
@@ -83,17 +85,17 @@ bool shapeWindowFromPicture(QWidget* window, QLabel* pictureBox, const QString& 
     pictureBox->setPixmap(pixmap);
     pictureBox->resize(pixmap.size());
 
-    window->setFixedSize(pictureBox->size());
+    setFixedSize(pictureBox->size());
     const QRegion region = regionFromPicture(pictureBox);
     if (region.isEmpty())
-        window->clearMask(); // no opaque pixel: the window keeps its full rectangle
+        clearMask(); // no opaque pixel: the window keeps its full rectangle
     else
-        window->setMask(region);
+        setMask(region);
 
-    QPalette palette = window->palette();
+    QPalette palette = this->palette();
     palette.setBrush(QPalette::Window, QBrush(pixmap));
-    window->setPalette(palette);
-    window->setAutoFillBackground(true);
-    window->update();
+    setPalette(palette);
+    setAutoFillBackground(true);
+    update();
     return true;
 }

@@ -1,25 +1,30 @@
 #pragma once
-// Windows in the shape of a picture: every pixel that differs from the picture's
-// top-left pixel belongs to the window, the rest is cut away.
+// A window in the shape of a picture: every pixel that differs from the picture's top-left
+// pixel belongs to the window, the rest is cut away.
 
 #include <QImage>
 #include <QRegion>
 #include <QString>
+#include <QWidget>
 
 class QLabel;
-class QWidget;
 
-// Reads a picture file whatever its name ends in ("pic_Splash.gif" holds a bitmap);
-// a null image when it cannot be read.
-QImage readPicture(const QString& path);
+class ShapedWindow : public QWidget {
+  public:
+    explicit ShapedWindow(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
 
-// Shapes window from the picture file at path: pictureBox (hidden) takes the picture, the
-// window takes its size, its shape and the picture as background. False when the picture
-// cannot be read; the window is then left as it was.
-bool shapeWindowFromPicture(QWidget* window, QLabel* pictureBox, const QString& path);
+    // Shapes this window from the picture file at path: pictureBox (hidden) takes the
+    // picture, the window takes its size, its shape and the picture as background. False
+    // when the picture cannot be read; the window is then left as it was.
+    bool shapeFromPicture(QLabel* pictureBox, const QString& path);
 
-// The pixels of picture that differ from its top-left pixel (red, green, blue), as
-// row-by-row runs. Empty (no region) when there is no such pixel.
-QRegion regionFromPicture(const QImage& picture);
-// The same for the picture that pictureBox shows.
-QRegion regionFromPicture(const QLabel* pictureBox);
+    // Reads a picture file whatever its name ends in ("pic_Splash.gif" holds a bitmap);
+    // a null image when it cannot be read.
+    static QImage readPicture(const QString& path);
+
+    // The pixels of picture that differ from its top-left pixel (red, green, blue), as
+    // row-by-row runs. Empty (no region) when there is no such pixel.
+    static QRegion regionFromPicture(const QImage& picture);
+    // The same for the picture that pictureBox shows.
+    static QRegion regionFromPicture(const QLabel* pictureBox);
+};

@@ -5,7 +5,6 @@
 #include "core/SystemTools.h"
 #include "ui/common/ProgramStyle.h"
 #include "ui/common/Resources.h"
-#include "ui/startup/ShapedWindow.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -57,7 +56,8 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const 
 
 } // namespace
 
-SplashWindow::SplashWindow(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
+SplashWindow::SplashWindow(QWidget* parent)
+    : ShapedWindow(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("frm_Splash"));
     ProgramStyle::apply(this);
     resize(artRect(0, 0, 7770, 4755).size());
@@ -107,8 +107,7 @@ bool SplashWindow::load() {
     versionLabel->resize(qMax(versionLabel->width(),
                               QFontMetrics(versionLabel->font()).horizontalAdvance(versionLabel->text()) + 2),
                          versionLabel->height());
-    if (!shapeWindowFromPicture(this, pictureLabel,
-                                dataPath(QStringLiteral("Ops"), QStringLiteral("pic_Splash.gif"))))
+    if (!shapeFromPicture(pictureLabel, dataPath(QStringLiteral("Ops"), QStringLiteral("pic_Splash.gif"))))
         return false;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = rect();

@@ -2,11 +2,11 @@
 // The splash window: borderless, in the shape of its picture, with the product name, the
 // version and the maker's line drawn over it.
 
-#include <QWidget>
+#include "ui/startup/ShapedWindow.h"
 
 class QLabel;
 
-class SplashWindow : public QWidget {
+class SplashWindow : public ShapedWindow {
     Q_OBJECT
   public:
     explicit SplashWindow(QWidget* parent = nullptr);
