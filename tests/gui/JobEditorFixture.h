@@ -7,6 +7,7 @@
 #include "ModalDriver.h"
 #include "PromptAnswer.h"
 #include "TestFiles.h"
+#include "WindowTestFolder.h"
 #include "core/ProgramState.h"
 #include "ui/editor/JobEditorDialog.h"
 
@@ -59,36 +60,17 @@ inline void typeText(QWidget* widget, const QString& text) {
     }
 }
 
-struct JobEditorFixture {
-    std::unique_ptr<QTemporaryDir> app;
-    FakePlatform* fake = nullptr;
-
+struct JobEditorFixture : WindowTestFolder {
     void init() {
-        resetProgramState();
-        fake = new FakePlatform;
-        app = std::make_unique<QTemporaryDir>();
-        QVERIFY(app->isValid());
-        QVERIFY(QDir(app->path()).mkpath(QStringLiteral("Ops")));
-        QVERIFY(QDir(app->path()).mkpath(QStringLiteral("Jobs")));
-        ProgramState& state = programState();
-        state.programFolder = QDir::toNativeSeparators(app->path());
-        state.options = Options();
-        state.options.language = Language::German;
+        setUpFolder();
+        programState().options.language = Language::German;
         editor().guardStyle = engine::GuardStyle::Native;
     }
 
     // Leaves no window open and every queued answer used.
     void cleanup() {
         editor().closeTimer->stop();
-        const QStringList open = visibleTopLevelWindows();
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            top->close();
-        }
-        VERIFY_ALL_ANSWERS_USED(*fake);
-        delete fake;
-        fake = nullptr;
-        app.reset();
-        QVERIFY2(open.isEmpty(), qPrintable(open.join(QStringLiteral(", "))));
+        tearDownFolder();
     }
 
     QString jobPath(const QString& file) const { return app->path() + QStringLiteral("/Jobs/") + file; }

@@ -7,6 +7,7 @@
 #include "ModalDriver.h"
 #include "PromptAnswer.h"
 #include "TestFiles.h"
+#include "WindowTestFolder.h"
 #include "core/DataFiles.h"
 #include "core/JobList.h"
 #include "core/ProgramState.h"
@@ -64,37 +65,17 @@ template <typename F> std::optional<int> endStatus(F&& action) {
     return std::nullopt;
 }
 
-struct MainFixture {
-    std::unique_ptr<QTemporaryDir> app;
-    FakePlatform* fake = nullptr;
-
+struct MainFixture : WindowTestFolder {
     static constexpr std::int64_t kNow = 1'700'000'000;
 
-    void init() {
-        resetProgramState();
-        fake = new FakePlatform;
-        fake->now = kNow;
-        app = std::make_unique<QTemporaryDir>();
-        QVERIFY(app->isValid());
-        QVERIFY(QDir(app->path()).mkpath(QStringLiteral("Ops")));
-        QVERIFY(QDir(app->path()).mkpath(QStringLiteral("Jobs")));
-        programState().programFolder = QDir::toNativeSeparators(app->path());
-    }
+    void init() { setUpFolder(kNow); }
 
     // Leaves no window open and every queued answer used.
     void cleanup() {
         MainWindow& w = mainWindow();
         w.countdownTimer->stop();
         w.hide(); // the close box may be refused; the next load starts afresh
-        const QStringList open = visibleTopLevelWindows();
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            top->close();
-        }
-        VERIFY_ALL_ANSWERS_USED(*fake);
-        delete fake;
-        fake = nullptr;
-        app.reset();
-        QVERIFY2(open.isEmpty(), qPrintable(open.join(QStringLiteral(", "))));
+        tearDownFolder();
     }
 
     QString path(const QString& relative) const { return app->filePath(relative); }

@@ -3,6 +3,7 @@
 // would go or the job could not run. Texts in both languages; the model's sorting.
 #include "FakePlatform.h"
 #include "ModalDriver.h"
+#include "WindowTestFolder.h"
 #include "core/EngineStrings.h"
 #include "core/JobRunner.h"
 #include "core/ProgramState.h"
@@ -144,10 +145,8 @@ Shown takeWhileOpen(const std::string& folder, const QString& threshold,
 
 } // namespace
 
-class TestPreviewDialog : public QObject {
+class TestPreviewDialog : public QObject, WindowTestFolder {
     Q_OBJECT
-    FakePlatform* fake = nullptr;
-    std::unique_ptr<QTemporaryDir> app;
     std::unique_ptr<QTemporaryDir> target;
     std::string folder; // the target folder, as the engine names it
 
@@ -159,28 +158,18 @@ class TestPreviewDialog : public QObject {
     }
 
     void init() {
-        resetProgramState();
-        fake = new FakePlatform;
-        fake->now = kNow;
-        app = std::make_unique<QTemporaryDir>();
-        QVERIFY(app->isValid());
-        QVERIFY(QDir(app->path()).mkpath(QStringLiteral("Ops")));
-        QVERIFY(QDir(app->path()).mkpath(QStringLiteral("Jobs")));
-        programState().programFolder = QDir::toNativeSeparators(app->path());
+        setUpFolder(kNow);
         target = std::make_unique<QTemporaryDir>();
         QVERIFY(target->isValid());
         folder = EngineStrings::fromQString(target->path());
     }
 
     void cleanup() {
-        VERIFY_ALL_ANSWERS_USED(*fake);
-        delete fake;
-        fake = nullptr;
         // A name that is not valid text is beyond QTemporaryDir's removal.
         std::error_code error;
         std::filesystem::remove_all(folder, error);
         target.reset();
-        QVERIFY2(visibleTopLevelWindows().isEmpty(), qPrintable(visibleTopLevelWindows().join(", ")));
+        tearDownFolder();
     }
 
     // ---- The list is what a real run deletes ------------------------------------------
