@@ -3,6 +3,7 @@
 #include "core/EngineStrings.h"
 #include "core/Platform.h"
 #include "core/ProgramState.h"
+#include "core/RunRecord.h"
 
 #include <string>
 
@@ -13,12 +14,37 @@ engine::GuardContext guardContext() {
                                 EngineStrings::fromQString(platform().systemDirectory())};
 }
 
-engine::JobReport run(const Job& job, bool dryRun) {
-    engine::RunOptions options;
-    options.dryRun = dryRun;
+namespace {
+
+engine::JobReport runWith(const Job& job, engine::RunOptions& options) {
     options.now = [] { return platform().nowSeconds(); };
     return engine::runJob(EngineStrings::fromQString(job.folder), std::to_string(job.hours), guardContext(),
                           options);
+}
+
+} // namespace
+
+engine::JobReport run(const Job& job, bool dryRun) {
+    engine::RunOptions options;
+    options.dryRun = dryRun;
+    return runWith(job, options);
+}
+
+engine::JobReport run(const Job& job, RunRecord& record, int number) {
+    engine::RunOptions options;
+    record.beginJob(number, job, options);
+    engine::JobReport report = runWith(job, options);
+    record.endJob(report);
+    return report;
+}
+
+int jobNumber(const QString& fileName) {
+    if (!fileName.startsWith(QLatin1String("Job")) || !fileName.endsWith(QLatin1String(".svd"))) {
+        return 0;
+    }
+    bool ok = false;
+    const int n = fileName.mid(3, fileName.size() - 7).toInt(&ok);
+    return ok && n > 0 ? n : 0;
 }
 
 } // namespace JobRunner

@@ -5,6 +5,9 @@
 #include "core/Model.h"
 #include "engine/Engine.h"
 
+class RunRecord;
+class QString;
+
 namespace JobRunner {
 
 // The guard of this program: its own folders, and on Windows the system folder.
@@ -12,6 +15,12 @@ engine::GuardContext guardContext();
 
 // Deletes (or, in a dry run, lists) the old files of job.
 engine::JobReport run(const Job& job, bool dryRun = false);
+
+// Deletes the old files of job and writes what went into record. number: N of JobN.svd.
+engine::JobReport run(const Job& job, RunRecord& record, int number);
+
+// N of "JobN.svd"; 0 for any other name.
+int jobNumber(const QString& fileName);
 
 // True when the run left something undone: the job was skipped or a file failed.
 inline bool hadFailures(const engine::JobReport& report) {

@@ -4,6 +4,7 @@
 // their thresholds and changed nothing of its own.
 
 #include "ProgramFolder.h"
+#include "core/RunLogReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,6 +117,8 @@ class TestScheduledRun : public QObject {
         const QMap<QString, QByteArray> ops = contents(program.file(QStringLiteral("Ops")));
         const QMap<QString, QByteArray> jobs = contents(program.file(QStringLiteral("Jobs")));
 
+        const QStringList dayBefore = remaining(day);
+        const QStringList hourBefore = remaining(hour);
         QString errors;
         const int exit = program.run(60000, &errors);
         QVERIFY2(exit == status, qPrintable(QStringLiteral("exit %1, stderr: %2").arg(exit).arg(errors)));
@@ -131,7 +134,37 @@ class TestScheduledRun : public QObject {
         // byte for byte as they were.
         QVERIFY(!QFile::exists(program.file(QStringLiteral("Ops/pic_Splash.gif"))));
         QVERIFY(!QFile::exists(program.file(QStringLiteral("Ops/Logo.bmp"))));
-        QCOMPARE(contents(program.file(QStringLiteral("Ops"))), ops);
+        QMap<QString, QByteArray> opsAfter = contents(program.file(QStringLiteral("Ops")));
+        const QByteArray record = opsAfter.take(QStringLiteral("Scythorn.log"));
+        QCOMPARE(opsAfter, ops);
+        // The run record names exactly the files that are gone, job by job, and the run's status.
+        QStringList goneDay = dayBefore, goneHour = hourBefore;
+        for (const QString& stays : remaining(day))
+            goneDay.removeAll(stays);
+        for (const QString& stays : remaining(hour))
+            goneHour.removeAll(stays);
+        QStringList recordedDay, recordedHour, kinds;
+        QString endStatus;
+        for (const QByteArray& line : record.split('\n')) {
+            RecordLine parsed;
+            if (!parseRecordLine(line.toStdString(), parsed))
+                continue;
+            kinds << QString::fromStdString(parsed.kind);
+            if (parsed.kind == "deleted")
+                (parsed.value("job") == "1" ? recordedDay : recordedHour)
+                    << QString::fromStdString(parsed.value("name"));
+            if (parsed.kind == "end")
+                endStatus = QString::fromStdString(parsed.value("status"));
+        }
+        recordedDay.sort();
+        recordedHour.sort();
+        QCOMPARE(recordedDay, goneDay);
+        QCOMPARE(recordedHour, goneHour);
+        QCOMPARE(kinds.first(), QStringLiteral("run"));
+        QCOMPARE(kinds.last(), QStringLiteral("end"));
+        QCOMPARE(kinds.count(QStringLiteral("job")), missingFolderJob ? 3 : 2);
+        QCOMPARE(kinds.count(QStringLiteral("skipped")), missingFolderJob ? 1 : 0);
+        QCOMPARE(endStatus, QString::number(status));
         QCOMPARE(contents(program.file(QStringLiteral("Jobs"))), jobs);
         QCOMPARE(errors.contains(QStringLiteral("gone")), missingFolderJob);
     }

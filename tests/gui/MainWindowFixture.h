@@ -94,8 +94,11 @@ struct MainFixture : WindowTestFolder {
     }
 
     // A file last changed hoursOld hours before the fake clock's now.
-    void agedFile(const QString& file, double hoursOld) {
-        QVERIFY(makeAgedFile(file, static_cast<std::int64_t>(hoursOld * 3600.0), kNow));
+    // size: its length (sparse beyond the first bytes, so a large size costs no disk).
+    void agedFile(const QString& file, double hoursOld, qint64 size = 1) {
+        QVERIFY(makeAgedFile(file, 0, kNow));
+        QVERIFY(QFile::resize(file, size));
+        QVERIFY(setFileAge(file, static_cast<std::int64_t>(hoursOld * 3600.0), kNow));
     }
 
     // Two jobs: "Alpha" (24 h) over folder A and "Beta" (2 h, password "BetaPw") over B,

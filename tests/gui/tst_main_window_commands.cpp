@@ -14,12 +14,19 @@
 
 namespace {
 
-const RecordedMessage kRunDe{
-    MessageIcon::Information, QStringLiteral("JOB Erfolgreich beendet."),
-    QStringLiteral("Der von Ihnen ausgewählte JOB wurde \rerfolgreich durchgeführt.  "
-                   "         ")};
-const RecordedMessage kRunEn{MessageIcon::Information, QStringLiteral("JOB has been finished."),
-                             QStringLiteral("The job you are select, has been finished. \r ")};
+// The run message: its fixed text, then a line with what went.
+RecordedMessage runMessageDe(const QString& deleted) {
+    return {MessageIcon::Information, QStringLiteral("JOB Erfolgreich beendet."),
+            QStringLiteral("Der von Ihnen ausgewählte JOB wurde \rerfolgreich durchgeführt.  "
+                           "         \n") +
+                deleted};
+}
+RecordedMessage runMessageEn(const QString& deleted) {
+    return {MessageIcon::Information, QStringLiteral("JOB has been finished."),
+            QStringLiteral("The job you are select, has been finished. \r \n") + deleted};
+}
+const RecordedMessage kRunDe = runMessageDe(QStringLiteral("1 Datei (1 Byte) gelöscht."));
+const RecordedMessage kRunEn = runMessageEn(QStringLiteral("1 file (1 byte) deleted."));
 const RecordedMessage kDeleteQuestionDe{MessageIcon::None, QStringLiteral("Sicherheitsabfrage"),
                                         QStringLiteral("Wollen Sie den markierten JOB wirklich löschen?")};
 const RecordedMessage kDeleteQuestionEn{MessageIcon::None, QStringLiteral("Safety question"),
@@ -86,7 +93,43 @@ class TestMainWindowCommands : public QObject {
         manualWith(1, QStringLiteral("Job1.svd"));
         QVERIFY(QFile::remove(f.path(QStringLiteral("A/old.txt"))));
         mainWindow().runSelectedJob();
-        QCOMPARE(f.fake->messages, QList<RecordedMessage>{kRunDe});
+        QCOMPARE(f.fake->messages,
+                 QList<RecordedMessage>{runMessageDe(QStringLiteral("0 Dateien (0 Byte) gelöscht."))});
+    }
+
+    // The second line counts the files that went and their size: one file or many, bytes
+    // below 1 KB, then KB, MB and GB (1 KB = 1024 bytes) with one decimal in the language's way.
+    void runMessageCounts_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QList<qint64>>("sizes"); // old files in the job's folder
+        QTest::addColumn<QString>("line");
+        QTest::newRow("de, 1 file, bytes") << 1 << QList<qint64>{512} << "1 Datei (512 Byte) gelöscht.";
+        QTest::newRow("en, 1 file, bytes") << 2 << QList<qint64>{512} << "1 file (512 bytes) deleted.";
+        QTest::newRow("de, 2 files, KB") << 1 << QList<qint64>{1024, 536} << "2 Dateien (1,5 KB) gelöscht.";
+        QTest::newRow("en, 2 files, KB") << 2 << QList<qint64>{1024, 536} << "2 files (1.5 KB) deleted.";
+        QTest::newRow("de, 4 files, MB")
+            << 1 << QList<qint64>{314573, 314573, 314573, 314574} << "4 Dateien (1,2 MB) gelöscht.";
+        QTest::newRow("en, 4 files, MB")
+            << 2 << QList<qint64>{314573, 314573, 314573, 314574} << "4 files (1.2 MB) deleted.";
+        QTest::newRow("en, 1 file, GB") << 2 << QList<qint64>{qint64(5) << 30} << "1 file (5.0 GB) deleted.";
+        QTest::newRow("de, 0 files") << 1 << QList<qint64>{} << "0 Dateien (0 Byte) gelöscht.";
+    }
+    void runMessageCounts() {
+        QFETCH(int, language);
+        QFETCH(QList<qint64>, sizes);
+        QFETCH(QString, line);
+        manualWith(language, QStringLiteral("Job1.svd"));
+        QVERIFY(QFile::remove(f.path(QStringLiteral("A/old.txt"))));
+        for (int i = 0; i < sizes.size(); ++i) {
+            const QString file = f.path(QStringLiteral("A/old%1.bin").arg(i));
+            f.agedFile(file, 30, sizes.at(i));
+        }
+        mainWindow().runSelectedJob();
+        QCOMPARE(f.fake->messages,
+                 QList<RecordedMessage>{language == 1 ? runMessageDe(line) : runMessageEn(line)});
+        for (int i = 0; i < sizes.size(); ++i) {
+            QVERIFY(!QFile::exists(f.path(QStringLiteral("A/old%1.bin").arg(i))));
+        }
     }
 
     // A run that could not be done is not reported as a success.
@@ -471,22 +514,23 @@ class TestMainWindowCommands : public QObject {
                     .endsWith(QStringLiteral("2 hours; Safety")));
     }
 
-    // The context menu on a job offers its preview, but only in manual mode on a line.
+    // The context menu offers a job's preview on its line and the history anywhere (also
+    // below the lines), but only in manual mode.
     void previewMenuGate_data() {
         QTest::addColumn<int>("language");
         QTest::addColumn<bool>("manual");
         QTest::addColumn<bool>("onLine");
-        QTest::addColumn<QString>("caption"); // empty: no menu
-        QTest::newRow("countdown") << 1 << false << true << QString();
-        QTest::newRow("manual, de") << 1 << true << true << QStringLiteral("Vorschau ...");
-        QTest::newRow("manual, en") << 2 << true << true << QStringLiteral("Preview ...");
-        QTest::newRow("manual, below the lines") << 2 << true << false << QString();
+        QTest::addColumn<QStringList>("captions"); // empty: no menu
+        QTest::newRow("countdown") << 1 << false << true << QStringList();
+        QTest::newRow("manual, de") << 1 << true << true << QStringList{"Vorschau ...", "Verlauf ..."};
+        QTest::newRow("manual, en") << 2 << true << true << QStringList{"Preview ...", "History ..."};
+        QTest::newRow("manual, below the lines") << 2 << true << false << QStringList{"History ..."};
     }
     void previewMenuGate() {
         QFETCH(int, language);
         QFETCH(bool, manual);
         QFETCH(bool, onLine);
-        QFETCH(QString, caption);
+        QFETCH(QStringList, captions);
         f.twoJobs();
         f.load(language);
         if (manual) {
@@ -497,13 +541,18 @@ class TestMainWindowCommands : public QObject {
         const QPoint pos = onLine ? w.jobList->visualItemRect(w.jobList->item(row)).center()
                                   : QPoint(5, w.jobList->viewport()->height() - 3);
         std::unique_ptr<QMenu> menu(w.jobContextMenu(pos));
-        QCOMPARE(menu != nullptr, !caption.isEmpty());
+        QCOMPARE(menu != nullptr, !captions.isEmpty());
         if (menu) {
-            QCOMPARE(menu->actions().size(), 1);
-            QCOMPARE(menu->actions().first()->text(), caption);
+            QStringList shown;
+            for (const QAction* a : menu->actions()) {
+                shown << a->text();
+            }
+            QCOMPARE(shown, captions);
+        }
+        // Only a click on a line marks it.
+        if (menu && onLine) {
             QCOMPARE(markedLine(), row);
         } else {
-            // Nothing selected, nothing counted down differently.
             QCOMPARE(w.jobList->currentRow(), 0);
         }
     }

@@ -15,6 +15,7 @@
 #include <QDirIterator>
 #include <QLabel>
 #include <QListWidget>
+#include <QRegularExpression>
 
 namespace {
 
@@ -126,7 +127,16 @@ class TestSession : public QObject {
         files.sort();
         for (const QString& file : files) {
             transcript << QStringLiteral("file %1:").arg(file);
-            transcript << escapedBytes(f.bytes(file));
+            QString bytes = escapedBytes(f.bytes(file));
+            if (file == QLatin1String("Ops/Scythorn.log")) {
+                // The run record: the process id and the local time zone differ from run to run.
+                static const QRegularExpression pid(QStringLiteral("((?:id|run)=\\d+)-\\d+"));
+                static const QRegularExpression local(
+                    QStringLiteral("(?m)^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d[+-]\\d\\d:\\d\\d"));
+                bytes.replace(pid, QStringLiteral("\\1-<pid>"));
+                bytes.replace(local, QStringLiteral("<local time>"));
+            }
+            transcript << bytes;
         }
     }
 

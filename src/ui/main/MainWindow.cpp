@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStyleFactory>
 #include <QTimer>
@@ -151,6 +152,10 @@ MainWindow::MainWindow()
     connect(jobList, &QListWidget::itemDoubleClicked, this, &MainWindow::jobLineDoubleClicked);
     jobList->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(jobList, &QListWidget::customContextMenuRequested, this, &MainWindow::showJobContextMenu);
+    // The history also without the mouse; Ctrl+H, as in many programs' history.
+    auto* historyKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), this);
+    historyKey->setObjectName(QStringLiteral("key_Verlauf"));
+    connect(historyKey, &QShortcut::activated, this, &MainWindow::showHistory);
 }
 
 void MainWindow::buildControls() {

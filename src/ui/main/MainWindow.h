@@ -65,6 +65,8 @@ class MainWindow : public QWidget {
     QMenu* jobContextMenu(const QPoint& pos);
     // What the selected job would delete now; no password, nothing changed.
     void previewSelectedJob();
+    // The history of the recorded runs (manual mode only, like every command).
+    void showHistory();
 
     void runSelectedJob();
     void deleteSelectedJob();
@@ -116,4 +118,6 @@ class MainWindow : public QWidget {
     // or any file could not be deleted.
     std::vector<engine::JobReport> lastRunReports;
     bool lastRunHadFailures = false;
+    std::uint64_t lastRunDeletedFiles = 0; // in every job of the last run
+    std::uint64_t lastRunDeletedBytes = 0;
 };

@@ -6,10 +6,13 @@
 #include "core/JobRunner.h"
 #include "core/Platform.h"
 #include "core/ProgramState.h"
+#include "core/RunRecord.h"
 #include "ui/access/OptionsDialog.h"
 #include "ui/access/PasswordDialog.h"
 #include "ui/editor/JobEditorDialog.h"
+#include "ui/history/HistoryDialog.h"
 #include "ui/preview/PreviewDialog.h"
+#include "ui/preview/PreviewTexts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -30,6 +33,18 @@ QString inLanguage(const QString& german, const QString& english) {
 // vanished since the list was read.
 Job jobIn(const QString& fileName) {
     return JobList::readJob(fileName).value_or(Job());
+}
+
+// "4 Dateien (1,2 MB) gelöscht." / "4 files (1.2 MB) deleted.": what a run freed.
+QString deletedText(std::uint64_t files, std::uint64_t bytes) {
+    const QString size = PreviewTexts::sizeText(static_cast<std::int64_t>(bytes), language());
+    const QString count = PreviewTexts::count(files, language());
+    if (files == 1) {
+        return inLanguage(QStringLiteral("1 Datei (%1) gelöscht."), QStringLiteral("1 file (%1) deleted."))
+            .arg(size);
+    }
+    return inLanguage(QStringLiteral("%1 Dateien (%2) gelöscht."), QStringLiteral("%1 files (%2) deleted."))
+        .arg(count, size);
 }
 
 // Why a job could not run, in the current language.
@@ -54,8 +69,9 @@ QString skipText(engine::SkipReason reason) {
         return inLanguage(QStringLiteral("Der JOB hat keine gültige Stundenzahl."),
                           QStringLiteral("The job has no valid number of hours."));
     case engine::SkipReason::UnsafePath:
-        return inLanguage(QStringLiteral("Der Weg zum Zielordner führt über einen Ordner eines anderen Benutzers."),
-                          QStringLiteral("The path to the target folder passes through another user's folder."));
+        return inLanguage(
+            QStringLiteral("Der Weg zum Zielordner führt über einen Ordner eines anderen Benutzers."),
+            QStringLiteral("The path to the target folder passes through another user's folder."));
     case engine::SkipReason::None:
         break;
     }
@@ -142,8 +158,11 @@ bool MainWindow::runAllJobs() {
 bool MainWindow::runJobs(RunScope scope) {
     lastRunReports.clear();
     lastRunHadFailures = false;
-    const auto runOne = [this](const QString& fileName) {
-        lastRunReports.push_back(JobRunner::run(jobIn(fileName)));
+    RunRecord record(RunRecord::defaultPath(),
+                     scope == RunScope::SelectedJob ? RunRecord::Source::Job : RunRecord::Source::Automatic,
+                     [] { return platform().nowSeconds(); });
+    const auto runOne = [this, &record](const QString& fileName) {
+        lastRunReports.push_back(JobRunner::run(jobIn(fileName), record, JobRunner::jobNumber(fileName)));
         lastRunHadFailures = lastRunHadFailures || JobRunner::hadFailures(lastRunReports.back());
     };
     if (scope == RunScope::SelectedJob) {
@@ -155,21 +174,26 @@ bool MainWindow::runJobs(RunScope scope) {
             runOne(jobFiles.at(i));
         }
     }
-    return !lastRunHadFailures;
+    lastRunDeletedFiles = record.deletedFiles();
+    lastRunDeletedBytes = record.deletedBytes();
+    // A record that could not be written fails the run's status too, after the run.
+    return record.end(lastRunHadFailures ? 1 : 0) == 0;
 }
 
 void MainWindow::runSelectedJob() {
     if (!countdownStopped || selectedJobFile().isEmpty()) {
         return;
     }
-    if (runJobs(RunScope::SelectedJob)) {
+    runJobs(RunScope::SelectedJob);
+    if (!lastRunHadFailures) {
         const QString title =
             inLanguage(QStringLiteral("JOB Erfolgreich beendet."), QStringLiteral("JOB has been finished."));
         const QString message =
             inLanguage(QStringLiteral("Der von Ihnen ausgewählte JOB wurde ") + QLatin1Char('\r') +
                            QStringLiteral("erfolgreich durchgeführt.           "),
                        QStringLiteral("The job you are select, has been finished. ") + QLatin1Char('\r') +
-                           QStringLiteral(" "));
+                           QStringLiteral(" ")) +
+            QLatin1Char('\n') + deletedText(lastRunDeletedFiles, lastRunDeletedBytes);
         if (!title.isEmpty()) {
             platform().messageBox(MessageIcon::Information, title, message);
         }
@@ -291,17 +315,27 @@ QMenu* MainWindow::jobContextMenu(const QPoint& pos) {
     if (!countdownStopped || automaticMode) {
         return nullptr;
     }
-    const int row = jobList->indexAt(pos).row();
-    if (row < 0) {
-        return nullptr;
-    }
-    jobList->setCurrentRow(row);
     auto* menu = new QMenu(jobList);
     menu->setObjectName(QStringLiteral("mnu_JOB"));
-    QAction* preview = menu->addAction(PreviewDialog::commandCaption());
-    preview->setObjectName(QStringLiteral("mnu_Vorschau"));
-    connect(preview, &QAction::triggered, this, &MainWindow::previewSelectedJob);
+    // On a job: its preview; anywhere, also on an empty list: the history of every run.
+    const int row = jobList->indexAt(pos).row();
+    if (row >= 0) {
+        jobList->setCurrentRow(row);
+        QAction* preview = menu->addAction(PreviewDialog::commandCaption());
+        preview->setObjectName(QStringLiteral("mnu_Vorschau"));
+        connect(preview, &QAction::triggered, this, &MainWindow::previewSelectedJob);
+    }
+    QAction* history = menu->addAction(HistoryDialog::commandCaption());
+    history->setObjectName(QStringLiteral("mnu_Verlauf"));
+    connect(history, &QAction::triggered, this, &MainWindow::showHistory);
     return menu;
+}
+
+void MainWindow::showHistory() {
+    if (!countdownStopped || automaticMode) {
+        return;
+    }
+    HistoryDialog::instance().showRecord();
 }
 
 void MainWindow::showJobContextMenu(const QPoint& pos) {

@@ -1,0 +1,22 @@
+#pragma once
+// The run record's line format (docs/run-log.md): the escaping of values, shared by the
+// record, its reader and every output that prints file names the same way.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace RunLogFormat {
+
+// A value as it stands in a line: "\\" for a backslash, \t \n \r, \xHH for any other control
+// byte and for every byte that is not part of valid UTF-8; everything else as it is.
+std::string escape(std::string_view bytes);
+// Appends escape(bytes) to out (no temporary string per value).
+void appendEscaped(std::string& out, std::string_view bytes);
+// The bytes back from an escaped value. An unknown or cut-off escape is taken as it stands.
+std::string unescape(std::string_view text);
+
+// "2026-12-10T08:00:00Z" for seconds since 1970 UTC.
+std::string utcTime(std::int64_t seconds);
+
+} // namespace RunLogFormat

@@ -1,0 +1,255 @@
+#include "core/RunRecord.h"
+
+#include "core/EngineStrings.h"
+#include "core/ProgramState.h"
+#include "core/RunLogFormat.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace {
+
+constexpr std::size_t kWriteAt = 16 * 1024; // one write per batch of lines this large
+
+std::string utf8(const QString& text) {
+    return text.toUtf8().toStdString();
+}
+
+const char* sourceName(RunRecord::Source source) {
+    switch (source) {
+    case RunRecord::Source::Automatic:
+        return "auto";
+    case RunRecord::Source::Job:
+        return "job";
+    case RunRecord::Source::CommandLine:
+        return "cli";
+    }
+    return "auto";
+}
+
+// Renames only, so nothing already written is cut: .2 goes, .1 becomes .2, the record .1.
+void rotate(const QString& path) {
+    QFile::remove(path + QStringLiteral(".2"));
+    QFile::rename(path + QStringLiteral(".1"), path + QStringLiteral(".2"));
+    QFile::rename(path, path + QStringLiteral(".1"));
+}
+
+// True when the file ends in the middle of a line (a run that was cut off).
+bool endsWithoutLineEnd(const QString& path) {
+    QFile f(path);
+    if (f.size() == 0 || !f.open(QIODevice::ReadOnly) || !f.seek(f.size() - 1)) {
+        return false;
+    }
+    char last = '\n';
+    return f.getChar(&last) && last != '\n';
+}
+
+} // namespace
+
+QString RunRecord::defaultPath() {
+    return dataPath(QStringLiteral("Ops"), QStringLiteral("Scythorn.log"));
+}
+
+RunRecord::RunRecord(const QString& path, Source source, std::function<std::int64_t()> clock)
+    : file_(path), clock_(std::move(clock)) {
+    if (!clock_) {
+        clock_ = [] { return QDateTime::currentSecsSinceEpoch(); };
+    }
+    id_ = std::to_string(clock_()) + '-' + std::to_string(QCoreApplication::applicationPid());
+    if (QFileInfo(path).size() >= kRotateAt) {
+        rotate(path);
+    }
+    const bool mendLine = endsWithoutLineEnd(path);
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        fail(file_.errorString());
+        return;
+    }
+    if (mendLine) {
+        // The cut-off line stays as it is, ended by CAN: no value holds a raw control byte, so
+        // readers pass it over; this run starts on a line of its own.
+        buffer_ += "\x18\n";
+    }
+    timeText();
+    buffer_ += timeText_;
+    buffer_ += "\trun";
+    field("id", id_);
+    field("source", sourceName(source));
+    field("version", SCYTHORN_VERSION_TEXT);
+    finishLine();
+    flush();
+}
+
+RunRecord::~RunRecord() {
+    flush();
+}
+
+const std::string& RunRecord::timeText() {
+    const std::int64_t now = clock_();
+    if (now != timeSeconds_) {
+        timeSeconds_ = now;
+        // Local time with its offset, to the second: 2026-12-12T21:04:05+01:00.
+        const QDateTime local = QDateTime::fromSecsSinceEpoch(now);
+        const int offset = local.offsetFromUtc();
+        const int minutes = (offset < 0 ? -offset : offset) / 60;
+        char zone[8];
+        std::snprintf(zone, sizeof zone, "%c%02d:%02d", offset < 0 ? '-' : '+', minutes / 60 % 100,
+                      minutes % 60);
+        timeText_ = utf8(local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))) + zone;
+    }
+    return timeText_;
+}
+
+void RunRecord::line(const char* kind) {
+    buffer_ += timeText();
+    buffer_ += '\t';
+    buffer_ += kind;
+    field("run", id_);
+}
+
+void RunRecord::field(const char* key, std::string_view value) {
+    buffer_ += '\t';
+    buffer_ += key;
+    buffer_ += '=';
+    RunLogFormat::appendEscaped(buffer_, value);
+}
+
+void RunRecord::number(const char* key, std::uint64_t value) {
+    buffer_ += '\t';
+    buffer_ += key;
+    buffer_ += '=';
+    buffer_ += std::to_string(value);
+}
+
+void RunRecord::finishLine() {
+    buffer_ += '\n';
+    if (buffer_.size() >= kWriteAt) {
+        flush();
+    }
+}
+
+void RunRecord::flush() {
+    if (buffer_.empty()) {
+        return;
+    }
+    if (!failed_) {
+        const qint64 written = file_.write(buffer_.data(), static_cast<qint64>(buffer_.size()));
+        if (written != static_cast<qint64>(buffer_.size())) {
+            fail(file_.errorString());
+        }
+    }
+    buffer_.clear();
+}
+
+void RunRecord::fail(const QString& reason) {
+    if (failed_) {
+        return;
+    }
+    failed_ = true;
+    // Nothing more is written: what is there stays as it is (a partial last line is ignored
+    // by readers).
+    file_.close();
+    const std::string message =
+        "Scythorn: cannot write the run record " + utf8(file_.fileName()) + ": " + utf8(reason) + '\n';
+    std::fwrite(message.data(), 1, message.size(), stderr);
+    std::fflush(stderr);
+}
+
+void RunRecord::writeJobLine(const std::string& resolved) {
+    if (jobLineWritten_) {
+        return;
+    }
+    jobLineWritten_ = true;
+    line("job");
+    number("number", static_cast<std::uint64_t>(jobNumber_ < 0 ? 0 : jobNumber_));
+    field("name", utf8(job_.name));
+    field("folder", EngineStrings::fromQString(job_.folder));
+    field("threshold", std::to_string(job_.hours));
+    const std::string folder = EngineStrings::fromQString(job_.folder);
+    if (!resolved.empty() && resolved != folder) {
+        field("resolved", resolved);
+    }
+    finishLine();
+}
+
+void RunRecord::beginJob(int jobNumber, const Job& job, engine::RunOptions& options) {
+    jobNumber_ = jobNumber;
+    job_ = job;
+    jobLineWritten_ = false;
+    jobBytes_ = 0;
+    const std::string jobText = std::to_string(jobNumber);
+    // The job line waits for the folder the engine opened, so it can say where a link led.
+    options.onOpened = [this](const std::string& resolved) { writeJobLine(resolved); };
+    options.onDeleted = [this, jobText](const engine::PlannedFile& file) {
+        jobBytes_ += static_cast<std::uint64_t>(file.size < 0 ? 0 : file.size);
+        line("deleted");
+        field("job", jobText);
+        number("size", static_cast<std::uint64_t>(file.size < 0 ? 0 : file.size));
+        field("mtime", RunLogFormat::utcTime(file.mtime));
+        field("name", file.name);
+        finishLine();
+    };
+    options.onFailed = [this, jobText](const std::string& name, const std::string& reason) {
+        writeJobLine({});
+        line("failed");
+        field("job", jobText);
+        field("name", name);
+        field("reason", reason);
+        finishLine();
+    };
+}
+
+void RunRecord::endJob(const engine::JobReport& report) {
+    writeJobLine(report.resolvedFolder);
+    const std::string jobText = std::to_string(jobNumber_);
+    if (report.skipped) {
+        std::string detail = report.skipDetail;
+        if (report.skipReason == engine::SkipReason::Refused) {
+            detail = engine::guardReasonText(report.guard);
+        }
+        line("skipped");
+        field("job", jobText);
+        field("reason", engine::skipReasonText(report.skipReason));
+        field("detail", detail);
+        finishLine();
+    }
+    line("summary");
+    field("job", jobText);
+    number("deleted", report.deleted);
+    number("bytes", jobBytes_);
+    number("failed", report.failed);
+    number("kept_newer", report.kept.newer);
+    number("kept_hidden", report.kept.hidden);
+    number("kept_readonly", report.kept.readOnly);
+    number("kept_system", report.kept.system);
+    number("kept_link", report.kept.symlink);
+    number("kept_folder", report.kept.subFolder);
+    number("kept_other", report.kept.otherKind);
+    number("kept_otherfs", report.kept.otherFileSystem);
+    number("vanished", report.vanished);
+    finishLine();
+    flush();
+    ++totals_.jobs;
+    totals_.deleted += report.deleted;
+    totals_.bytes += jobBytes_;
+    totals_.failed += report.failed;
+    totals_.skipped += report.skipped ? 1 : 0;
+}
+
+int RunRecord::end(int status) {
+    if (!ended_) {
+        ended_ = true;
+        const int recorded = failed_ ? 1 : status;
+        line("end");
+        number("status", static_cast<std::uint64_t>(recorded < 0 ? 0 : recorded));
+        number("jobs", totals_.jobs);
+        number("deleted", totals_.deleted);
+        number("bytes", totals_.bytes);
+        number("failed", totals_.failed);
+        number("skipped", totals_.skipped);
+        finishLine();
+        flush();
+    }
+    return failed_ && status == 0 ? 1 : status;
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The run record: every run that deletes appends what it did to Ops/Scythorn.log, one line
+// per event (docs/run-log.md). A record that cannot be written never stops the run: the run
+// goes on, the failure is named once on the standard error stream, and failed() says so.
+
+#include "core/Model.h"
+#include "engine/Engine.h"
+
+#include <QFile>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class RunRecord {
+  public:
+    enum class Source { Automatic, Job, CommandLine };
+
+    // Rotation bound: a run that finds the record this large starts a new one.
+    static constexpr qint64 kRotateAt = 1 << 20;
+
+    // Ops/Scythorn.log of the program folder.
+    static QString defaultPath();
+
+    // Rotates the record when it has reached the bound, opens it for appending and writes the
+    // run's first line. clock: seconds since 1970 UTC (empty: the system clock).
+    RunRecord(const QString& path, Source source, std::function<std::int64_t()> clock = {});
+    ~RunRecord();
+    RunRecord(const RunRecord&) = delete;
+    RunRecord& operator=(const RunRecord&) = delete;
+
+    // The job line, then the engine's hooks: each deleted file and each failure is written as it
+    // happens. number: N of JobN.svd.
+    void beginJob(int jobNumber, const Job& job, engine::RunOptions& options);
+    // Skip reason, the job's summary line; the counts are added to the run's totals.
+    void endJob(const engine::JobReport& report);
+    // The run's last line. Returns status, or 1 when the record could not be written.
+    int end(int status);
+
+    bool failed() const { return failed_; }
+    // What the run deleted so far: files and their bytes (counted also when the record fails).
+    std::uint64_t deletedFiles() const { return totals_.deleted; }
+    std::uint64_t deletedBytes() const { return totals_.bytes; }
+    const std::string& runId() const { return id_; }
+
+  private:
+    void line(const char* kind); // starts a line: time, kind and run=<id>
+    void field(const char* key, std::string_view value);
+    void number(const char* key, std::uint64_t value);
+    void finishLine(); // LF, and a write once enough is gathered
+    void flush();
+    void fail(const QString& reason);
+    const std::string& timeText();
+
+    QFile file_;
+    std::function<std::int64_t()> clock_;
+    std::string id_;
+    std::string buffer_;
+    std::int64_t timeSeconds_ = INT64_MIN;
+    std::string timeText_;
+    bool failed_ = false;
+    bool ended_ = false;
+    bool jobLineWritten_ = false;
+    int jobNumber_ = 0;
+    Job job_;
+    struct Totals {
+        std::uint64_t jobs = 0, deleted = 0, bytes = 0, failed = 0, skipped = 0;
+    } totals_;
+    std::uint64_t jobBytes_ = 0;
+    void writeJobLine(const std::string& resolved);
+};

@@ -1,0 +1,101 @@
+#include "ui/history/HistoryDialog.h"
+
+#include "core/ProgramState.h"
+#include "core/RunRecord.h"
+#include "core/Twips.h"
+#include "ui/common/ProgramStyle.h"
+#include "ui/history/HistoryModel.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeView>
+
+namespace {
+
+QString inLanguage(const char* german, const char* english) {
+    return QString::fromUtf8(language() == Language::English ? english : german);
+}
+
+} // namespace
+
+HistoryDialog& HistoryDialog::instance() {
+    static HistoryDialog* window = new HistoryDialog();
+    return *window;
+}
+
+QString HistoryDialog::commandCaption() {
+    return inLanguage("Verlauf ...", "History ...");
+}
+
+HistoryDialog::HistoryDialog() : QDialog(nullptr, ProgramStyle::kDialogFlags) {
+    ProgramStyle::apply(this);
+    setObjectName(QStringLiteral("frm_Verlauf"));
+    setFixedSize(Twips::rect(0, 0, 9630, 5835).size());
+
+    hintLabel = new QLabel(this);
+    hintLabel->setObjectName(QStringLiteral("lbl_Hinweis"));
+    hintLabel->setGeometry(Twips::rect(120, 120, 9390, 255));
+
+    model_ = new HistoryModel(this);
+    runTree = new QTreeView(this);
+    runTree->setObjectName(QStringLiteral("tree_Verlauf"));
+    runTree->setGeometry(Twips::rect(120, 435, 9390, 4785));
+    runTree->setModel(model_);
+    runTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    runTree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    runTree->setUniformRowHeights(true); // a run with many files opens at once
+    runTree->setAlternatingRowColors(true);
+    runTree->setTextElideMode(Qt::ElideMiddle);
+    QHeaderView* columns = runTree->header();
+    columns->setStretchLastSection(false);
+    columns->setSectionsMovable(false);
+    columns->setSectionResizeMode(HistoryModel::kWhen, QHeaderView::Stretch);
+    for (int c = HistoryModel::kJob; c < HistoryModel::kColumns; ++c) {
+        columns->setSectionResizeMode(c, QHeaderView::Fixed);
+    }
+
+    emptyLabel = new QLabel(this);
+    emptyLabel->setObjectName(QStringLiteral("lbl_Leer"));
+    emptyLabel->setGeometry(runTree->geometry());
+    emptyLabel->setAlignment(Qt::AlignCenter);
+    emptyLabel->setWordWrap(true);
+    emptyLabel->hide();
+
+    closeButton = new QPushButton(this);
+    closeButton->setObjectName(QStringLiteral("cmd_Universal"));
+    closeButton->setGeometry(Twips::rect(7650, 5340, 1860, 375));
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void HistoryDialog::load(const QString& path) {
+    setWindowTitle(versionCaption());
+    const Language shown = language() == Language::English ? Language::English : Language::German;
+    hintLabel->setText(inLanguage("Die letzten Läufe, der neueste zuerst. Ein Doppelklick zeigt die Dateien.",
+                                  "The recent runs, newest first. Double-click a run to see its files."));
+    closeButton->setText(inLanguage("Schließen", "Close"));
+    model_->open(path, shown);
+    const QFontMetrics metrics(font());
+    const int numberWidth = metrics.horizontalAdvance(QStringLiteral("Übersprungen")) + 16;
+    runTree->header()->resizeSection(HistoryModel::kJob, metrics.horizontalAdvance(QLatin1Char('M')) * 14);
+    for (int c = HistoryModel::kDeleted; c < HistoryModel::kColumns; ++c) {
+        runTree->header()->resizeSection(c, numberWidth);
+    }
+    const bool empty = model_->rowCount() == 0;
+    emptyLabel->setText(
+        empty ? inLanguage("Es wurde noch kein Lauf aufgezeichnet.", "No run has been recorded yet.")
+              : QString());
+    emptyLabel->setVisible(empty);
+    runTree->setVisible(!empty);
+    if (!empty) {
+        runTree->setCurrentIndex(model_->index(0, 0));
+    }
+}
+
+void HistoryDialog::showRecord(const QString& path) {
+    load(path.isEmpty() ? RunRecord::defaultPath() : path);
+    ProgramStyle::centreOnOwner(this);
+    (runTree->isVisible() ? static_cast<QWidget*>(runTree) : closeButton)->setFocus();
+    exec();
+    model_->clear(); // a big run's files do not stay in memory
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The history: the runs of the run record (Ops/Scythorn.log), newest first, with what each
+// deleted, freed, failed and skipped; a run opens to its files. Read only.
+
+#include <QDialog>
+#include <QString>
+
+class HistoryModel;
+class QLabel;
+class QPushButton;
+class QTreeView;
+
+class HistoryDialog : public QDialog {
+    Q_OBJECT
+
+  public:
+    static HistoryDialog& instance();
+
+    // "Verlauf ..." / "History ...": the command that opens the window, in the current language.
+    static QString commandCaption();
+
+    // Loads the record at path (empty: the program's own) and shows the window modally.
+    void showRecord(const QString& path = QString());
+
+    // Controls (objectName in brackets).
+    QLabel* hintLabel = nullptr;        // lbl_Hinweis
+    QTreeView* runTree = nullptr;       // tree_Verlauf
+    QLabel* emptyLabel = nullptr;       // lbl_Leer: instead of the list when nothing is recorded
+    QPushButton* closeButton = nullptr; // cmd_Universal
+
+    HistoryModel* model() const { return model_; }
+
+  public slots:
+    // Reads the newest runs of the record at path and sets every text.
+    void load(const QString& path);
+
+  private:
+    HistoryDialog();
+    HistoryModel* model_ = nullptr;
+};

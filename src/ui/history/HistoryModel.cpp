@@ -1,0 +1,212 @@
+#include "ui/history/HistoryModel.h"
+
+#include "core/RunLogFormat.h"
+#include "ui/preview/PreviewTexts.h"
+
+#include <QDateTime>
+
+namespace {
+
+constexpr std::size_t kRunsPerFetch = 100;
+constexpr quintptr kTopLevel = 0; // internal id of a run; a file's is its run's row + 1
+
+QString inLanguage(Language language, const char* german, const char* english) {
+    return QString::fromUtf8(language == Language::English ? english : german);
+}
+
+} // namespace
+
+HistoryModel::HistoryModel(QObject* parent) : QAbstractItemModel(parent) {}
+
+void HistoryModel::open(const QString& path, Language language) {
+    beginResetModel();
+    language_ = language;
+    runs_.clear();
+    reader_ = std::make_unique<RunLogReader>(path);
+    for (RecordedRun& run : reader_->olderRuns(kRunsPerFetch)) {
+        runs_.push_back(Run{std::move(run), false, {}});
+    }
+    endResetModel();
+}
+
+void HistoryModel::clear() {
+    beginResetModel();
+    runs_.clear();
+    reader_.reset();
+    endResetModel();
+}
+
+QModelIndex HistoryModel::index(int row, int column, const QModelIndex& parent) const {
+    if (row < 0 || column < 0 || column >= kColumns) {
+        return {};
+    }
+    if (!parent.isValid()) {
+        return row < int(runs_.size()) ? createIndex(row, column, kTopLevel) : QModelIndex();
+    }
+    if (parent.internalId() != kTopLevel || parent.row() >= int(runs_.size())) {
+        return {};
+    }
+    const Run& run = runs_[std::size_t(parent.row())];
+    return row < int(run.files.size()) ? createIndex(row, column, quintptr(parent.row()) + 1) : QModelIndex();
+}
+
+QModelIndex HistoryModel::parent(const QModelIndex& child) const {
+    if (!child.isValid() || child.internalId() == kTopLevel) {
+        return {};
+    }
+    return createIndex(int(child.internalId() - 1), 0, kTopLevel);
+}
+
+int HistoryModel::rowCount(const QModelIndex& parent) const {
+    if (!parent.isValid()) {
+        return int(runs_.size());
+    }
+    if (parent.internalId() != kTopLevel || parent.column() != 0) {
+        return 0;
+    }
+    return int(runs_[std::size_t(parent.row())].files.size());
+}
+
+int HistoryModel::columnCount(const QModelIndex&) const {
+    return kColumns;
+}
+
+bool HistoryModel::hasChildren(const QModelIndex& parent) const {
+    if (!parent.isValid()) {
+        return !runs_.empty();
+    }
+    if (parent.internalId() != kTopLevel || parent.column() != 0) {
+        return false;
+    }
+    const Run& run = runs_[std::size_t(parent.row())];
+    return run.filesRead ? !run.files.empty() : run.run.deleted + run.run.failed > 0;
+}
+
+bool HistoryModel::canFetchMore(const QModelIndex& parent) const {
+    if (!parent.isValid()) {
+        return reader_ && !reader_->atEnd();
+    }
+    return parent.internalId() == kTopLevel && !runs_[std::size_t(parent.row())].filesRead &&
+           hasChildren(parent);
+}
+
+void HistoryModel::fetchMore(const QModelIndex& parent) {
+    if (!parent.isValid()) {
+        if (!reader_) {
+            return;
+        }
+        std::vector<RecordedRun> more = reader_->olderRuns(kRunsPerFetch);
+        if (more.empty()) {
+            return;
+        }
+        beginInsertRows({}, int(runs_.size()), int(runs_.size() + more.size()) - 1);
+        for (RecordedRun& run : more) {
+            runs_.push_back(Run{std::move(run), false, {}});
+        }
+        endInsertRows();
+        return;
+    }
+    Run& run = runs_[std::size_t(parent.row())];
+    if (run.filesRead) {
+        return;
+    }
+    std::vector<RecordedFile> files = RunLogReader::files(run.run);
+    run.filesRead = true;
+    if (files.empty()) {
+        return;
+    }
+    beginInsertRows(parent, 0, int(files.size()) - 1);
+    run.files = std::move(files);
+    endInsertRows();
+}
+
+QString HistoryModel::nameText(const QByteArray& name) {
+    const std::string escaped =
+        RunLogFormat::escape(std::string_view(name.constData(), std::size_t(name.size())));
+    if (escaped.size() == std::size_t(name.size()) && escaped == name.toStdString()) {
+        return QString::fromUtf8(name);
+    }
+    return QString::fromUtf8(escaped.data(), qsizetype(escaped.size()));
+}
+
+QVariant HistoryModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() ||
+        (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::TextAlignmentRole)) {
+        return {};
+    }
+    if (role == Qt::TextAlignmentRole) {
+        return index.column() >= kDeleted && index.column() <= kSkipped
+                   ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter))
+                   : QVariant();
+    }
+    if (index.internalId() == kTopLevel) {
+        return runData(runs_[std::size_t(index.row())], index.column());
+    }
+    const Run& run = runs_[std::size_t(index.internalId() - 1)];
+    return fileData(run.files[std::size_t(index.row())], index.column());
+}
+
+QVariant HistoryModel::runData(const Run& entry, int column) const {
+    const RecordedRun& run = entry.run;
+    switch (column) {
+    case kWhen: {
+        const QDateTime when = QDateTime::fromString(run.time, Qt::ISODate);
+        return when.isValid() ? PreviewTexts::dateText(when.toSecsSinceEpoch(), language_) : run.time;
+    }
+    case kJob:
+        if (run.jobNames.size() == 1) {
+            return run.jobNames.front();
+        }
+        return inLanguage(language_, "%1 JOBs", "%1 jobs").arg(run.jobs);
+    case kDeleted:
+        return PreviewTexts::count(run.deleted, language_);
+    case kFreed:
+        return PreviewTexts::sizeText(static_cast<std::int64_t>(run.bytes), language_);
+    case kFailed:
+        return PreviewTexts::count(run.failed, language_);
+    case kSkipped:
+        return PreviewTexts::count(run.skipped, language_);
+    default:
+        return {};
+    }
+}
+
+QVariant HistoryModel::fileData(const RecordedFile& file, int column) const {
+    switch (column) {
+    case kWhen:
+        return nameText(file.name);
+    case kJob:
+        return file.job;
+    case kDeleted:
+        return file.failed ? inLanguage(language_, "nicht gelöscht", "not deleted") : QVariant();
+    case kFreed:
+        return file.failed ? QVariant()
+                           : PreviewTexts::sizeText(static_cast<std::int64_t>(file.size), language_);
+    case kFailed:
+        return file.failed ? file.reason : QVariant();
+    default:
+        return {};
+    }
+}
+
+QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
+        return {};
+    }
+    switch (section) {
+    case kWhen:
+        return inLanguage(language_, "Zeitpunkt / Datei", "When / file");
+    case kJob:
+        return inLanguage(language_, "JOB", "Job");
+    case kDeleted:
+        return inLanguage(language_, "Gelöscht", "Deleted");
+    case kFreed:
+        return inLanguage(language_, "Freigegeben", "Freed");
+    case kFailed:
+        return inLanguage(language_, "Fehler", "Failures");
+    case kSkipped:
+        return inLanguage(language_, "Übersprungen", "Skipped");
+    default:
+        return {};
+    }
+}

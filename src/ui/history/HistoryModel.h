@@ -1,0 +1,49 @@
+#pragma once
+// The runs of the run record, newest first, each expandable to its files. Runs are read from
+// the record's end as the view scrolls, a run's files only when it is opened.
+
+#include "core/Model.h"
+#include "core/RunLogReader.h"
+
+#include <QAbstractItemModel>
+#include <memory>
+#include <vector>
+
+class HistoryModel : public QAbstractItemModel {
+    Q_OBJECT
+
+  public:
+    enum Column { kWhen, kJob, kDeleted, kFreed, kFailed, kSkipped, kColumns };
+
+    explicit HistoryModel(QObject* parent = nullptr);
+
+    // Starts over on the record at path (Ops/Scythorn.log), showing texts in language.
+    void open(const QString& path, Language language);
+    void clear();
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    bool hasChildren(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+
+    // A name's bytes as shown: the text when they are clean UTF-8, else their escaped form.
+    static QString nameText(const QByteArray& name);
+
+  private:
+    struct Run {
+        RecordedRun run;
+        bool filesRead = false;
+        std::vector<RecordedFile> files;
+    };
+    QVariant runData(const Run& run, int column) const;
+    QVariant fileData(const RecordedFile& file, int column) const;
+
+    std::unique_ptr<RunLogReader> reader_;
+    std::vector<Run> runs_;
+    Language language_ = Language::German;
+};
