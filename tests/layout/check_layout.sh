@@ -3,7 +3,7 @@
 #   check_layout.sh <source folder>   the checks; non-zero with every breach named
 #   check_layout.sh --self-test       plants breaches in a scratch tree and expects each found
 # Dependencies run engine <- core <- ui <- app. Inside src/ui: main -> editor, access,
-# preview, startup; editor -> access, preview; every area -> common. tests/unit sees core
+# preview, history, startup; editor -> access, preview; history -> preview; every area -> common. tests/unit sees core
 # and engine only. No CMakeLists uses GLOB or REMOVE_ITEM: every file is listed by name.
 set -uo pipefail
 
@@ -15,8 +15,9 @@ allowed() {
     src/ui/common) echo "engine core ui/common" ;;
     src/ui/startup | src/ui/access | src/ui/preview) echo "engine core ui/common ${1#src/}" ;;
     src/ui/editor) echo "engine core ui/common ui/access ui/preview ui/editor" ;;
-    src/ui/main) echo "engine core ui/common ui/access ui/preview ui/startup ui/editor ui/main" ;;
-    src/app) echo "engine core ui/common ui/startup ui/access ui/preview ui/editor ui/main app" ;;
+    src/ui/history) echo "engine core ui/common ui/preview ui/history" ;;
+    src/ui/main) echo "engine core ui/common ui/access ui/preview ui/history ui/startup ui/editor ui/main" ;;
+    src/app) echo "engine core ui/common ui/startup ui/access ui/preview ui/history ui/editor ui/main app" ;;
     tests/unit) echo "engine core" ;;
     *) echo "-" ;; # a folder of its own: not part of the layering
     esac
@@ -25,7 +26,7 @@ allowed() {
 check() {
     local root=$1 breaches=0 file dir target area rule
     for dir in src/engine src/core src/ui/common src/ui/startup src/ui/access src/ui/preview \
-        src/ui/editor src/ui/main src/app tests/unit; do
+        src/ui/history src/ui/editor src/ui/main src/app tests/unit; do
         [ -d "$root/$dir" ] || continue
         rule=$(allowed "$dir")
         while IFS= read -r file; do
