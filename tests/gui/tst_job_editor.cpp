@@ -1,6 +1,7 @@
 // The job editor window: layout, texts per language and purpose, opening per purpose and
 // protection, change tracking, the name's width limit, the key filters, the password tick
 // box and the ways the window closes.
+#include "Controls.h"
 #include "JobEditorFixture.h"
 
 #include <QAbstractItemModel>
@@ -344,12 +345,8 @@ class TestJobEditor : public QObject {
         QStringList listed;
         {
             ModalDriver d(QStringLiteral("frm_Vorschau"), [&listed](QWidget* preview) {
-                auto* view = preview->findChild<QTableView*>(QStringLiteral("list_Dateien"));
-                for (int r = 0; r < view->model()->rowCount(); ++r) {
-                    listed << view->model()->index(r, 0).data().toString();
-                }
-                QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("cmd_Universal")),
-                                  Qt::LeftButton);
+                listed = columnTexts(child<QTableView>(preview, "list_Dateien"));
+                click(preview, "cmd_Universal");
             });
             QTest::mouseClick(w().previewButton, Qt::LeftButton);
         }

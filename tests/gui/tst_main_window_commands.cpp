@@ -1,6 +1,7 @@
 // The main window's job commands in manual mode: running the selected job, deleting it
 // behind its password and the question, and the commands that open the job editor, each
 // followed by the job list reload and the buttons it sets.
+#include "Controls.h"
 #include "MainWindowFixture.h"
 
 #include <QAbstractItemModel>
@@ -568,12 +569,8 @@ class TestMainWindowCommands : public QObject {
         QStringList listed;
         {
             ModalDriver d(QStringLiteral("frm_Vorschau"), [&listed](QWidget* preview) {
-                auto* view = preview->findChild<QTableView*>(QStringLiteral("list_Dateien"));
-                for (int r = 0; r < view->model()->rowCount(); ++r) {
-                    listed << view->model()->index(r, 0).data().toString();
-                }
-                QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("cmd_Universal")),
-                                  Qt::LeftButton);
+                listed = columnTexts(child<QTableView>(preview, "list_Dateien"));
+                click(preview, "cmd_Universal");
             });
             menu->actions().first()->trigger();
         }

@@ -1,7 +1,10 @@
 #pragma once
 // The windows' controls as a user finds them: by their object names.
 
+#include <QAbstractItemModel>
 #include <QPushButton>
+#include <QStringList>
+#include <QTableView>
 #include <QTest>
 #include <QWidget>
 
@@ -18,4 +21,13 @@ template <typename T> T* child(const QWidget* window, const char* name) {
 // A left click on the button named name.
 inline void click(const QWidget* window, const char* name) {
     QTest::mouseClick(child<QPushButton>(window, name), Qt::LeftButton);
+}
+
+// The texts of column in every row of view, top to bottom, as shown.
+inline QStringList columnTexts(const QTableView* view, int column = 0) {
+    QStringList texts;
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        texts << view->model()->index(row, column).data().toString();
+    }
+    return texts;
 }
