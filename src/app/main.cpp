@@ -1,19 +1,79 @@
+#include "core/CommandLine.h"
+#include "core/ProgramState.h"
 #include "core/Startup.h"
 #include "core/Unattended.h"
 #include "ui/common/QtPlatform.h"
 #include "ui/main/ProgramStart.h"
 
 #include <QApplication>
+#include <cstdio>
+
+namespace {
+
+QStringList argumentsOf(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    }
+    return arguments;
+}
+
+void print(std::FILE* stream, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fputc('\n', stream);
+}
+
+// --list and --dry-run: no window, no lock, nothing written.
+int runWithoutWindow(int argc, char* argv[], const CommandLine::Command& command) {
+    QCoreApplication app(argc, argv);
+    QtPlatform services;
+    setPlatform(&services);
+    programState().programFolder = Startup::programFolder(QCoreApplication::applicationDirPath());
+    const int status = command.action == CommandLine::Action::List ? CommandLine::listJobs(stdout)
+                                                                   : CommandLine::dryRun(command.job, stdout);
+    std::fflush(stdout);
+    return status;
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
-    Unattended::preparePlatform();
+    // Read first: a misspelt option must never start a run.
+    const CommandLine::Command command = CommandLine::parse(argumentsOf(argc, argv));
+    switch (command.action) {
+    case CommandLine::Action::Invalid:
+        print(stderr, QStringLiteral("Scythorn: ") + command.error);
+        print(stderr, CommandLine::usageLine());
+        print(stderr, QStringLiteral("Try 'scythorn --help'. Nothing was done."));
+        return CommandLine::kExitUsage;
+    case CommandLine::Action::Help: {
+        QCoreApplication app(argc, argv);
+        print(stdout, CommandLine::helpText(Startup::programFolder(QCoreApplication::applicationDirPath())));
+        return CommandLine::kExitDone;
+    }
+    case CommandLine::Action::Version:
+        print(stdout, CommandLine::versionText());
+        return CommandLine::kExitDone;
+    case CommandLine::Action::List:
+    case CommandLine::Action::DryRun:
+        Unattended::preparePlatform(true);
+        return runWithoutWindow(argc, argv, command);
+    case CommandLine::Action::Window:
+    case CommandLine::Action::Run:
+        break;
+    }
+
+    const bool runNow = command.action == CommandLine::Action::Run;
+    Unattended::setVerbose(command.verbose);
+    Unattended::preparePlatform(runNow);
     QApplication app(argc, argv);
     ProgramStart::prepare(app);
 
     QtPlatform services;
     setPlatform(&services);
 
-    Startup::run(QCoreApplication::applicationDirPath(), ProgramStart::windows(Unattended::noDisplay()));
+    Startup::run(QCoreApplication::applicationDirPath(),
+                 ProgramStart::windows(Unattended::noDisplay(), Unattended::invisible(), runNow));
     if (QApplication::topLevelWidgets().isEmpty()) {
         return 0;
     }

@@ -13,10 +13,17 @@ struct Windows {
     std::function<void()> mainWindow; // creates and shows the main window
     // No display: nobody can see or answer a window (scheduled runs under cron).
     bool noDisplay = false;
+    // Nobody can answer a window even though a platform was chosen (offscreen forced): a
+    // first start cannot ask for the language.
+    bool invisible = false;
 };
 
 // Exit statuses besides 0 (done) and 1 (a job skipped or a file not deleted).
-constexpr int kExitNotSetUp = 2; // no display and no options yet: nobody can choose them
+constexpr int kExitNotSetUp = 2;  // no display and no options yet: nobody can choose them
+constexpr int kExitOtherCopy = 3; // another copy holds the folder: nothing was done
+
+// Says on the standard error stream that the program is not set up in programDir.
+void reportNotSetUp(const QString& programDir);
 
 // The program folder as the program state holds it: no trailing separator, so data paths
 // never double it (the root folder becomes "" on Linux and "C:" on Windows).

@@ -1,15 +1,37 @@
 #include "core/Unattended.h"
 
+#include "core/CommandLine.h"
+
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QtGlobal>
+#include <cstdio>
 
 namespace Unattended {
 namespace {
 bool g_fallbackOffered = false;
-}
+bool g_verbose = false;
+QtMessageHandler g_qtHandler = nullptr;
 
-void preparePlatform() {
+// Qt notes a missing XDG_RUNTIME_DIR on every start under cron; it changes nothing here.
+void quietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg &&
+        message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) {
+        return;
+    }
+    g_qtHandler(type, context, message);
+}
+} // namespace
+
+void preparePlatform(bool windowless) {
+    if (g_qtHandler == nullptr) {
+        g_qtHandler = qInstallMessageHandler(quietHandler);
+    }
+    if (windowless) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        g_fallbackOffered = true;
+        return;
+    }
 #if defined(Q_OS_LINUX) || defined(Q_OS_FREEBSD)
     if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         return; // chosen by the user: respected as it is
@@ -32,6 +54,32 @@ void preparePlatform() {
 
 bool noDisplay() {
     return g_fallbackOffered && QGuiApplication::platformName() == QLatin1String("offscreen");
+}
+
+bool invisible() {
+    const QString name = QGuiApplication::platformName();
+    return name == QLatin1String("offscreen") || name == QLatin1String("minimal");
+}
+
+void setVerbose(bool on) {
+    g_verbose = on;
+}
+
+bool verbose() {
+    return g_verbose;
+}
+
+void reportRun(const QStringList& files, const std::vector<engine::JobReport>& reports) {
+    if (!g_verbose) {
+        return;
+    }
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        const QString file =
+            i < static_cast<std::size_t>(files.size()) ? files.at(static_cast<qsizetype>(i)) : QString();
+        std::fputs(CommandLine::summaryLine(file, reports[i]).c_str(), stdout);
+        std::fputc('\n', stdout);
+    }
+    std::fflush(stdout);
 }
 
 } // namespace Unattended

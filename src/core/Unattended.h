@@ -1,15 +1,33 @@
 #pragma once
 // Runs without a display: cron and many timers start programs with none. Then the program
-// uses Qt's offscreen platform by itself, so the scheduled run still happens.
+// uses Qt's offscreen platform by itself, so the scheduled run still happens, and it says
+// only what matters: nothing on success, unless asked to (--verbose).
+
+#include "engine/Engine.h"
+
+#include <QStringList>
+#include <vector>
 
 namespace Unattended {
 
 // Call before the application object exists. Unless a platform was chosen explicitly, lets
-// Qt fall back to the offscreen platform when no display can be reached.
-void preparePlatform();
+// Qt fall back to the offscreen platform when no display can be reached; windowless
+// (--run) always uses it. Keeps Qt's note about a missing runtime folder off the error
+// stream, which a scheduler mails.
+void preparePlatform(bool windowless = false);
 
-// True when the program fell back to the offscreen platform by itself: nobody can see or
-// answer its windows.
+// True when nobody can see or answer the program's windows because the program chose the
+// offscreen platform itself (no display, or --run).
 bool noDisplay();
+// True when the platform in use shows nothing (offscreen or minimal), chosen by anyone.
+bool invisible();
+
+// --verbose: a summary line per job after an unattended run.
+void setVerbose(bool on);
+bool verbose();
+
+// After an unattended run: with --verbose, one summary line per job on standard output
+// (files[i] is the job file of reports[i]).
+void reportRun(const QStringList& files, const std::vector<engine::JobReport>& reports);
 
 } // namespace Unattended

@@ -51,7 +51,9 @@ class TestUnattended : public QObject {
         folder.writeOptions(1, 1, 10);
         QString err;
         QCOMPARE(folder.run(kRunTimeoutMs, &err, true), 0);
-        QVERIFY2(err.contains(QStringLiteral("no job stored")), qPrintable(err));
+        // Nothing to say to a scheduler: the no-job line comes with --verbose only.
+        QCOMPARE(err, QString());
+        QVERIFY(QFileInfo(folder.file("Jobs")).isDir());
     }
 
     // With nobody to see it, the countdown still runs, every job runs, and the program ends.

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -71,23 +72,46 @@ QProcessEnvironment ProgramFolder::environment(bool noDisplay) {
 }
 
 int ProgramFolder::run(int timeoutMs, QString* stdErr, bool noDisplay) const {
+    const Outcome outcome = runWith({}, environment(noDisplay), timeoutMs);
+    if (stdErr != nullptr) {
+        *stdErr = QString::fromLocal8Bit(outcome.err);
+    }
+    return outcome.status;
+}
+
+ProgramFolder::Outcome ProgramFolder::runWith(const QStringList& arguments, const QProcessEnvironment& env,
+                                              int timeoutMs) const {
+    Outcome outcome;
     QProcess p;
-    p.setProcessEnvironment(environment(noDisplay));
+    p.setProcessEnvironment(env);
     p.setWorkingDirectory(path());
-    p.start(program_, {});
+    p.start(program_, arguments);
     if (!p.waitForStarted(5000)) {
-        return -2;
+        return outcome;
     }
     const bool finished = p.waitForFinished(timeoutMs);
     if (!finished) {
         p.kill();
         p.waitForFinished(2000);
     }
-    if (stdErr != nullptr) {
-        *stdErr = QString::fromLocal8Bit(p.readAllStandardError());
+    outcome.out = p.readAllStandardOutput();
+    outcome.err = p.readAllStandardError();
+    outcome.status = finished && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return outcome;
+}
+
+QStringList ProgramFolder::snapshot() const {
+    QStringList entries;
+    QDirIterator it(path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        entries << QStringLiteral("%1 %2 %3")
+                       .arg(info.filePath())
+                       .arg(info.size())
+                       .arg(info.lastModified().toMSecsSinceEpoch());
     }
-    if (!finished || p.exitStatus() != QProcess::NormalExit) {
-        return -1;
-    }
-    return p.exitCode();
+    entries.sort();
+    return entries;
 }

@@ -36,6 +36,19 @@ class ProgramFolder {
     // -1 when it had to be killed. stdErr receives what it wrote to the error stream.
     int run(int timeoutMs, QString* stdErr = nullptr, bool noDisplay = false) const;
 
+    // What a run with arguments gave: exit status (-1 killed, -2 not started) and both streams.
+    struct Outcome {
+        int status = -2;
+        QByteArray out;
+        QByteArray err;
+    };
+    Outcome runWith(const QStringList& arguments, const QProcessEnvironment& env,
+                    int timeoutMs = 60000) const;
+
+    // Every file and folder below the program folder (hidden ones too), with size and time of
+    // last change, sorted: equal before and after means nothing was written there.
+    QStringList snapshot() const;
+
   private:
     QTemporaryDir dir_;
     QString folder_;

@@ -98,18 +98,30 @@ class TestStartup : public QObject {
         QVERIFY(exists("Jobs/Job3.svd"));
     }
 
+    // With a display the first copy came forward: all is well. Without one a scheduler
+    // learns that nothing was done.
+    void secondCopyEndsAtOnce_data() {
+        QTest::addColumn<bool>("noDisplay");
+        QTest::addColumn<int>("status");
+        QTest::newRow("display") << false << 0;
+        QTest::newRow("no display") << true << 3;
+    }
     void secondCopyEndsAtOnce() {
+        QFETCH(bool, noDisplay);
+        QFETCH(int, status);
+        writeOptions("1\r\n1\r\n10\r\nFalse\r\n[OXNU\r\n");
         fake->otherCopy = true;
+        Startup::Windows w = recordingWindows();
+        w.noDisplay = noDisplay;
         bool ended = false;
         try {
-            Startup::run(dir->path(), recordingWindows());
+            Startup::run(dir->path(), w);
         } catch (const ProgramEnded& e) {
             ended = true;
-            QCOMPARE(e.status, 0);
+            QCOMPARE(e.status, status);
         }
         QVERIFY(ended);
         QVERIFY(events.isEmpty());
-        QVERIFY(!exists("Ops"));
         QVERIFY(!exists("Jobs"));
         QCOMPARE(programState().programFolder, QString());
     }

@@ -7,6 +7,7 @@
 #include "core/Platform.h"
 #include "core/ProgramState.h"
 #include "core/RunRecord.h"
+#include "core/Unattended.h"
 #include "ui/access/OptionsDialog.h"
 #include "ui/access/PasswordDialog.h"
 #include "ui/editor/JobEditorDialog.h"
@@ -116,7 +117,20 @@ void MainWindow::runAllJobsAndEnd() {
         return;
     }
     // 1 tells a scheduler that a job was skipped or a file could not be deleted.
-    platform().endProgram(runAllJobs() ? 0 : 1);
+    const bool complete = runAllJobs();
+    if (Unattended::noDisplay()) {
+        Unattended::reportRun(jobFiles, lastRunReports);
+    }
+    platform().endProgram(complete ? 0 : 1);
+}
+
+void MainWindow::runNowAndEnd() {
+    countdownTimer->stop();
+    countdownArmed = false;
+    countdownStopped = true;
+    automaticMode = true;
+    runFromCommandLine = true;
+    runAllJobsAndEnd();
 }
 
 void MainWindow::enterManualMode() {
@@ -158,9 +172,10 @@ bool MainWindow::runAllJobs() {
 bool MainWindow::runJobs(RunScope scope) {
     lastRunReports.clear();
     lastRunHadFailures = false;
-    RunRecord record(RunRecord::defaultPath(),
-                     scope == RunScope::SelectedJob ? RunRecord::Source::Job : RunRecord::Source::Automatic,
-                     [] { return platform().nowSeconds(); });
+    const RunRecord::Source source = scope == RunScope::SelectedJob ? RunRecord::Source::Job
+                                     : runFromCommandLine           ? RunRecord::Source::CommandLine
+                                                                    : RunRecord::Source::Automatic;
+    RunRecord record(RunRecord::defaultPath(), source, [] { return platform().nowSeconds(); });
     const auto runOne = [this, &record](const QString& fileName) {
         lastRunReports.push_back(JobRunner::run(jobIn(fileName), record, JobRunner::jobNumber(fileName)));
         lastRunHadFailures = lastRunHadFailures || JobRunner::hadFailures(lastRunReports.back());

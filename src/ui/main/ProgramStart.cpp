@@ -14,12 +14,19 @@ void prepare(QApplication& app) {
     app.setWindowIcon(ProgramStyle::programIcon());
 }
 
-Startup::Windows windows(bool noDisplay) {
+Startup::Windows windows(bool noDisplay, bool invisible, bool runNow) {
     Startup::Windows windows;
     windows.noDisplay = noDisplay;
+    windows.invisible = invisible;
     windows.firstRun = showFirstRunWindow;
     windows.splash = showSplashDuringStartup;
-    windows.mainWindow = [] { MainWindow::instance().showMain(); };
+    windows.mainWindow = [runNow] {
+        MainWindow& window = MainWindow::instance();
+        window.showMain();
+        if (runNow) {
+            window.runNowAndEnd();
+        }
+    };
     return windows;
 }
 

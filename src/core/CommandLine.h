@@ -1,0 +1,58 @@
+#pragma once
+// The command line: what the program was asked to do, and the actions that need no window
+// (listing the jobs, a dry run). Read before anything is read or written, so that a
+// misspelt option never starts a run.
+
+#include "core/Startup.h"
+#include "engine/Engine.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdio>
+#include <string>
+
+namespace CommandLine {
+
+enum class Action {
+    Window,  // no argument: the program as always (countdown, then every job)
+    Help,    // --help, -h (and /? on Windows)
+    Version, // --version
+    List,    // --list
+    DryRun,  // --dry-run, -n [--job N]
+    Run,     // --run [--verbose]
+    Invalid, // anything else: nothing runs
+};
+
+struct Command {
+    Action action = Action::Window;
+    int job = 0;          // --job N: only Jobs/JobN.svd (0: every job)
+    bool verbose = false; // --verbose: a summary per job on standard output
+    QString error;        // with Invalid: what was wrong
+};
+
+// Exit statuses (3, another copy: Startup::kExitOtherCopy).
+constexpr int kExitDone = 0;
+constexpr int kExitIncomplete = 1;                 // a job was skipped or a file could not be deleted
+constexpr int kExitUsage = Startup::kExitNotSetUp; // not set up yet, or a bad argument
+
+// arguments without the program's own name.
+Command parse(const QStringList& arguments);
+
+// The usage line printed with an invalid command (on the standard error stream).
+QString usageLine();
+// The full help; programFolder is where the data lives.
+QString helpText(const QString& programFolder);
+// "Scythorn 1.0.0"
+QString versionText();
+
+// The line that sums up one job's run (or dry run) from job file file: "summary" with the
+// counts, or "skipped" with the reason. Fields separated by TABs, values escaped.
+std::string summaryLine(const QString& file, const engine::JobReport& report, bool dryRun = false);
+
+// --list: the stored jobs of programState().programFolder, one per line; no password.
+int listJobs(std::FILE* out);
+// --dry-run: what a run would delete now, one file per line, then a summary per job.
+// Deletes and writes nothing.
+int dryRun(int job, std::FILE* out);
+
+} // namespace CommandLine

@@ -1,0 +1,322 @@
+// The command line: every form with its exact output and exit status, and proof that no
+// argument but none and --run deletes anything.
+#include "ProgramFolder.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+constexpr int kHour = 3600;
+
+// A cron-like environment: no display, no runtime folder, no platform chosen.
+QProcessEnvironment cronEnvironment() {
+    QProcessEnvironment env = ProgramFolder::environment(true);
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    return env;
+}
+
+// A file whose name is raw bytes (newlines, invalid UTF-8), 5 bytes, ageSeconds old.
+bool makeRawFile(const QString& folder, const QByteArray& name, qint64 ageSeconds) {
+    const QByteArray path = QFile::encodeName(folder) + '/' + name;
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    const bool written = ::write(fd, "data\n", 5) == 5;
+    const timespec when{static_cast<time_t>(QDateTime::currentSecsSinceEpoch() - ageSeconds), 0};
+    const timespec times[2] = {when, when};
+    const bool dated = ::futimens(fd, times) == 0;
+    ::close(fd);
+    return written && dated;
+}
+
+bool rawFileExists(const QString& folder, const QByteArray& name) {
+    const QByteArray path = QFile::encodeName(folder) + '/' + name;
+    return ::access(path.constData(), F_OK) == 0;
+}
+
+QByteArray summary(const char* job, const char* counts) {
+    return QByteArray("summary\tjob=") + job + "\t" + counts;
+}
+} // namespace
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+
+    // A set-up program folder with one job whose folder holds an old and a new file.
+    struct Prepared {
+        ProgramFolder folder{QStringLiteral(SCYTHORN_BINARY)};
+        QTemporaryDir target;
+        Prepared() {
+            folder.writeOptions(2, 2, 1);
+            folder.writeJob(QStringLiteral("Job1.svd"), QStringLiteral("Old logs"), target.path(),
+                            QStringLiteral("2"));
+            makeAgedFile(target.filePath(QStringLiteral("old.log")), 5 * kHour);
+            makeAgedFile(target.filePath(QStringLiteral("new.log")), kHour);
+        }
+        bool oldFileThere() const { return QFileInfo::exists(target.filePath(QStringLiteral("old.log"))); }
+    };
+
+  private slots:
+    void helpAndVersion_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("start");
+        QTest::newRow("--help") << QStringList{"--help"} << QByteArray("Usage: scythorn [--help");
+        QTest::newRow("-h") << QStringList{"-h"} << QByteArray("Usage: scythorn [--help");
+        QTest::newRow("--version") << QStringList{"--version"}
+                                   << QByteArray("Scythorn " SCYTHORN_VERSION "\n");
+    }
+    void helpAndVersion() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, start);
+        Prepared p;
+        const QStringList before = p.folder.snapshot();
+        const ProgramFolder::Outcome r = p.folder.runWith(arguments, cronEnvironment());
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.out.startsWith(start), r.out.constData());
+        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(p.folder.snapshot(), before);
+        QVERIFY(p.oldFileThere());
+    }
+
+    void helpSaysWhatScriptsNeed() {
+        Prepared p;
+        const QByteArray out = p.folder.runWith({"--help"}, cronEnvironment()).out;
+        for (const QByteArray& part :
+             {QByteArray("--dry-run"), QByteArray("--job N"), QByteArray("--list"), QByteArray("--run"),
+              QByteArray("--verbose"), QByteArray("\\xHH"), QByteArray("  3  another copy"),
+              QByteArray("  2  not set up yet, or a bad argument"), QByteArray("Ops/Scythorn.log"),
+              QFile::encodeName(p.folder.path()) + '\n'}) {
+            QVERIFY2(out.contains(part), part.constData());
+        }
+    }
+
+    // Nothing but no argument and --run deletes anything; a wrong argument does nothing at all.
+    void rejectedArguments_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("--dry-rn") << QStringList{"--dry-rn"};
+        QTest::newRow("-x") << QStringList{"-x"};
+        QTest::newRow("--help=foo") << QStringList{"--help=foo"};
+        QTest::newRow("bare word") << QStringList{"run"};
+        QTest::newRow("-n -n") << QStringList{"-n", "-n"};
+        QTest::newRow("--job 1 alone") << QStringList{"--job", "1"};
+        QTest::newRow("--job abc") << QStringList{"--dry-run", "--job", "abc"};
+        QTest::newRow("--job 0") << QStringList{"--dry-run", "--job", "0"};
+        QTest::newRow("--job without value") << QStringList{"--dry-run", "--job"};
+        QTest::newRow("--verbose alone") << QStringList{"--verbose"};
+        QTest::newRow("--run --dry-run") << QStringList{"--run", "--dry-run"};
+        QTest::newRow("--run --job 1") << QStringList{"--run", "--job", "1"};
+        QTest::newRow("--run twice") << QStringList{"--run", "--run"};
+        QTest::newRow("--run word") << QStringList{"--run", "now"};
+        QTest::newRow("-run") << QStringList{"-run"};
+        QTest::newRow("Qt's -platform") << QStringList{"-platform", "offscreen"};
+        QTest::newRow("empty") << QStringList{""};
+        QTest::newRow("--") << QStringList{"--"};
+        QTest::newRow("/?") << QStringList{"/?"};
+    }
+    void rejectedArguments() {
+        QFETCH(QStringList, arguments);
+        Prepared p;
+        const QStringList before = p.folder.snapshot();
+        const ProgramFolder::Outcome r = p.folder.runWith(arguments, cronEnvironment());
+        QCOMPARE(r.status, 2);
+        QCOMPARE(r.out, QByteArray());
+        QVERIFY2(r.err.startsWith("Scythorn: "), r.err.constData());
+        QVERIFY2(r.err.contains("\nUsage: scythorn ["), r.err.constData());
+        QVERIFY(p.oldFileThere());
+        QCOMPARE(p.folder.snapshot(), before);
+    }
+
+    void listShowsJobsWithoutPasswords() {
+        Prepared p;
+        p.folder.writeJob(QStringLiteral("Job2.svd"), QStringLiteral("Tab\there"),
+                          QStringLiteral("/srv/a\\b"), QStringLiteral("48"), QStringLiteral("Secret12"));
+        const QStringList before = p.folder.snapshot();
+        const ProgramFolder::Outcome r = p.folder.runWith({"--list"}, cronEnvironment());
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.err, QByteArray());
+        QStringList lines = QString::fromUtf8(r.out).split('\n');
+        lines.sort();
+        QCOMPARE(lines, (QStringList{QString(), "1\tOld logs\t" + p.target.path() + "\t2\topen",
+                                     "2\tTab\\there\t/srv/a\\\\b\t48\tprotected"}));
+        QVERIFY(!r.out.contains("Secret12"));
+        QCOMPARE(p.folder.snapshot(), before);
+    }
+
+    void dryRunShowsWhatWouldGo() {
+        Prepared p;
+        const QStringList before = p.folder.snapshot();
+        const ProgramFolder::Outcome r = p.folder.runWith({"--dry-run"}, cronEnvironment());
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(r.out, "1\t" + QFile::encodeName(p.target.filePath("old.log")) + "\t5\t5\n" +
+                            summary("1", "delete=1\tbytes=5\tkept_newer=1\tkept_hidden=0\tkept_readonly=0\t"
+                                         "kept_system=0\tkept_link=0\tkept_folder=0\tkept_other=0\t"
+                                         "kept_otherfs=0\tvanished=0\n"));
+        QVERIFY(p.oldFileThere());
+        QCOMPARE(p.folder.snapshot(), before);
+    }
+
+    void dryRunOfOneJobAndOfASkippedOne_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("lastLine");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("-n: job 2 skipped")
+            << QStringList{"-n"} << 1 << QByteArray("skipped\tjob=2\treason=") << 3;
+        QTest::newRow("--job 1") << QStringList{"--dry-run", "--job", "1"} << 0
+                                 << QByteArray("summary\tjob=1\t") << 2;
+        QTest::newRow("--job 2") << QStringList{"--dry-run", "--job", "2"} << 1
+                                 << QByteArray("skipped\tjob=2\treason=the folder does not exist or is not a "
+                                               "folder\tdetail=No such file or directory")
+                                 << 1;
+    }
+    void dryRunOfOneJobAndOfASkippedOne() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QByteArray, lastLine);
+        QFETCH(int, lines);
+        Prepared p;
+        p.folder.writeJob(QStringLiteral("Job2.svd"), QStringLiteral("Gone"), p.target.filePath("missing"),
+                          QStringLiteral("1"));
+        const QStringList before = p.folder.snapshot();
+        const ProgramFolder::Outcome r = p.folder.runWith(arguments, cronEnvironment());
+        QCOMPARE(r.status, status);
+        const QList<QByteArray> shown = r.out.trimmed().split('\n');
+        QCOMPARE(shown.size(), lines);
+        QVERIFY2(shown.last().startsWith(lastLine), r.out.constData());
+        QCOMPARE(r.err.contains("missing"), status == 1);
+        QVERIFY(p.oldFileThere());
+        QCOMPARE(p.folder.snapshot(), before);
+    }
+
+    void dryRunOfAMissingJob() {
+        Prepared p;
+        const ProgramFolder::Outcome r = p.folder.runWith({"--dry-run", "--job", "7"}, cronEnvironment());
+        QCOMPARE(r.status, 2);
+        QCOMPARE(r.out, QByteArray());
+        QVERIFY2(r.err.startsWith("Scythorn: there is no job 7"), r.err.constData());
+    }
+
+    void dryRunEscapesNames_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("shown");
+        QTest::newRow("newline") << QByteArray("a\nb.log") << QByteArray("a\\nb.log");
+        QTest::newRow("tab and CR") << QByteArray("a\tb\rc") << QByteArray("a\\tb\\rc");
+        QTest::newRow("backslash") << QByteArray("a\\tb") << QByteArray("a\\\\tb");
+        QTest::newRow("invalid UTF-8") << QByteArray("caf\xe9.txt") << QByteArray("caf\\xe9.txt");
+        QTest::newRow("escape byte") << QByteArray("x\x1b"
+                                                   "y")
+                                     << QByteArray("x\\x1by");
+        QTest::newRow("valid UTF-8 stays") << QByteArray("caf\xc3\xa9.txt") << QByteArray("caf\xc3\xa9.txt");
+    }
+    void dryRunEscapesNames() {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, shown);
+        ProgramFolder folder(QStringLiteral(SCYTHORN_BINARY));
+        QTemporaryDir target;
+        folder.writeOptions(2, 2, 1);
+        folder.writeJob(QStringLiteral("Job1.svd"), QStringLiteral("Names"), target.path(),
+                        QStringLiteral("1"));
+        QVERIFY(makeRawFile(target.path(), name, 3 * kHour));
+        const ProgramFolder::Outcome r = folder.runWith({"--dry-run"}, cronEnvironment());
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out.split('\n').first(),
+                 "1\t" + QFile::encodeName(target.path()) + "/" + shown + "\t3\t5");
+        QVERIFY(rawFileExists(target.path(), name));
+        // QTemporaryDir cannot remove a name that is not valid in the locale's encoding.
+        ::unlink((QFile::encodeName(target.path()) + '/' + name).constData());
+    }
+
+    // The scheduler's run: no countdown, no window, nothing said when all went well.
+    void runIsSilentOnSuccess() {
+        Prepared p;
+        const ProgramFolder::Outcome r = p.folder.runWith({"--run"}, cronEnvironment());
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, QByteArray());
+        QCOMPARE(r.err, QByteArray());
+        QVERIFY(!p.oldFileThere());
+        QVERIFY(QFileInfo::exists(p.target.filePath("new.log")));
+    }
+
+    void scheduledRunIsSilentOnSuccess() {
+        Prepared p;
+        const ProgramFolder::Outcome r = p.folder.runWith({}, cronEnvironment());
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, QByteArray());
+        QCOMPARE(r.err, QByteArray());
+        QVERIFY(!p.oldFileThere());
+    }
+
+    void runVerboseSaysWhatWasDone() {
+        Prepared p;
+        p.folder.writeJob(QStringLiteral("Job2.svd"), QStringLiteral("Gone"), p.target.filePath("missing"),
+                          QStringLiteral("1"));
+        const ProgramFolder::Outcome r = p.folder.runWith({"--run", "--verbose"}, cronEnvironment());
+        QCOMPARE(r.status, 1);
+        QList<QByteArray> lines = r.out.split('\n');
+        std::sort(lines.begin(), lines.end());
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.at(2),
+                 summary("1", "deleted=1\tfailed=0\tkept_newer=1\tkept_hidden=0\tkept_readonly=0\t"
+                              "kept_system=0\tkept_link=0\tkept_folder=0\tkept_other=0\t"
+                              "kept_otherfs=0\tvanished=0"));
+        QVERIFY2(lines.at(1).startsWith("skipped\tjob=2\treason="), lines.at(1).constData());
+        QVERIFY(!p.oldFileThere());
+    }
+
+    void noJobIsSaidOnlyWhenVerbose_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("out");
+        QTest::newRow("--run") << QStringList{"--run"} << QByteArray();
+        QTest::newRow("no argument") << QStringList{} << QByteArray();
+        QTest::newRow("--run --verbose")
+            << QStringList{"--run", "--verbose"} << QByteArray("Scythorn: no job stored in ");
+    }
+    void noJobIsSaidOnlyWhenVerbose() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, out);
+        ProgramFolder folder(QStringLiteral(SCYTHORN_BINARY));
+        folder.writeOptions(1, 1, 1);
+        const ProgramFolder::Outcome r = folder.runWith(arguments, cronEnvironment());
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(r.out.left(out.size()), out);
+        QCOMPARE(r.out.isEmpty(), out.isEmpty());
+    }
+
+    // Not set up: nothing can run, nothing is written; a forced offscreen platform is no
+    // display either (nobody could answer the first-run window).
+    void notSetUp_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("forcedOffscreen");
+        QTest::newRow("--list") << QStringList{"--list"} << false;
+        QTest::newRow("--dry-run") << QStringList{"--dry-run"} << false;
+        QTest::newRow("--run") << QStringList{"--run"} << false;
+        QTest::newRow("--run, offscreen") << QStringList{"--run"} << true;
+        QTest::newRow("no argument, offscreen") << QStringList{} << true;
+    }
+    void notSetUp() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, forcedOffscreen);
+        ProgramFolder folder(QStringLiteral(SCYTHORN_BINARY));
+        const QStringList before = folder.snapshot();
+        const QProcessEnvironment env =
+            forcedOffscreen ? ProgramFolder::environment(false) : cronEnvironment();
+        const ProgramFolder::Outcome r = folder.runWith(arguments, env, 20000);
+        QCOMPARE(r.status, 2);
+        QCOMPARE(r.out, QByteArray());
+        QVERIFY2(r.err.startsWith("Scythorn: not set up yet in "), r.err.constData());
+        QCOMPARE(folder.snapshot(), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_command_line.moc"
