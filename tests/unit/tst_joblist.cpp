@@ -4,9 +4,11 @@
 #include "core/DataFiles.h"
 #include "core/JobList.h"
 #include "core/ProgramState.h"
+#include "core/Twips.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -256,6 +258,65 @@ class TestJobList : public QObject {
         const JobList::Reload r = JobList::reload(Language::English, kKnown);
         QVERIFY(r.files.isEmpty());
         QVERIFY(r.lines.isEmpty());
+    }
+
+    // The list's own measure skips shaping most blanks of a padding run; every width it gives,
+    // and so every line, is the one measuring the whole text gives, blank after blank.
+    void fontMeasureMatchesWholeText_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("plain") << "Backup"
+                               << "/tmp";
+        QTest::newRow("accents") << "Aufräumen Übersicht ß"
+                                 << "/home/anna/Téléchargements";
+        QTest::newRow("kerning pairs") << "AV Te Yo WA"
+                                       << "/srv/AVATAR/Tee/LTA";
+        QTest::newRow("blanks inside and at the ends") << "  two   words  "
+                                                       << "/tmp/a  b   c ";
+        QTest::newRow("CJK") << "整理 ファイル"
+                             << "/home/anna/写真/旧い";
+        QTest::newRow("right to left") << "גיבוי ישן"
+                                       << "/home/مرحبا/ملفات";
+        QTest::newRow("combining accent") << "Cafe\u0301 re\u0301sume\u0301"
+                                          << "/tmp/e\u0301";
+        QTest::newRow("long folder, cut") << "Fotos"
+                                          << "/home/anna/Bilder/Kamera/Automatische Uploads/2024";
+        QTest::newRow("long folder of wide letters") << "W" << QString(60, 'W');
+        QTest::newRow("name past the column") << QString(60, 'm') << "/";
+        QTest::newRow("empty name") << QString() << "/var/tmp";
+    }
+    void fontMeasureMatchesWholeText() {
+        QFETCH(QString, name);
+        QFETCH(QString, folder);
+        for (const QFont& font :
+             {QFont(), QFont(QStringLiteral("Serif"), 11), QFont(QStringLiteral("Monospace"), 8)}) {
+            const JobList::TextMeasure fast = JobList::measureIn(font);
+            const QFontMetrics metrics(font);
+            const JobList::TextMeasure whole = [metrics](const QString& text) {
+                return Twips::fromPixels(metrics.horizontalAdvance(text));
+            };
+            for (int n = 0; n <= 90; ++n) {
+                for (const QString& text :
+                     {name + blanks(n), folder + blanks(n) + QStringLiteral("; 5 Stunden"),
+                      blanks(n) + name + QStringLiteral("....") + blanks(n) + folder}) {
+                    QCOMPARE(fast(text), whole(text));
+                }
+            }
+            // Counting the name's blanks one at a time in whole texts.
+            int k = 0;
+            while (whole(name + blanks(k)) < 3600 && whole(name + blanks(k + 1)) > whole(name + blanks(k))) {
+                ++k;
+            }
+            QCOMPARE(JobList::padName(name, fast), name + blanks(k));
+            Job job;
+            job.name = name;
+            job.folder = folder;
+            job.hours = 7;
+            for (const Language language : {Language::German, Language::English, Language::Unset}) {
+                QCOMPARE(JobList::composeLine(job, language, fast),
+                         JobList::composeLine(job, language, whole));
+            }
+        }
     }
 
     void realFontMeasureGrows() {

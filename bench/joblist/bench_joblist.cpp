@@ -1,0 +1,149 @@
+// Benchmark of the job list reload: listing, reading and composing the padded lines of N job
+// files in the main window's list font, for N from 100 to 10,000.
+//
+//   bench_joblist [--rounds R] [--max N] [--once N]
+//
+// For each N: the median wall and CPU time of JobList::reload, per job, and the growth
+// against 100 jobs (a constant time per job is linear growth). The peer is the part of the
+// reload that every list needs: listing the folder and reading each file's four lines
+// (DataFiles::readJob), without composing a line. Goal: <= 50 us a job at 1,000 jobs.
+// --once N reloads N jobs once and prints nothing more (for callgrind).
+
+#include "common/BenchCommon.h"
+#include "core/DataFiles.h"
+#include "core/JobList.h"
+#include "core/ProgramState.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+using bench::median;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double cpuMs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// n job files of everyday names and folders: accents, every fifth folder long enough to be
+// cut, every seventh name in CJK, every third job guarded.
+void storeJobs(const QString& appPath, int n) {
+    QDir(appPath).mkpath(QStringLiteral("Jobs"));
+    const QString jobs = appPath + QStringLiteral("/Jobs/");
+    for (int i = 1; i <= n; ++i) {
+        Job job;
+        job.name =
+            i % 7 == 0 ? QStringLiteral("整理 %1").arg(i) : QStringLiteral("Aufräumen Nummer %1").arg(i);
+        job.folder = i % 5 == 0 ? QStringLiteral("/home/anna/Bilder/Kamera/Automatische Uploads/%1").arg(i)
+                                : QStringLiteral("/home/anna/tmp/job%1").arg(i);
+        job.hours = 1 + i % 48;
+        if (i % 3 == 0) {
+            job.password = QStringLiteral("pw");
+        }
+        DataFiles::writeJob(jobs + QStringLiteral("Job%1.svd").arg(i), job);
+    }
+}
+
+struct Times {
+    double wall;
+    double cpu;
+};
+
+template <typename Work> Times timed(int rounds, Work work) {
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    for (int r = 0; r < rounds; ++r) {
+        const double c = cpuMs();
+        const Clock::time_point start = Clock::now();
+        work();
+        wall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        cpu.push_back(cpuMs() - c);
+    }
+    return {median(wall), median(cpu)};
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    bench::gProgram = "bench_joblist";
+    int rounds = 5;
+    int most = 10000;
+    int once = 0;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--rounds") == 0) {
+            rounds = std::max(1, std::atoi(argv[i + 1]));
+        } else if (std::strcmp(argv[i], "--max") == 0) {
+            most = std::max(100, std::atoi(argv[i + 1]));
+        } else if (std::strcmp(argv[i], "--once") == 0) {
+            once = std::max(1, std::atoi(argv[i + 1]));
+        }
+    }
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    const QListWidget list; // the font the main window's list measures in
+    const JobList::TextMeasure measure = JobList::measureIn(list.font());
+
+    if (once > 0) {
+        QTemporaryDir folder;
+        storeJobs(folder.path(), once);
+        programState().programFolder = folder.path();
+        const JobList::Reload r = JobList::reload(Language::German, measure);
+        return r.lines.size() == once ? 0 : 1;
+    }
+
+    std::printf("job list reload, median of %d (offscreen; wall and CPU time):\n", rounds);
+    std::printf("  %6s  %10s %10s %9s  %10s %9s  %8s\n", "jobs", "wall ms", "cpu ms", "us/job", "read ms",
+                "ratio", "growth");
+    double first = 0;
+    double thousand = 0;
+    for (const int n : {100, 1000, 10000}) {
+        if (n > most) {
+            break;
+        }
+        QTemporaryDir folder;
+        storeJobs(folder.path(), n);
+        programState().programFolder = folder.path();
+        int lines = 0;
+        const Times reload = timed(rounds, [&] {
+            lines = static_cast<int>(JobList::reload(Language::German, measure).lines.size());
+        });
+        const Times read = timed(rounds, [&] {
+            for (const QString& file : JobList::listFiles(jobsFolder())) {
+                (void)JobList::readJob(file);
+            }
+        });
+        if (lines != n) {
+            std::fprintf(stderr, "bench_joblist: %d lines for %d jobs\n", lines, n);
+            return 1;
+        }
+        const double perJob = reload.cpu * 1000.0 / n;
+        if (n == 100) {
+            first = perJob;
+        }
+        if (n == 1000) {
+            thousand = perJob;
+        }
+        std::printf("  %6d  %10.1f %10.1f %9.1f  %10.1f %8.2fx  %7.2fx\n", n, reload.wall, reload.cpu, perJob,
+                    read.cpu, reload.cpu / read.cpu, perJob / first);
+    }
+    std::printf(
+        "  (ratio: reload against reading the files alone; growth: CPU time a job against 100 jobs)\n");
+    if (thousand > 0) {
+        std::printf("  1,000 jobs: %.1f us a job (goal <= 50): %s\n", thousand,
+                    thousand <= 50 ? "met" : "NOT met");
+    }
+    return 0;
+}
