@@ -215,6 +215,30 @@ bool writeJob(const QString& path, const Job& job) {
                        format::scramble(job.password.value_or(kNoJobPassword), format::kJobPasswordKey)});
 }
 
+bool storesExactly(Field field, const QString& text) {
+    int key = 0;
+    switch (field) {
+    case Field::JobName:
+        key = format::kJobNameKey;
+        break;
+    case Field::JobFolder:
+        key = format::kJobFolderKey;
+        break;
+    case Field::JobPassword:
+        key = format::kJobPasswordKey;
+        break;
+    case Field::MasterPassword:
+        key = format::kMasterPasswordKey;
+        break;
+    }
+    if (text.isEmpty()) {
+        return true;
+    }
+    // The writer's bytes and the reader's lines, as a file would hold them.
+    const QStringList lines = splitLines(CodePage1252::encode(format::scramble(text, key)) + "\r\n");
+    return lines.size() == 1 && format::unscramble(lines.at(0), key) == text;
+}
+
 std::optional<QString> storedMasterPassword(const QString& typed) {
     const QString kept = withoutTrailingBlanks(typed);
     if (kept.isEmpty() || kept == kNoMasterPassword) {

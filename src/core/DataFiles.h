@@ -30,6 +30,13 @@ std::optional<QString> storedJobPassword(const QString& typed);
 // field of blanks only is stored empty.
 bool storedEmpty(const QString& field);
 
+// The scrambled text fields of the two files.
+enum class Field { JobName, JobFolder, JobPassword, MasterPassword };
+// Whether text, written into field, reads back as exactly text. Not so for a character
+// outside Windows-1252, trailing blanks (dropped), or a character that scrambles to a line
+// break (the line would split and read back shorter).
+bool storesExactly(Field field, const QString& text);
+
 // The byte format itself, for the tests that pin it down.
 namespace format {
 constexpr int kJobNameKey = 22;

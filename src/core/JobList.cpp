@@ -12,6 +12,8 @@
 #include <cmath>
 #include <memory>
 
+#include <algorithm>
+
 namespace JobList {
 namespace {
 
@@ -237,15 +239,51 @@ QString composeLine(const Job& job, Language language, const TextMeasure& measur
     return line;
 }
 
+namespace {
+// The number of a job file's name ("Job12.svd": 12); nothing for any other name.
+std::optional<qulonglong> jobNumber(const QString& file) {
+    static const QLatin1String prefix("Job");
+    static const QLatin1String suffix(".svd");
+    if (!file.startsWith(prefix, Qt::CaseInsensitive) || !file.endsWith(suffix, Qt::CaseInsensitive)) {
+        return std::nullopt;
+    }
+    const QStringView digits =
+        QStringView(file).mid(prefix.size(), file.size() - prefix.size() - suffix.size());
+    bool ok = !digits.isEmpty();
+    for (QChar c : digits) {
+        ok = ok && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    }
+    const qulonglong number = ok ? digits.toULongLong(&ok) : 0;
+    return ok ? std::optional<qulonglong>(number) : std::nullopt;
+}
+} // namespace
+
+void sortByJobNumber(QStringList& files) {
+    std::stable_sort(files.begin(), files.end(), [](const QString& a, const QString& b) {
+        const std::optional<qulonglong> na = jobNumber(a);
+        const std::optional<qulonglong> nb = jobNumber(b);
+        if (na && nb && *na != *nb) {
+            return *na < *nb;
+        }
+        if (na.has_value() != nb.has_value()) {
+            return na.has_value();
+        }
+        return a < b; // "Job7.svd" and "Job007.svd", or two other names: by name
+    });
+}
+
 Reload reload(Language language, const TextMeasure& measure) {
     Reload result;
-    for (const QString& file : listFiles(jobsFolder())) {
+    QStringList files = listFiles(jobsFolder());
+    sortByJobNumber(files);
+    for (const QString& file : files) {
         const std::optional<Job> job = readJob(file);
         if (!job) {
             continue;
         }
         result.files.append(file);
         result.lines.append(composeLine(*job, language, measure));
+        result.jobs.append(*job);
     }
     return result;
 }

@@ -37,11 +37,17 @@ QString folderColumn(const QString& folder, const TextMeasure& measure);
 // The list line of job in language; name and folder only when the language is unset.
 QString composeLine(const Job& job, Language language, const TextMeasure& measure);
 
-// The job list reload (listing and reading): files[i] is the job file of lines[i]. A file
-// that vanished between listing and reading is left out of both, so they stay aligned.
+// Job files in the order of their numbers (Job2.svd before Job10.svd) on every system;
+// other names after them, by name.
+void sortByJobNumber(QStringList& files);
+
+// The job list reload (listing and reading), in job number order: files[i] is the job file
+// of lines[i] and jobs[i]. A file that vanished between listing and reading is left out of
+// all three, so they stay aligned.
 struct Reload {
     QStringList files;
     QStringList lines;
+    QList<Job> jobs;
 };
 Reload reload(Language language, const TextMeasure& measure);
 

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -26,7 +27,8 @@ class TestFirstRunDialog : public QObject {
     void flagWritesTheFirstOptions();
     void leavingWithoutChoiceEndsTheProgram_data();
     void leavingWithoutChoiceEndsTheProgram();
-    void failedWriteStillGoesOn();
+    void unwritableFolderEndsNotSetUp_data();
+    void unwritableFolderEndsNotSetUp();
     void flagsAreLoadedAndTheirFilesRemoved();
     void labelTexts();
     void windowAndLayout();
@@ -140,21 +142,67 @@ void TestFirstRunDialog::leavingWithoutChoiceEndsTheProgram() {
     window.hide(); // the real program has ended here
 }
 
-void TestFirstRunDialog::failedWriteStillGoesOn() {
-    // The options file cannot be written (a folder stands in its place): the writer reports
-    // it, the window closes all the same and start-up goes on with the values in memory.
-    QVERIFY(QDir(opsFolder()).mkdir(QStringLiteral("Option.fda")));
-    ModalDriver driver(QStringLiteral("frm_STARTUP"), [](QWidget* window) {
-        auto* picture = window->findChild<QLabel*>(QStringLiteral("pic_ENGLISH"));
+void TestFirstRunDialog::unwritableFolderEndsNotSetUp_data() {
+    QTest::addColumn<QString>("blocker"); // what stands in the way
+    QTest::addColumn<QString>("flag");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("saying");    // the message's beginning
+    QTest::addColumn<bool>("writerReport"); // the writer's own "Fehler beim Speichern." first
+    QTest::newRow("no Ops folder (program folder read-only), German")
+        << "Ops is a file"
+        << "pic_GERMAN"
+        << "Programmordner nicht beschreibbar."
+        << "Das Programm kann seine Einstellungen nicht in seinem Ordner speichern:\r" << false;
+    QTest::newRow("no Ops folder, English")
+        << "Ops is a file"
+        << "pic_ENGLISH"
+        << "Program folder not writable."
+        << "The program cannot save its settings in its folder:\r" << false;
+    QTest::newRow("a folder in the options file's place, English")
+        << "Option.fda is a folder"
+        << "pic_ENGLISH"
+        << "Program folder not writable."
+        << "The program cannot save its settings in its folder:\r" << true;
+}
+
+void TestFirstRunDialog::unwritableFolderEndsNotSetUp() {
+    QFETCH(QString, blocker);
+    QFETCH(QString, flag);
+    QFETCH(QString, title);
+    QFETCH(QString, saying);
+    QFETCH(bool, writerReport);
+    if (blocker == QLatin1String("Ops is a file")) {
+        QVERIFY(QDir(dir->path()).rmdir(QStringLiteral("Ops")));
+        QFile file(opsFolder());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else {
+        QVERIFY(QDir(opsFolder()).mkdir(QStringLiteral("Option.fda")));
+    }
+    FirstRunDialog window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The flags show whatever the disk says.
+    QCOMPARE(window.germanFlag->pixmap().size(), QSize(88, 53));
+    QCOMPARE(window.englishFlag->pixmap().size(), QSize(90, 54));
+    auto* picture = window.findChild<QLabel*>(flag);
+    int status = -1;
+    try {
         QTest::mouseClick(picture, Qt::LeftButton, {}, picture->rect().center());
-    });
-    showFirstRunWindow();
-    QCOMPARE(fake->endCalls, 0);
-    QCOMPARE(fake->messages.size(), 1);
-    QCOMPARE(fake->messages.first().icon, MessageIcon::Critical);
-    QCOMPARE(fake->messages.first().title, QStringLiteral("Fehler beim Speichern."));
-    QCOMPARE(programState().options.language, Language::English);
-    QCOMPARE(programState().options.masterPassword, std::nullopt);
+    } catch (const ProgramEnded& ended) {
+        status = ended.status;
+    }
+    QCOMPARE(status, 2);
+    QCOMPARE(fake->messages.size(), writerReport ? 2 : 1);
+    if (writerReport) {
+        QCOMPARE(fake->messages.first().title, QStringLiteral("Fehler beim Speichern."));
+    }
+    const RecordedMessage& said = fake->messages.last();
+    QCOMPARE(said.icon, MessageIcon::Critical);
+    QCOMPARE(said.title, title);
+    QVERIFY2(said.text.startsWith(saying + QDir::toNativeSeparators(dir->path()) + QLatin1Char('\r')),
+             qPrintable(said.text));
+    QVERIFY(!QFileInfo(optionsFilePath()).isFile());
+    window.hide(); // the real program has ended here
 }
 
 void TestFirstRunDialog::flagsAreLoadedAndTheirFilesRemoved() {

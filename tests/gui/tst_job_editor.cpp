@@ -4,6 +4,9 @@
 #include "Controls.h"
 #include "JobEditorFixture.h"
 
+#include <QClipboard>
+#include <QRegularExpression>
+
 #include <QAbstractItemModel>
 #include <QDateTime>
 #include <QTableView>
@@ -687,6 +690,97 @@ class TestJobEditor : public QObject {
         QCOMPARE(JobEditorDialog::keyAsciiOf(&event), ascii);
     }
 
+    // Digits typed in quick succession pick that number of hours, in the closed list and in
+    // the open one (where Enter takes it); the list shows a dozen entries, not a screenful.
+    void typedNumbersPickHours_data() {
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("hours");
+        QTest::newRow("closed, 24") << false << "24" << 24;
+        QTest::newRow("closed, 5") << false << "5" << 5;
+        QTest::newRow("closed, 48") << false << "48" << 48;
+        QTest::newRow("closed, 1") << false << "1" << 1;
+        QTest::newRow("closed, 49: no 49, the 9 alone") << false << "49" << 9;
+        QTest::newRow("open, 36") << true << "36" << 36;
+        QTest::newRow("open, 12") << true << "12" << 12;
+    }
+    void typedNumbersPickHours() {
+        QFETCH(bool, open);
+        QFETCH(QString, typed);
+        QFETCH(int, hours);
+        LoadedJob job; // 24 hours
+        job.hours = QStringLiteral("2");
+        fx.openEdit(job);
+        showActive();
+        QCOMPARE(w().hoursBox->maxVisibleItems(), 12);
+        w().hoursBox->setFocus();
+        if (open) {
+            w().hoursBox->showPopup();
+            QTRY_VERIFY(w().hoursBox->view()->isVisible());
+            QTest::keyClicks(w().hoursBox->view(), typed);
+            QTest::keyClick(w().hoursBox->view(), Qt::Key_Return);
+            QTRY_VERIFY(!w().hoursBox->view()->isVisible());
+        } else {
+            QTest::keyClicks(w().hoursBox, typed);
+        }
+        const QString shown =
+            hours == 1 ? QStringLiteral(" 1 Stunde") : QStringLiteral(" %1 Stunden").arg(hours);
+        QCOMPARE(w().hoursBox->currentText(), shown);
+        QVERIFY(w().acceptButton->isEnabled()); // a change from 2 hours
+        w().reject();
+    }
+
+    // Control characters never get into the name or the password, typed or pasted: some
+    // would scramble to a line break and cut the stored value short.
+    void controlCharactersRefused_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("pasted");
+        QTest::newRow("password, U+0016 (a line break when stored)") << "txt_Auswahl_Passwort"
+                                                                     << "ab\x16"
+                                                                        "cd";
+        QTest::newRow("password, U+0011") << "txt_Auswahl_Passwort"
+                                          << "\x11xy";
+        QTest::newRow("password, tab") << "txt_Auswahl_Passwort"
+                                       << "a\tb";
+        QTest::newRow("name, U+0013") << "txt_JOB_Name"
+                                      << "Log\x13s";
+        QTest::newRow("name, line feed") << "txt_JOB_Name"
+                                         << "a\nb";
+        QTest::newRow("name, U+007F") << "txt_JOB_Name"
+                                      << "a\x7f";
+    }
+    void controlCharactersRefused() {
+        QFETCH(QString, field);
+        QFETCH(QString, pasted);
+        fx.openNew(1);
+        w().passwordCheck->setChecked(true);
+        showActive();
+        auto* box = w().findChild<QLineEdit*>(field);
+        box->setFocus();
+        QTest::keyClicks(box, QStringLiteral("ok"));
+        QApplication::clipboard()->setText(pasted);
+        QTest::keySequence(box, QKeySequence::Paste);
+        QCOMPARE(box->text(), QStringLiteral("ok"));
+        // Typed one by one, the control characters go nowhere either.
+        const QRegularExpression control(QStringLiteral("[\\x00-\\x1f\\x7f]"));
+        QString controls;
+        for (const QChar c : pasted) {
+            if (control.match(QString(c)).hasMatch()) {
+                controls += c;
+            }
+        }
+        QVERIFY(!controls.isEmpty());
+        typeText(box, controls);
+        QCOMPARE(box->text(), QStringLiteral("ok"));
+        // Without the control characters the same paste goes in.
+        QString clean = pasted;
+        clean.remove(control);
+        QApplication::clipboard()->setText(clean);
+        QTest::keySequence(box, QKeySequence::Paste);
+        QCOMPARE(box->text(), QStringLiteral("ok") + clean);
+        w().reject();
+    }
+
     // Typing into the folder field or the hours list changes nothing; arrows still choose.
     void keyFilters() {
         LoadedJob job;
@@ -700,9 +794,9 @@ class TestJobEditor : public QObject {
         QCOMPARE(w().folderBox->text(), job.folder);
         QCOMPARE(w().filterFolderKey('a'), 0);
 
-        // " 4" would jump to " 4 Stunden" and the blank would open the list.
+        // A blank would open the list, a letter jump to nothing useful: both are ignored.
         w().hoursBox->setFocus();
-        QTest::keyClicks(w().hoursBox, QStringLiteral(" 4"));
+        QTest::keyClicks(w().hoursBox, QStringLiteral(" x"));
         QCOMPARE(w().hoursBox->currentIndex(), 23);
         QVERIFY(!w().hoursBox->view()->isVisible());
         QCOMPARE(w().filterHoursKey('4'), 0);
@@ -713,7 +807,7 @@ class TestJobEditor : public QObject {
         // In the open list typing does not jump either.
         w().hoursBox->showPopup();
         QTRY_VERIFY(w().hoursBox->view()->isVisible());
-        QTest::keyClicks(w().hoursBox->view(), QStringLiteral(" 4"));
+        QTest::keyClicks(w().hoursBox->view(), QStringLiteral(" x"));
         QCOMPARE(w().hoursBox->view()->currentIndex().row(), 23);
         w().hoursBox->hidePopup();
         QCOMPARE(w().hoursBox->currentIndex(), 23);

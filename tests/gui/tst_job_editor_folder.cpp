@@ -3,7 +3,11 @@
 // file cannot keep, and the previous folder put back after a cancel or a refusal.
 #include "JobEditorFixture.h"
 
+#include "core/DataFiles.h"
+#include "ui/common/QtPlatform.h"
 #include "ui/editor/FolderChoice.h"
+
+#include <QFileDialog>
 
 namespace {
 
@@ -35,7 +39,20 @@ RecordedMessage notStorable(int language) {
                            "Please you select another folder.")};
 }
 
-enum Outcome { Accepted, SystemRefused, NotStorableRefused };
+RecordedMessage storedAsAnotherMessage(int language) {
+    if (language == 1) {
+        return {MessageIcon::Exclamation, QStringLiteral("Ordner nicht verwendbar."),
+                QStringLiteral(
+                    "Der Name des ausgewählten Ordners enthält ein Steuerzeichen oder endet mit einem  \r"
+                    "Leerzeichen und würde als anderer Ordner gespeichert. Bitte wählen Sie einen "
+                    "anderen Ordner aus.  ")};
+    }
+    return {MessageIcon::Exclamation, QStringLiteral("Folder not usable. "),
+            QStringLiteral("The name of the selected folder holds a control character or ends in a blank  \r"
+                           "and would be stored as another folder. Please select another folder.")};
+}
+
+enum Outcome { Accepted, SystemRefused, NotStorableRefused, StoredAsAnotherRefused };
 
 } // namespace
 
@@ -58,6 +75,8 @@ class TestJobEditorFolder : public QObject {
             expected << systemWarning(language);
         } else if (outcome == NotStorableRefused) {
             expected << notStorable(language);
+        } else if (outcome == StoredAsAnotherRefused) {
+            expected << storedAsAnotherMessage(language);
         }
         QCOMPARE(fx.fake->messages, expected);
         // A cancel (empty answer) and a refusal both put the previous folder back.
@@ -214,6 +233,99 @@ class TestJobEditorFolder : public QObject {
         choose(language, previous, chosen, outcome);
     }
 
+    // A folder the job file would read back as another folder is refused: a character that
+    // scrambles to a line break splits the file, a trailing blank is dropped.
+    void storedAsAnother_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("previous");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<Outcome>("outcome");
+        QTest::newRow("de U+0013 (line feed), folder before") << 1 << QStringLiteral("/srv/alt")
+                                                              << QStringLiteral("/srv/a\x13"
+                                                                                "b")
+                                                              << StoredAsAnotherRefused;
+        QTest::newRow("en U+0014 (carriage return), empty before") << 2 << QString()
+                                                                   << QStringLiteral("/srv/a\x14"
+                                                                                     "b")
+                                                                   << StoredAsAnotherRefused;
+        QTest::newRow("de trailing blank")
+            << 1 << QStringLiteral("/srv/alt") << QStringLiteral("/srv/docs ") << StoredAsAnotherRefused;
+        QTest::newRow("en two trailing blanks")
+            << 2 << QString() << QStringLiteral("/srv/docs  ") << StoredAsAnotherRefused;
+        QTest::newRow("de blank inside the path")
+            << 1 << QString() << QStringLiteral("/srv/my docs/x") << Accepted;
+        QTest::newRow("en blank at a folder's end, not the path's")
+            << 2 << QString() << QStringLiteral("/srv/docs /x") << Accepted;
+        QTest::newRow("de tab (stored as it is)")
+            << 1 << QString() << QStringLiteral("/srv/a\tb") << Accepted;
+    }
+    void storedAsAnother() {
+        QFETCH(int, language);
+        QFETCH(QString, previous);
+        QFETCH(QString, chosen);
+        QFETCH(Outcome, outcome);
+        choose(language, previous, chosen, outcome);
+        if (outcome == Accepted) {
+            // What the field shows is what the job file gives back.
+            Job job;
+            job.name = QStringLiteral("J");
+            job.folder = w().folderBox->text();
+            job.hours = 1;
+            const QString file = fx.jobPath(QStringLiteral("Job1.svd"));
+            QVERIFY(DataFiles::writeJob(file, job));
+            QCOMPARE(DataFiles::readJob(file)->folder, chosen);
+        }
+    }
+
+    // The real folder dialog opens at the desktop folder (the home folder without one), never
+    // at the working folder, with nothing typed into its name field.
+    void dialogStartFolder_data() {
+        QTest::addColumn<bool>("desktop");
+        QTest::newRow("desktop folder there") << true;
+        QTest::newRow("no desktop folder") << false;
+    }
+    void dialogStartFolder() {
+        QFETCH(bool, desktop);
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME");
+        const QByteArray oldDesktop = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+        if (desktop) {
+            QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Desktop")));
+        }
+        const QString expected = desktop ? home.filePath(QStringLiteral("Desktop")) : home.path();
+        // Started from the program's own folder: the dialog must not open there.
+        const QString working = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(fx.app->path()));
+        QString shownFolder;
+        QString typedName = QStringLiteral("<not shown>");
+        QString answer = QStringLiteral("<not returned>");
+        {
+            QtPlatform real;
+            ModalDriver d(QString(), [&](QWidget* dialog) {
+                auto* files = qobject_cast<QFileDialog*>(dialog);
+                QVERIFY(files != nullptr);
+                shownFolder = files->directory().absolutePath();
+                if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+                    typedName = name->text();
+                }
+                files->reject();
+            });
+            answer = real.browseForFolder(QStringLiteral("Ordner"));
+        }
+        QDir::setCurrent(working);
+        qputenv("HOME", oldHome);
+        if (oldDesktop.isNull()) {
+            qunsetenv("XDG_CONFIG_HOME");
+        } else {
+            qputenv("XDG_CONFIG_HOME", oldDesktop);
+        }
+        QCOMPARE(shownFolder, expected);
+        QCOMPARE(typedName, QString());
+        QCOMPARE(answer, QString()); // cancelled
+    }
+
     // A cancelled dialog keeps the folder chosen before, or leaves the field empty.
     void cancel_data() {
         QTest::addColumn<QString>("previous");
@@ -275,6 +387,10 @@ class TestJobEditorFolder : public QObject {
                  Verdict::SystemFolder);
         QCOMPARE(FolderChoice::judge(QStringLiteral("/var/log/app"), engine::GuardStyle::Posix),
                  Verdict::Accepted);
+        QCOMPARE(FolderChoice::judge(QStringLiteral("/var/log/app "), engine::GuardStyle::Posix),
+                 Verdict::NotStoredExactly);
+        QCOMPARE(FolderChoice::judge(QStringLiteral("E:\\a\x13"), engine::GuardStyle::Windows),
+                 Verdict::NotStoredExactly);
     }
 };
 

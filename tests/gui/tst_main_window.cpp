@@ -232,6 +232,97 @@ class TestMainWindow : public QObject {
                     .endsWith(QStringLiteral("2 hours; Safety")));
     }
 
+    // The list follows the job numbers (Job2 before Job10), not the file system's order.
+    void jobOrder() {
+        const QString a = f.folder(QStringLiteral("A"));
+        for (int n : {11, 5, 1, 10, 2, 30}) {
+            f.writeJob(QStringLiteral("Job%1.svd").arg(n), QStringLiteral("N%1").arg(n), a,
+                       QStringLiteral("3"));
+        }
+        f.load(1);
+        MainWindow& w = mainWindow();
+        QStringList names;
+        for (int i = 0; i < w.jobList->count(); ++i) {
+            names << w.jobList->item(i)->text().section(QLatin1Char(' '), 0, 0);
+        }
+        QCOMPARE(names, (QStringList{"N1", "N2", "N5", "N10", "N11", "N30"}));
+    }
+
+    // Tips: a line shows its whole folder (the line cuts a long one short), a protected line
+    // what its password guards; the mode button that it runs every job and ends.
+    void tips_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("guard");
+        QTest::addColumn<QString>("modeTip");
+        QTest::newRow("de")
+            << 1 << "Das Passwort schützt das Bearbeiten und Löschen dieses JOBs, nicht seine Ausführung."
+            << "Führt jetzt jeden JOB aus und beendet danach das Programm.";
+        QTest::newRow("en") << 2 << "The password guards editing and deleting this job, not running it."
+                            << "Runs every job now and then ends the program.";
+    }
+    void tips() {
+        QFETCH(int, language);
+        QFETCH(QString, guard);
+        QFETCH(QString, modeTip);
+        const QString longFolder =
+            f.folder(QStringLiteral("a-rather-long-folder-name/with/several/levels/below"));
+        f.writeJob(QStringLiteral("Job1.svd"), QStringLiteral("Lang"), longFolder, QStringLiteral("3"));
+        f.writeJob(QStringLiteral("Job2.svd"), QStringLiteral("Sicher"), f.folder(QStringLiteral("S")),
+                   QStringLiteral("3"), QStringLiteral("pw"));
+        f.load(language);
+        MainWindow& w = mainWindow();
+        QVERIFY(w.jobList->item(0)->text().contains(QStringLiteral("...")));
+        QCOMPARE(w.jobList->item(0)->toolTip(), longFolder);
+        QCOMPARE(w.jobList->item(1)->toolTip(), f.path(QStringLiteral("S")) + QLatin1Char('\n') + guard);
+        QCOMPARE(w.automaticButton->toolTip(), modeTip);
+    }
+
+    // Accented capitals keep their accents: each line is as tall as the text's ink.
+    void accentedCapitalsFit() {
+        const QString name = QStringLiteral("ÄÖÜ Élan");
+        f.writeJob(QStringLiteral("Job1.svd"), name, QStringLiteral("/home/Ärger/Über"), QStringLiteral("3"));
+        f.load(1);
+        MainWindow& w = mainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QFontMetrics metrics(w.jobList->font());
+        const QRect ink = metrics.boundingRect(name);
+        const QRect line = w.jobList->visualItemRect(w.jobList->item(0));
+        QVERIFY2(line.height() >= ink.height(),
+                 qPrintable(QStringLiteral("line %1 px, ink %2 px").arg(line.height()).arg(ink.height())));
+        QVERIFY(line.height() >= -ink.top() + metrics.descent());
+    }
+
+    // The focused list shows where the keys act: it looks different with the focus than
+    // without it.
+    void focusedListShowsMark() {
+        f.twoJobs();
+        f.load(1);
+        f.goManual();
+        MainWindow& w = mainWindow();
+        w.raise();
+        w.activateWindow();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.newJobButton->setFocus();
+        QVERIFY(!w.jobList->hasFocus());
+        const QImage without = w.jobList->grab().toImage();
+        w.jobList->setFocus();
+        QVERIFY(w.jobList->hasFocus());
+        const QImage with = w.jobList->grab().toImage();
+        QVERIFY(with != without);
+        // The mark is on the current line, not elsewhere.
+        const QRect line = w.jobList->visualItemRect(w.jobList->currentItem());
+        const QPoint offset = w.jobList->viewport()->mapTo(w.jobList, QPoint(0, 0));
+        const QRect mark = line.translated(offset);
+        bool differsOnLine = false;
+        for (int x = mark.left(); x <= mark.right() && !differsOnLine; ++x) {
+            for (int y = mark.top(); y <= mark.bottom() && !differsOnLine; ++y) {
+                differsOnLine = with.pixel(x, y) != without.pixel(x, y);
+            }
+        }
+        QVERIFY(differsOnLine);
+    }
+
     // A countdown of N shows N-1 ... 0 on the first N ticks and runs every job on tick N+1.
     void countdown_data() {
         QTest::addColumn<int>("language");
@@ -335,10 +426,11 @@ class TestMainWindow : public QObject {
             << true << false << "manual" << false << false << "11111" << true << true;
         QTest::newRow("manual from countdown, master")
             << true << true << "right" << false << false << "11111" << true << true;
+        // Granted once, manual mode holds for the rest of the run: the switch goes grey.
         QTest::newRow("manual from no job")
-            << false << false << "manual" << false << true << "10001" << true << true;
+            << false << false << "manual" << false << false << "10001" << true << true;
         QTest::newRow("manual from no job, master")
-            << false << true << "right" << false << true << "10001" << true << true;
+            << false << true << "right" << false << false << "10001" << true << true;
     }
     void stateTable() {
         QFETCH(bool, jobs);
@@ -445,6 +537,42 @@ class TestMainWindow : public QObject {
         QVERIFY(!w.manualButton->isEnabled());
         QCOMPARE(endStatus([&] { w.countdownTick(); }), std::optional<int>(0));
         QCOMPARE(f.fake->messages, QList<RecordedMessage>{});
+    }
+
+    // Manual mode granted with no job at load, then jobs created: switching to manual mode
+    // again asks nothing and never starts the count (which would run every job and end).
+    void manualModeHoldsOnceGranted_data() {
+        QTest::addColumn<bool>("master");
+        QTest::newRow("master password") << true;
+        QTest::newRow("no master password") << false;
+    }
+    void manualModeHoldsOnceGranted() {
+        QFETCH(bool, master);
+        const QString password = QStringLiteral("Geheim");
+        f.load(1, master ? std::optional<QString>(password) : std::nullopt);
+        MainWindow& w = mainWindow();
+        if (master) {
+            ModalDriver d(QStringLiteral("frm_Passwort"), [&](QWidget* p) { answerPrompt(p, password); });
+            QTest::mouseClick(w.manualButton, Qt::LeftButton);
+        } else {
+            QTest::mouseClick(w.manualButton, Qt::LeftButton);
+        }
+        QVERIFY(!w.manualButton->isEnabled());
+        // Jobs made in manual mode, as the editor leaves them.
+        f.twoJobs();
+        w.reloadJobList();
+        {
+            NoModal watchdog;
+            QTest::mouseClick(w.manualButton, Qt::LeftButton);
+            w.enterManualMode(); // even called directly
+            QCOMPARE(watchdog.seen, QStringList{});
+        }
+        QVERIFY(!w.countdownTimer->isActive());
+        QCOMPARE(endStatus([&] { w.countdownTick(); }), std::nullopt);
+        QVERIFY(QFile::exists(f.path(QStringLiteral("A/old.txt"))));
+        QVERIFY(QFile::exists(f.path(QStringLiteral("B/old.txt"))));
+        QCOMPARE(w.automaticButton->text(), QStringLiteral("Modus: Automatik "));
+        QVERIFY(w.close()); // manual mode: the window closes
     }
 
     // Manual mode from the countdown: the count stops where it is; the mode button later

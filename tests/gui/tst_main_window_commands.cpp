@@ -28,10 +28,15 @@ RecordedMessage runMessageEn(const QString& deleted) {
 }
 const RecordedMessage kRunDe = runMessageDe(QStringLiteral("1 Datei (1 Byte) gelöscht."));
 const RecordedMessage kRunEn = runMessageEn(QStringLiteral("1 file (1 byte) deleted."));
-const RecordedMessage kDeleteQuestionDe{MessageIcon::None, QStringLiteral("Sicherheitsabfrage"),
-                                        QStringLiteral("Wollen Sie den markierten JOB wirklich löschen?")};
-const RecordedMessage kDeleteQuestionEn{MessageIcon::None, QStringLiteral("Safety question"),
-                                        QStringLiteral("Do you want to really delete the marked JOB?")};
+// The delete question names the job on a line of its own.
+RecordedMessage deleteQuestion(int language, const QString& name) {
+    if (language == 1) {
+        return {MessageIcon::None, QStringLiteral("Sicherheitsabfrage"),
+                QStringLiteral("Wollen Sie den markierten JOB wirklich löschen?\r") + name};
+    }
+    return {MessageIcon::None, QStringLiteral("Safety question"),
+            QStringLiteral("Do you want to really delete the marked JOB?\r") + name};
+}
 
 } // namespace
 
@@ -173,14 +178,18 @@ class TestMainWindowCommands : public QObject {
         const std::optional<QString> none;
         const std::optional<QString> right(QStringLiteral("BetaPw"));
         const std::optional<QString> wrong(QStringLiteral("betapw"));
-        const QList<RecordedMessage> de{kDeleteQuestionDe};
-        const QList<RecordedMessage> en{kDeleteQuestionEn};
-        QTest::newRow("de, unprotected, yes") << 1 << "Job1.svd" << none << false << 1 << de << "" << true;
-        QTest::newRow("en, unprotected, no") << 2 << "Job1.svd" << none << false << 0 << en << "" << false;
+        const QList<RecordedMessage> deAlpha{deleteQuestion(1, QStringLiteral("Alpha"))};
+        const QList<RecordedMessage> enAlpha{deleteQuestion(2, QStringLiteral("Alpha"))};
+        const QList<RecordedMessage> deBeta{deleteQuestion(1, QStringLiteral("Beta"))};
+        const QList<RecordedMessage> enBeta{deleteQuestion(2, QStringLiteral("Beta"))};
+        QTest::newRow("de, unprotected, yes")
+            << 1 << "Job1.svd" << none << false << 1 << deAlpha << "" << true;
+        QTest::newRow("en, unprotected, no")
+            << 2 << "Job1.svd" << none << false << 0 << enAlpha << "" << false;
         QTest::newRow("de, protected, right, yes")
-            << 1 << "Job2.svd" << right << true << 1 << de << "" << true;
+            << 1 << "Job2.svd" << right << true << 1 << deBeta << "" << true;
         QTest::newRow("en, protected, right, no")
-            << 2 << "Job2.svd" << right << true << 0 << en << "" << false;
+            << 2 << "Job2.svd" << right << true << 0 << enBeta << "" << false;
         QTest::newRow("de, protected, wrong") << 1 << "Job2.svd" << wrong << true << -1
                                               << QList<RecordedMessage>{} << "Zugriff verweigert." << false;
         QTest::newRow("en, protected, cancelled")
@@ -244,6 +253,58 @@ class TestMainWindowCommands : public QObject {
         QCOMPARE(w.jobList->currentRow(), markedLine());
         QCOMPARE(commandsEnabled(w), QStringLiteral("11111"));
         QVERIFY(w.isVisible());
+    }
+
+    // A click beside the lines or Ctrl with a click on the marked line leaves that line
+    // marked, and the commands act on the job the user sees marked.
+    void markedLineStaysMarked_data() {
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<QString>("command");
+        for (const char* gesture : {"click beside the lines", "ctrl+click on the marked line"}) {
+            for (const char* command : {"delete", "run"}) {
+                QTest::addRow("%s, %s", gesture, command) << gesture << command;
+            }
+        }
+    }
+    void markedLineStaysMarked() {
+        QFETCH(QString, gesture);
+        QFETCH(QString, command);
+        f.twoJobs();
+        const QString c = f.folder(QStringLiteral("C"));
+        f.writeJob(QStringLiteral("Job3.svd"), QStringLiteral("Gamma"), c, QStringLiteral("5"));
+        f.agedFile(c + QStringLiteral("/old.txt"), 6);
+        f.load(1);
+        f.goManual();
+        MainWindow& w = mainWindow();
+        QListWidget* list = w.jobList;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+        QCOMPARE(list->selectedItems(), QList<QListWidgetItem*>{list->item(2)});
+        if (gesture.startsWith(QLatin1String("click"))) {
+            const QRect last = list->visualItemRect(list->item(2));
+            const QPoint below(last.center().x(), last.bottom() + 10);
+            QVERIFY(!list->indexAt(below).isValid());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, below);
+        } else {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              list->visualItemRect(list->item(2)).center());
+        }
+        // The line the commands act on is the one shown marked.
+        QCOMPARE(list->selectedItems(), QList<QListWidgetItem*>{list->item(2)});
+        QVERIFY(list->item(2)->text().startsWith(QLatin1String("Gamma")));
+        if (command == QLatin1String("delete")) {
+            f.fake->answerYesNo(true);
+            QTest::mouseClick(w.deleteJobButton, Qt::LeftButton);
+            QCOMPARE(f.fake->questions, QList<RecordedMessage>{deleteQuestion(1, QStringLiteral("Gamma"))});
+            QVERIFY(!QFile::exists(f.path(QStringLiteral("Jobs/Job3.svd"))));
+            QVERIFY(QFile::exists(f.path(QStringLiteral("Jobs/Job1.svd"))));
+            QVERIFY(QFile::exists(f.path(QStringLiteral("Jobs/Job2.svd"))));
+        } else {
+            QTest::mouseClick(w.runJobButton, Qt::LeftButton);
+            QCOMPARE(f.fake->messages, QList<RecordedMessage>{kRunDe});
+            QVERIFY(!QFile::exists(c + QStringLiteral("/old.txt")));
+            QVERIFY(QFile::exists(f.path(QStringLiteral("A/old.txt"))));
+            QVERIFY(QFile::exists(f.path(QStringLiteral("B/old.txt"))));
+        }
     }
 
     // Deleting the only job empties the list and greys out edit, delete and run.

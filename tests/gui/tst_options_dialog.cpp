@@ -8,6 +8,7 @@
 #include "core/ProgramState.h"
 #include "ui/access/OptionsDialog.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -529,13 +530,84 @@ class TestOptionsDialog : public QObject {
         QCOMPARE(optionsFile(), kOldFile);
     }
 
-    // Typing into the lists picks nothing; only the list itself chooses.
+    // Digits typed in quick succession pick that many seconds, in the closed list and in the
+    // open one; the list shows a dozen entries, not a screenful.
+    void typedNumbersPickSeconds_data() {
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("closed, 24") << false << "24" << 24;
+        QTest::newRow("closed, 59") << false << "59" << 59;
+        QTest::newRow("closed, 3") << false << "3" << 3;
+        QTest::newRow("closed, 60: no 60, the 0 alone finds nothing after the 6") << false << "60" << 6;
+        QTest::newRow("open, 45") << true << "45" << 45;
+    }
+    void typedNumbersPickSeconds() {
+        QFETCH(bool, open);
+        QFETCH(QString, typed);
+        QFETCH(int, seconds);
+        store(1, 10, QStringLiteral("abc"));
+        OptionsDialog& w = window();
+        {
+            ModalDriver d(QStringLiteral("frm_Optionen"), [&](QWidget* dialog) {
+                QCOMPARE(w.countdownBox->maxVisibleItems(), 12);
+                w.countdownBox->setFocus();
+                if (open) {
+                    w.countdownBox->showPopup();
+                    QTRY_VERIFY(w.countdownBox->view()->isVisible());
+                    QTest::keyClicks(w.countdownBox->view(), typed);
+                    QTest::keyClick(w.countdownBox->view(), Qt::Key_Return);
+                    QTRY_VERIFY(!w.countdownBox->view()->isVisible());
+                } else {
+                    QTest::keyClicks(w.countdownBox, typed);
+                }
+                QCOMPARE(w.countdownBox->currentText(), QStringLiteral(" %1 Sekunden").arg(seconds));
+                QTest::mouseClick(w.acceptButton, Qt::LeftButton);
+                Q_UNUSED(dialog);
+            });
+            w.showModal();
+        }
+        QCOMPARE(programState().options.countdownSeconds, seconds);
+    }
+
+    // Ticking the master password box (mouse or space key) moves the focus to the password.
+    void tickMovesFocusToPassword_data() {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("mouse") << false;
+        QTest::newRow("space key") << true;
+    }
+    void tickMovesFocusToPassword() {
+        QFETCH(bool, byKey);
+        store(2, 10, kFresh);
+        OptionsDialog& w = window();
+        bool focusOnBox = false;
+        QString typed;
+        {
+            ModalDriver d(QStringLiteral("frm_Optionen"), [&](QWidget* dialog) {
+                if (byKey) {
+                    w.masterPasswordCheck->setFocus();
+                    QTest::keyClick(w.masterPasswordCheck, Qt::Key_Space);
+                } else {
+                    step(dialog, QStringLiteral("tick"));
+                }
+                focusOnBox = w.masterPasswordBox->hasFocus();
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("pw"));
+                typed = w.masterPasswordBox->text();
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            });
+            w.showModal();
+        }
+        QVERIFY(focusOnBox);
+        QCOMPARE(typed, QStringLiteral("pw"));
+    }
+
+    // Letters and blanks typed into the lists pick nothing; only the list itself chooses.
     void listsIgnoreTyping() {
         store(1, 10, kFresh);
         OptionsDialog& w = window();
         w.load();
         QTest::keyClicks(w.languageBox, QStringLiteral("E"));
-        QTest::keyClicks(w.countdownBox, QStringLiteral("5 "));
+        QTest::keyClicks(w.countdownBox, QStringLiteral("x "));
         QCOMPARE(w.languageBox->currentIndex(), 0);
         QCOMPARE(w.countdownBox->currentIndex(), 9);
         QVERIFY(!w.acceptButton->isEnabled());

@@ -110,9 +110,10 @@ class TestPasswordDialog : public QObject {
         QTest::newRow("en master") << 2 << 0 << kHintMasterEn << en[0] << en[1] << en[2];
         QTest::newRow("en edit") << 2 << 2 << kHintJobEn << en[0] << en[1] << en[2];
         QTest::newRow("en delete") << 2 << 3 << kHintJobEn << en[0] << en[1] << en[2];
-        QTest::newRow("language 0") << 0 << 0 << QString() << QString() << QString() << QString();
-        QTest::newRow("language 3") << 3 << 2 << QString() << QString() << QString() << QString();
-        QTest::newRow("language -1") << -1 << 3 << QString() << QString() << QString() << QString();
+        // Neither language stored (a hand-edited file): the prompt speaks German.
+        QTest::newRow("language 0") << 0 << 0 << kHintMasterDe << de[0] << de[1] << de[2];
+        QTest::newRow("language 3") << 3 << 2 << kHintJobDe << de[0] << de[1] << de[2];
+        QTest::newRow("language -1") << -1 << 3 << kHintJobDe << de[0] << de[1] << de[2];
     }
     void texts() {
         QFETCH(int, language);
@@ -339,21 +340,25 @@ class TestPasswordDialog : public QObject {
         QVERIFY(fake->messages.isEmpty());
     }
 
-    // A hand-edited options file with neither language: nothing is compared; OK lets the
-    // master password pass, refuses a job to delete and keeps a job to edit waiting.
+    // A hand-edited options file with neither language: the password is checked all the
+    // same, and a wrong or empty entry is refused in German.
     void neitherLanguage_data() {
         QTest::addColumn<int>("language");
         QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("given");
         QTest::addColumn<bool>("closesOnOk");
-        QTest::newRow("0, master") << 0 << 0 << true << true;
-        QTest::newRow("3, delete") << 3 << 3 << false << true;
-        QTest::newRow("7, edit") << 7 << 2 << false << false;
-        QTest::newRow("-1, edit") << -1 << 2 << false << false;
+        QTest::newRow("0, master, wrong") << 0 << 0 << "wrong" << false << true;
+        QTest::newRow("7, master, empty") << 7 << 0 << "" << false << true;
+        QTest::newRow("3, master, right") << 3 << 0 << kMaster << true << true;
+        QTest::newRow("3, delete, wrong") << 3 << 3 << "wrong" << false << true;
+        QTest::newRow("7, edit, wrong") << 7 << 2 << "wrong" << false << false;
+        QTest::newRow("-1, edit, right") << -1 << 2 << kJob << true << true;
     }
     void neitherLanguage() {
         QFETCH(int, language);
         QFETCH(int, code);
+        QFETCH(QString, typed);
         QFETCH(bool, given);
         QFETCH(bool, closesOnOk);
         prepare(language, code);
@@ -361,8 +366,7 @@ class TestPasswordDialog : public QObject {
         bool answer = !given;
         {
             ModalDriver d(QStringLiteral("frm_Passwort"), [&](QWidget* w) {
-                QTest::keyClicks(box(w), QStringLiteral("wrong"));
-                QTest::mouseClick(child<QPushButton>(w, "cmd_Universal"), Qt::LeftButton);
+                submit(w, typed);
                 openAfterOk = w->isVisible();
                 if (openAfterOk) {
                     QTest::keyClick(w, Qt::Key_Escape);
@@ -372,7 +376,7 @@ class TestPasswordDialog : public QObject {
         }
         QCOMPARE(answer, given);
         QCOMPARE(openAfterOk, !closesOnOk);
-        QVERIFY(fake->messages.isEmpty());
+        QCOMPARE(fake->messages, given ? QList<RecordedMessage>{} : QList<RecordedMessage>{kDeniedDe});
     }
 
     // Each opening starts with an empty entry.

@@ -16,6 +16,13 @@
 namespace {
 using namespace DataFiles::format;
 
+DataFiles::Field fieldOf(int key) {
+    return key == kJobNameKey       ? DataFiles::Field::JobName
+           : key == kJobFolderKey   ? DataFiles::Field::JobFolder
+           : key == kJobPasswordKey ? DataFiles::Field::JobPassword
+                                    : DataFiles::Field::MasterPassword;
+}
+
 QByteArray scrambled(const QString& plain, int key) {
     return CodePage1252::encode(scramble(plain, key));
 }
@@ -102,6 +109,8 @@ class TestDataFiles : public QObject {
         // Through a real file, in the field the key belongs to, so the line handling is part
         // of the trip.
         const QString path = dir.filePath(QStringLiteral("trip"));
+        // The check the windows ask before taking a value says the same as the trip.
+        QCOMPARE(DataFiles::storesExactly(fieldOf(key), value), expected == value);
         if (key == kMasterPasswordKey) {
             Options options;
             options.language = Language::German;
@@ -121,6 +130,45 @@ class TestDataFiles : public QObject {
         QVERIFY(read);
         field = expected;
         QCOMPARE(*read, job);
+    }
+
+    // A character that scrambles to a line break splits the file: the value reads back
+    // shorter (and a job's later fields shift), and the check says so before anything is
+    // written.
+    void lineBreakMakersAreNotStoredExactly_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QChar>("breaker");
+        for (int key : {kJobNameKey, kJobFolderKey, kJobPasswordKey, kMasterPasswordKey}) {
+            for (int lineEnd : {10, 13}) {
+                QTest::addRow("key %d, to %d", key, lineEnd) << key << QChar(lineEnd ^ key);
+            }
+        }
+    }
+    void lineBreakMakersAreNotStoredExactly() {
+        QFETCH(int, key);
+        QFETCH(QChar, breaker);
+        const QString value = QStringLiteral("ab") + breaker + QStringLiteral("cd");
+        QVERIFY(!DataFiles::storesExactly(fieldOf(key), value));
+        const QString path = dir.filePath(QStringLiteral("split"));
+        QString back;
+        if (key == kMasterPasswordKey) {
+            Options options;
+            options.masterPassword = value;
+            QVERIFY(DataFiles::writeOptions(path, options));
+            back = DataFiles::readOptions(path)->masterPassword.value_or(QString());
+        } else {
+            Job job{QStringLiteral("n"), QStringLiteral("/f"), 5, QStringLiteral("p")};
+            QString& field = key == kJobNameKey     ? job.name
+                             : key == kJobFolderKey ? job.folder
+                                                    : *job.password;
+            field = value;
+            QVERIFY(DataFiles::writeJob(path, job));
+            const Job read = *DataFiles::readJob(path);
+            back = key == kJobNameKey     ? read.name
+                   : key == kJobFolderKey ? read.folder
+                                          : read.password.value_or(QString());
+        }
+        QCOMPARE(back, QStringLiteral("ab"));
     }
 
     void scrambleIsXorPerCharacter() {

@@ -1,7 +1,8 @@
 #include "ui/access/OptionsDialog.h"
+#include "ui/common/NumberSearch.h"
 #include "ui/common/StarEcho.h"
+#include "ui/common/StorableText.h"
 
-#include "core/CodePage1252.h"
 #include "core/DataFiles.h"
 #include "core/Platform.h"
 #include "core/ProgramState.h"
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
-#include <QValidator>
 #include <algorithm>
 
 namespace {
@@ -75,24 +75,6 @@ int countdownEntry(int seconds) {
     return std::clamp(seconds, 1, 59) - 1;
 }
 
-// Only characters the options file can hold: Windows-1252 and no control characters (one
-// of those could scramble to a line break).
-class StorablePassword : public QValidator {
-  public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override {
-        if (!CodePage1252::representable(input)) {
-            return Invalid;
-        }
-        for (QChar c : input) {
-            if (c.unicode() < 0x20) {
-                return Invalid;
-            }
-        }
-        return Acceptable;
-    }
-};
-
 // The window font, or a smaller one when text would not fit into width pixels (DejaVu Sans
 // is wider than the face the layout was made for); reserved pixels go to a tick box's mark.
 void fitFont(QWidget* control, const QString& text, int width, int reserved = 0) {
@@ -141,7 +123,7 @@ OptionsDialog::OptionsDialog() : QDialog(nullptr, ProgramStyle::kDialogFlags) {
         auto* c = new QComboBox(this);
         c->setObjectName(QLatin1String(name));
         c->setGeometry(geometry);
-        c->setMaxVisibleItems(16);
+        c->setMaxVisibleItems(12);
         c->installEventFilter(this);
         return c;
     };
@@ -157,6 +139,7 @@ OptionsDialog::OptionsDialog() : QDialog(nullptr, ProgramStyle::kDialogFlags) {
     languageBox = combo("cbo_Sprache", Twips::rect(1560, 1395, 1455, 315));
     // Wider than designed, so " 59 Sekunden" fits.
     countdownBox = combo("cbo_Zeit", Twips::rect(3000, 1875, 1815, 315));
+    new NumberSearch(countdownBox); // typed numbers pick an entry
 
     masterPasswordCheck = new QCheckBox(this);
     masterPasswordCheck->setObjectName(QStringLiteral("chk_MasterPasswort"));
@@ -167,7 +150,8 @@ OptionsDialog::OptionsDialog() : QDialog(nullptr, ProgramStyle::kDialogFlags) {
     masterPasswordBox->setObjectName(QStringLiteral("txt_MasterPasswort"));
     masterPasswordBox->setGeometry(Twips::rect(3360, 2490, 2715, 375));
     masterPasswordBox->setMaxLength(kMaxPasswordLength);
-    masterPasswordBox->setValidator(new StorablePassword(masterPasswordBox));
+    masterPasswordBox->setValidator(
+        new StorableTextValidator(StorableTextValidator::Characters::CodePage1252, masterPasswordBox));
     useStarEcho(masterPasswordBox);
     masterPasswordBox->installEventFilter(this);
     boxPalette_ = masterPasswordBox->palette();
@@ -298,6 +282,10 @@ void OptionsDialog::masterPasswordTicked() {
         setPasswordBoxGrey(false);
         masterPasswordBox->setEnabled(true);
         masterPasswordBox->setText(heldPassword);
+        // Ticked by the user: the password is what comes next.
+        if (isVisible()) {
+            masterPasswordBox->setFocus();
+        }
     }
 }
 

@@ -59,6 +59,14 @@ QString text(const char* key, Language language) {
     return QString();
 }
 
+// The prompt's language: a stored language that is neither German nor English (a
+// hand-edited options file) speaks German, as the windows' design texts do; the password
+// is checked all the same.
+Language promptLanguage() {
+    const Language chosen = language();
+    return chosen == Language::Unset ? Language::German : chosen;
+}
+
 } // namespace
 
 PasswordDialog& PasswordDialog::instance() {
@@ -137,10 +145,7 @@ void PasswordDialog::load() {
 
 void PasswordDialog::retranslate() {
     setWindowTitle(versionCaption());
-    const Language language = ::language();
-    if (language == Language::Unset) {
-        return;
-    }
+    const Language language = promptLanguage();
     hintLabel->setText(
         text(purpose_ == Purpose::MasterPassword ? "lbl_Hinweis_Master" : "lbl_Hinweis_Job", language));
     passwordLabel->setText(text("lbl_Passwort", language));
@@ -150,22 +155,17 @@ void PasswordDialog::retranslate() {
 }
 
 void PasswordDialog::checkPassword() {
-    const Language language = ::language();
+    const Language language = promptLanguage();
     const bool oneAttempt = purpose_ != Purpose::EditJob;
-    if (language != Language::Unset) {
-        // Exact: case-sensitive, nothing trimmed.
-        if (passwordBox->text() == expected_) {
-            granted_ = true;
-            done(QDialog::Accepted);
-            return;
-        }
-        platform().messageBox(MessageIcon::Exclamation, text("msg_Titel", language),
-                              text("msg_Text", language));
-        passwordBox->setFocus();
-        granted_ = false;
+    // Exact: case-sensitive, nothing trimmed.
+    if (passwordBox->text() == expected_) {
+        granted_ = true;
+        done(QDialog::Accepted);
+        return;
     }
-    // With neither language (a hand-edited options file) nothing is compared and the
-    // outcome stays as it was.
+    platform().messageBox(MessageIcon::Exclamation, text("msg_Titel", language), text("msg_Text", language));
+    passwordBox->setFocus();
+    granted_ = false;
     if (oneAttempt) {
         done(QDialog::Rejected);
     }

@@ -19,8 +19,8 @@ class PasswordDialog : public QDialog {
     enum class Purpose { MasterPassword, EditJob, DeleteJob };
 
     // Shows the prompt modally until it closes; true when the user typed expected (exactly:
-    // letter case counts, nothing trimmed). With neither language chosen nothing can be
-    // compared: OK then lets the master password pass and keeps a job's prompt open.
+    // letter case counts, nothing trimmed). With neither language stored the prompt speaks
+    // German and checks all the same.
     bool ask(Purpose purpose, const QString& expected);
     // What the next load shows and compares (tests load without showing).
     void prepare(Purpose purpose, const QString& expected);

@@ -6,8 +6,11 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <QThread>
 #include <QUrl>
 #include <cstdio>
@@ -39,8 +42,18 @@ bool QtPlatform::askYesNo(const QString& message, const QString& title) {
     return box.exec() == QMessageBox::Yes;
 }
 
+QString QtPlatform::folderDialogStart() {
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (!desktop.isEmpty() && QFileInfo(desktop).isDir()) {
+        return desktop;
+    }
+    return QDir::homePath();
+}
+
+// Opens at the desktop, not at the working folder: a Return there would otherwise pick the
+// program's own folder or whatever folder the program was started from.
 QString QtPlatform::browseForFolder(const QString& title) {
-    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, QString(),
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, folderDialogStart(),
                                              QFileDialog::ShowDirsOnly);
 }
 

@@ -16,6 +16,9 @@ class QtPlatform : public Platform {
     [[noreturn]] void endProgram(int status) override;
     bool anotherCopyRunning(const QString& appPath) override;
 
+    // Where the folder dialog opens: the desktop folder, or the home folder without one.
+    static QString folderDialogStart();
+
   private:
     SingleInstance instance_;
 };

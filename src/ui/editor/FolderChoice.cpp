@@ -1,6 +1,7 @@
 #include "ui/editor/FolderChoice.h"
 
 #include "core/CodePage1252.h"
+#include "core/DataFiles.h"
 #include "core/EngineStrings.h"
 #include "core/JobRunner.h"
 #include "core/Platform.h"
@@ -29,6 +30,10 @@ Verdict judge(const QString& folder, engine::GuardStyle style) {
     if (!CodePage1252::representable(folder)) {
         return Verdict::NotStorable;
     }
+    // The writer's own rule: a folder that would read back as another is never stored.
+    if (!DataFiles::storesExactly(DataFiles::Field::JobFolder, folder)) {
+        return Verdict::NotStoredExactly;
+    }
     return Verdict::Accepted;
 }
 
@@ -53,6 +58,11 @@ void JobEditorDialog::chooseFolder() {
     case FolderChoice::Verdict::NotStorable:
         platform().messageBox(MessageIcon::Exclamation, *text(Text::FolderNotStorableTitle),
                               *text(Text::FolderNotStorableText));
+        folderBox->clear();
+        break;
+    case FolderChoice::Verdict::NotStoredExactly:
+        platform().messageBox(MessageIcon::Exclamation, *text(Text::FolderNotStorableTitle),
+                              *text(Text::FolderNotStoredExactlyText));
         folderBox->clear();
         break;
     }

@@ -12,8 +12,10 @@ QString browseForFolder(const QString& title);
 
 enum class Verdict {
     Accepted,
-    SystemFolder, // a system folder, the system drive or the program's own folders
-    NotStorable,  // holds characters a job file cannot keep
+    SystemFolder,     // a system folder, the system drive or the program's own folders
+    NotStorable,      // holds characters a job file cannot keep
+    NotStoredExactly, // the job file would read back another folder (a control character,
+                      // a trailing blank)
 };
 
 // Whether folder may become a job's target folder; the system folder is asked for afresh.

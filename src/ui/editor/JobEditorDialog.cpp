@@ -1,8 +1,9 @@
 #include "ui/editor/JobEditorDialog.h"
+#include "ui/common/NumberSearch.h"
 #include "ui/common/StarEcho.h"
+#include "ui/common/StorableText.h"
 #include "ui/preview/PreviewDialog.h"
 
-#include "core/CodePage1252.h"
 #include "core/DataFiles.h"
 #include "core/ProgramState.h"
 #include "core/Twips.h"
@@ -19,7 +20,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimer>
-#include <QValidator>
 #include <algorithm>
 #include <iterator>
 
@@ -99,16 +99,12 @@ constexpr TextRow kTexts[] = {
      u"können. Bitte wählen Sie einen anderen Ordner aus.  ",
      u"The path of the selected folder contains characters, which cannot be stored.  \r"
      u"Please you select another folder."},
-};
-
-// A job password must be enterable again at the prompt, so it holds only characters that the
-// job file can store.
-class CodePage1252Validator : public QValidator {
-  public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override {
-        return CodePage1252::representable(input) ? Acceptable : Invalid;
-    }
+    // A control character or a trailing blank: the job file would name another folder.
+    {T::FolderNotStoredExactlyText,
+     u"Der Name des ausgewählten Ordners enthält ein Steuerzeichen oder endet mit einem  \r"
+     u"Leerzeichen und würde als anderer Ordner gespeichert. Bitte wählen Sie einen anderen Ordner aus.  ",
+     u"The name of the selected folder holds a control character or ends in a blank  \r"
+     u"and would be stored as another folder. Please select another folder."},
 };
 
 } // namespace
@@ -156,6 +152,7 @@ void JobEditorDialog::buildControls() {
     label(nameLabel, "lbl_JOB_Name", Twips::rect(120, 1200, 1935, 195));
     lineEdit(nameBox, "txt_JOB_Name", Twips::rect(2400, 1200, 4455, 375));
     nameBox->setMaxLength(kNameMaxLength);
+    nameBox->setValidator(new StorableTextValidator(StorableTextValidator::Characters::Any, nameBox));
     label(folderLabel, "lbl_Auswahl_Ordner", Twips::rect(105, 1830, 1935, 195));
     lineEdit(folderBox, "txt_Ordner", Twips::rect(2385, 1755, 3735, 375));
     // The folder comes only from the folder choice: no typing, Delete, paste or drop.
@@ -176,7 +173,10 @@ void JobEditorDialog::buildControls() {
     lineEdit(passwordBox, "txt_Auswahl_Passwort", Twips::rect(2385, 2955, 2415, 375));
     useStarEcho(passwordBox);
     passwordBox->setMaxLength(32767);
-    passwordBox->setValidator(new CodePage1252Validator(passwordBox));
+    // A job password must be enterable again at the prompt: only characters the job file
+    // stores as they are.
+    passwordBox->setValidator(
+        new StorableTextValidator(StorableTextValidator::Characters::CodePage1252, passwordBox));
     button(acceptButton, "cmd_Universal", Twips::rect(2985, 3510, 1860, 375));
     button(cancelButton, "cmd_Abbrechen", Twips::rect(5025, 3510, 1860, 375));
     label(widthProbeLabel, "lbl_Laenge", Twips::rect(120, 3480, 780, 195));
@@ -211,6 +211,9 @@ void JobEditorDialog::buildControls() {
     folderBox->installEventFilter(this);
     hoursBox->installEventFilter(this);
     hoursBox->view()->installEventFilter(this);
+    // 48 entries: a screenful would be too many; typed numbers pick an entry.
+    hoursBox->setMaxVisibleItems(12);
+    new NumberSearch(hoursBox);
 }
 
 std::optional<QString> JobEditorDialog::text(Text id) {

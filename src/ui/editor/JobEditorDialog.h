@@ -86,6 +86,7 @@ class JobEditorDialog : public QDialog {
         SystemWarningText,
         FolderNotStorableTitle,
         FolderNotStorableText,
+        FolderNotStoredExactlyText,
     };
     // The text for the current language; nothing while no language is set.
     static std::optional<QString> text(Text id);

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -27,6 +28,7 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStyleFactory>
+#include <QStyledItemDelegate>
 #include <QTimer>
 
 namespace {
@@ -41,6 +43,35 @@ class NarrowScrollBarStyle : public QProxyStyle {
             return std::min(QProxyStyle::pixelMetric(metric, option, widget), Twips::toPixels(150));
         }
         return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+// The job lines: tall enough for the accents of capitals (the list's small font would cut
+// "Ä" to "A"), and the current line framed while the list has the focus, so a keyboard
+// user sees where the arrow keys act.
+class JobLineDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const QFontMetrics metrics(option.font);
+        const int accented = -metrics.boundingRect(QStringLiteral("ÄÖÜÉ")).top() + metrics.descent() + 2;
+        size.setHeight(std::max({size.height(), accented, metrics.ascent() + metrics.descent() + 2}));
+        return size;
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+        if (view != nullptr && view->hasFocus() && view->currentIndex() == index) {
+            painter->save();
+            QPen pen(option.palette.color(QPalette::Text));
+            pen.setStyle(Qt::DotLine);
+            painter->setPen(pen);
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+            painter->restore();
+        }
     }
 };
 
@@ -71,6 +102,12 @@ const Text kTexts[] = {
     // The mode button: "<mode>" alone, "<mode> " after load and after the count, and
     // "<mode> (<seconds>)" while counting.
     {"cmd_Automatik", QStringLiteral("Modus: Automatik"), QStringLiteral("Modus: Automatic")},
+    // Tips: the mode button's consequence, and what a job's password guards.
+    {"tip_Automatik", QStringLiteral("Führt jetzt jeden JOB aus und beendet danach das Programm."),
+     QStringLiteral("Runs every job now and then ends the program.")},
+    {"tip_Geschuetzt",
+     QStringLiteral("Das Passwort schützt das Bearbeiten und Löschen dieses JOBs, nicht seine Ausführung."),
+     QStringLiteral("The password guards editing and deleting this job, not running it.")},
 };
 
 const Text& textOf(const char* control) {
@@ -150,6 +187,9 @@ MainWindow::MainWindow()
     // back on the first line then too, so the marked line is the one the commands act on.
     connect(jobList, &QListWidget::itemSelectionChanged, this, &MainWindow::jobLineSelected);
     connect(jobList, &QListWidget::itemDoubleClicked, this, &MainWindow::jobLineDoubleClicked);
+    // A click beside the lines or Ctrl with a click on the marked line would clear the mark
+    // while the commands still act on that job: the marked line stays marked.
+    connect(jobList, &QListWidget::itemSelectionChanged, this, &MainWindow::keepLineMarked);
     jobList->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(jobList, &QListWidget::customContextMenuRequested, this, &MainWindow::showJobContextMenu);
     // The history also without the mouse; Ctrl+H, as in many programs' history.
@@ -177,6 +217,7 @@ void MainWindow::buildControls() {
     listFont.setPointSizeF(listFont.pointSizeF() - 0.5);
     jobList->setFont(listFont);
     jobList->setSelectionMode(QAbstractItemView::SingleSelection);
+    jobList->setItemDelegate(new JobLineDelegate(jobList));
     jobList->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto* narrow = new NarrowScrollBarStyle(QStyleFactory::create(QApplication::style()->name()));
     narrow->setParent(jobList);
@@ -254,6 +295,7 @@ void MainWindow::load() {
     }
     countdownArmed = false;
     countdownStopped = false;
+    manualGranted_ = false;
     for (QPushButton* b : {newJobButton, editJobButton, deleteJobButton, runJobButton, optionsButton,
                            manualButton, automaticButton}) {
         b->setEnabled(true);
@@ -312,6 +354,7 @@ void MainWindow::retranslate() {
     for (const Text& t : kTexts) {
         setCaption(this, t.control, language == Language::German ? t.german : t.english);
     }
+    automaticButton->setToolTip(text("tip_Automatik", language));
     if (automaticMode) {
         automaticButton->setText(text("cmd_Automatik", language) + QStringLiteral(" (") +
                                  QString::number(secondsLeft) + QLatin1Char(')'));
@@ -329,13 +372,7 @@ void MainWindow::setAutomaticCaption(bool withBlank) {
 }
 
 void MainWindow::fillJobList() {
-    const JobList::Reload jobs = JobList::reload(language(), JobList::measureIn(jobList->font()));
-    jobFiles = jobs.files;
-    {
-        const QSignalBlocker quiet(jobList);
-        jobList->clear();
-        jobList->addItems(jobs.lines);
-    }
+    showJobs(JobList::reload(language(), JobList::measureIn(jobList->font())));
     if (jobFiles.isEmpty()) {
         editJobButton->setEnabled(false);
         deleteJobButton->setEnabled(false);
@@ -347,6 +384,26 @@ void MainWindow::fillJobList() {
     }
 }
 
+// The lines cut a long folder short: the tip shows it whole, and says what a job's
+// password guards.
+void MainWindow::showJobs(const JobList::Reload& jobs) {
+    jobFiles = jobs.files;
+    const QSignalBlocker quiet(jobList);
+    jobList->clear();
+    for (qsizetype i = 0; i < jobs.lines.size(); ++i) {
+        auto* item = new QListWidgetItem(jobs.lines.at(i), jobList);
+        const Job& job = jobs.jobs.at(i);
+        QString tip = job.folder;
+        if (job.password) {
+            const QString guard = text("tip_Geschuetzt", language());
+            if (!guard.isEmpty()) {
+                tip += QLatin1Char('\n') + guard;
+            }
+        }
+        item->setToolTip(tip);
+    }
+}
+
 void MainWindow::reloadJobList() {
     {
         const QSignalBlocker quiet(jobList);
@@ -354,12 +411,7 @@ void MainWindow::reloadJobList() {
     }
     jobFiles.clear();
     selectedIndex = -1;
-    const JobList::Reload jobs = JobList::reload(language(), JobList::measureIn(jobList->font()));
-    jobFiles = jobs.files;
-    {
-        const QSignalBlocker quiet(jobList);
-        jobList->addItems(jobs.lines);
-    }
+    showJobs(JobList::reload(language(), JobList::measureIn(jobList->font())));
     if (!jobFiles.isEmpty()) {
         selectFirstLines();
     }
@@ -385,6 +437,16 @@ void MainWindow::jobLineSelected() {
         return;
     }
     selectedIndex = jobList->currentRow();
+}
+
+void MainWindow::keepLineMarked() {
+    if (!jobList->selectedItems().isEmpty()) {
+        return;
+    }
+    if (QListWidgetItem* marked = jobList->item(selectedIndex)) {
+        const QSignalBlocker quiet(jobList);
+        jobList->setCurrentItem(marked, QItemSelectionModel::ClearAndSelect);
+    }
 }
 
 void MainWindow::jobLineDoubleClicked() {

@@ -2,6 +2,7 @@
 // The main window: the job list, the job commands, the two mode buttons and the countdown
 // that runs every job and ends the program when nobody stops it.
 
+#include "core/JobList.h"
 #include "engine/Engine.h"
 
 #include <QStringList>
@@ -60,6 +61,8 @@ class MainWindow : public QWidget {
 
     void jobLineSelected();
     void jobLineDoubleClicked();
+    // Marks the line of selectedIndex again when a click cleared every mark.
+    void keepLineMarked();
     // The context menu of a job (pos in the list's viewport): "Vorschau ..." / "Preview ...".
     void showJobContextMenu(const QPoint& pos);
     // The menu for the job at pos, its line selected; none while the countdown may run, in
@@ -123,4 +126,8 @@ class MainWindow : public QWidget {
     bool runFromCommandLine = false;       // --run: the record names the command line as the source
     std::uint64_t lastRunDeletedFiles = 0; // in every job of the last run
     std::uint64_t lastRunDeletedBytes = 0;
+
+    void showJobs(const JobList::Reload& jobs);
+
+    bool manualGranted_ = false; // manual mode was granted: it holds for the rest of the run
 };

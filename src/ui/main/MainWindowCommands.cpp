@@ -134,6 +134,11 @@ void MainWindow::runNowAndEnd() {
 }
 
 void MainWindow::enterManualMode() {
+    // Granted once, manual mode holds: a second prompt's cancel must not start the count
+    // (and the run of every job) again.
+    if (manualGranted_) {
+        return;
+    }
     if (!countdownStopped) {
         countdownTimer->stop();
         countdownStopped = true;
@@ -148,6 +153,7 @@ void MainWindow::enterManualMode() {
         }
     }
     automaticMode = false;
+    manualGranted_ = true;
     if (jobFiles.isEmpty()) {
         optionsButton->setEnabled(true);
         newJobButton->setEnabled(true);
@@ -157,10 +163,8 @@ void MainWindow::enterManualMode() {
         }
     }
     setAutomaticCaption(true);
-    if (countdownArmed) {
-        manualButton->setEnabled(false);
-        countdownArmed = false;
-    }
+    manualButton->setEnabled(false);
+    countdownArmed = false;
 }
 
 // ---- Running jobs ---------------------------------------------------------------------
@@ -257,9 +261,11 @@ void MainWindow::deleteSelectedJob() {
         return;
     }
     if (languageSet) {
+        // The job's name below the question: the user sees which job goes.
         const bool yes = platform().askYesNo(
             inLanguage(QStringLiteral("Wollen Sie den markierten JOB wirklich löschen?"),
-                       QStringLiteral("Do you want to really delete the marked JOB?")),
+                       QStringLiteral("Do you want to really delete the marked JOB?")) +
+                QLatin1Char('\r') + job.name,
             inLanguage(QStringLiteral("Sicherheitsabfrage"), QStringLiteral("Safety question")));
         if (!yes) {
             return;

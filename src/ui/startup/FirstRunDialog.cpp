@@ -4,13 +4,15 @@
 #include "core/Maker.h"
 #include "core/Platform.h"
 #include "core/ProgramState.h"
+#include "core/Startup.h"
 #include "core/Twips.h"
 #include "ui/common/ProgramStyle.h"
 #include "ui/common/Resources.h"
 #include "ui/startup/FitText.h"
 #include "ui/startup/ShapedWindow.h"
 
-#include <QFile>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
@@ -20,6 +22,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
+#include <QTemporaryFile>
 
 namespace {
 
@@ -53,12 +56,21 @@ QLabel* makeFlag(QWidget* parent, const char* name, const QRect& geometry) {
     return flag;
 }
 
-// Writes the flag picture into Ops, shows it and removes the file again.
-void loadFlag(QLabel* flag, int resource, const QString& fileName) {
-    const QString path = dataPath(QStringLiteral("Ops"), fileName);
-    writeResource(resource, path);
-    flag->setPixmap(QPixmap::fromImage(ShapedWindow::readPicture(path)));
-    QFile::remove(path);
+// The flag straight from the embedded picture: the program folder may not be writable,
+// and the choice must be offered all the same.
+void loadFlag(QLabel* flag, int resource) {
+    flag->setPixmap(QPixmap::fromImage(ShapedWindow::readPicture(resourceFile(resource))));
+}
+
+// Whether the options file can be written where it belongs: its folder is a folder and
+// takes a new file.
+bool optionsFolderWritable() {
+    const QString ops = dataPath(QStringLiteral("Ops"));
+    if (!QFileInfo(ops).isDir()) {
+        return false;
+    }
+    QTemporaryFile probe(ops + QStringLiteral("/probe-XXXXXX"));
+    return probe.open();
 }
 
 } // namespace
@@ -161,8 +173,8 @@ void FirstRunDialog::showEvent(QShowEvent* event) {
 void FirstRunDialog::load() {
     languageChosen = false;
     retranslate();
-    loadFlag(germanFlag, kResGerman, QStringLiteral("German.bmp"));
-    loadFlag(englishFlag, kResEnglish, QStringLiteral("English.bmp"));
+    loadFlag(germanFlag, kResGerman);
+    loadFlag(englishFlag, kResEnglish);
     warningLabel->setText(warningGerman());
     instructionLabel->setText(instructionGerman());
     warningLabelEnglish->setText(warningEnglish());
@@ -205,8 +217,27 @@ void FirstRunDialog::chooseLanguage(Language language) {
     Options& options = programState().options;
     options = Options{};
     options.language = language;
-    // A failed write is reported by the writer; start-up goes on with the values in memory.
-    DataFiles::writeOptions(optionsFilePath(), options);
+    // Without the options file every start would be a first start again: the program says
+    // where it cannot write and ends, not set up (a failed write has been reported by the
+    // writer already).
+    if (!optionsFolderWritable() || !DataFiles::writeOptions(optionsFilePath(), options)) {
+        const QString folder = QDir::toNativeSeparators(programState().programFolder);
+        const bool german = language == Language::German;
+        platform().messageBox(
+            MessageIcon::Critical,
+            german ? QStringLiteral("Programmordner nicht beschreibbar.")
+                   : QStringLiteral("Program folder not writable."),
+            german
+                ? QStringLiteral(
+                      "Das Programm kann seine Einstellungen nicht in seinem Ordner speichern:\r") +
+                      folder +
+                      QStringLiteral("\rBitte kopieren Sie es in einen Ordner, in dem Sie schreiben ") +
+                      QStringLiteral("dürfen, und starten Sie es dort. Das Programm wird beendet.")
+                : QStringLiteral("The program cannot save its settings in its folder:\r") + folder +
+                      QStringLiteral("\rPlease copy it into a folder you may write to and start it there. ") +
+                      QStringLiteral("The program ends now."));
+        platform().endProgram(Startup::kExitNotSetUp);
+    }
     languageChosen = true;
     accept();
 }
