@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
   fonts-dejavu-core
   xvfb xauth
+  openbox xdotool imagemagick x11-utils python3
   libbenchmark-dev
 )
 # Cross build of the engine for Windows, tested under Wine (only with SCYTHORN_WINE != 0).
