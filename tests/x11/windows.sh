@@ -63,6 +63,31 @@ sleep 0.5
 [ -e "$dir/Jobs/Job1.svd" ] && [ -e "$dir/Jobs/Job2.svd" ] || fail "another job was deleted"
 kill "$app"; wait "$app" 2>/dev/null || true
 
+# 2. Manual mode granted with no job (master password), then a job made: a second click on
+#    "Modus: Manuell" starts no count, so nothing runs and the program stays.
+dir=$(program manual)
+mkdir -p "$dir/Ops" "$dir/Jobs" "$work/t4"
+printf '1\r\n1\r\n3\r\nFalse\r\n' >"$dir/Ops/Option.fda"
+line geheim 29 >>"$dir/Ops/Option.fda"
+"$dir/scythorn" &
+app=$!
+main=$(window 'Scythorn 2010')
+sleep 2.5
+click "$main" 400 254          # Modus: Manuell
+sleep 0.5
+xdotool type --delay 50 geheim
+xdotool key Tab space          # OK (Enter presses nothing in the prompt)
+sleep 0.5
+touch -d '3 hours ago' "$work/t4/old.txt"
+job "$dir" Job1.svd Neu "$work/t4" 1
+click "$main" 400 254          # Modus: Manuell again
+xdotool key Escape             # a prompt, if one came, is cancelled
+sleep 6                        # twice the countdown
+kill -0 "$app" 2>/dev/null || fail "the program ended after the second switch"
+[ -e "$work/t4/old.txt" ] || fail "a job ran after the second switch"
+shot x11-manual-holds
+kill "$app"; wait "$app" 2>/dev/null || true
+
 # 7. A program folder that cannot be written: the flags show, a click names the folder and
 #    the program ends, not set up (status 2), and leaves no options behind.
 dir=$(program unwritable)
