@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -27,7 +28,9 @@ QStringList snapshot(const QString& path) {
 
 // Starts the program and waits until its main window is up (the splash picture is gone).
 bool startAndSettle(QProcess& p, const ProgramFolder& folder) {
-    p.setProcessEnvironment(ProgramFolder::environment());
+    if (p.processEnvironment().isEmpty()) {
+        p.setProcessEnvironment(ProgramFolder::environment());
+    }
     p.start(folder.program(), {});
     if (!p.waitForStarted(5000)) {
         return false;
@@ -59,6 +62,75 @@ class TestSecondCopy : public QObject {
         QCOMPARE(folder.run(10000, &err), 0);
         QCOMPARE(snapshot(folder.path()), before);
         QCOMPARE(first.state(), QProcess::Running);
+        first.kill();
+        first.waitForFinished(5000);
+    }
+
+    // A desktop copy (runtime and temporary folders of its own) and a cron copy (neither)
+    // of the same folder see each other; the cron copy says so and does nothing.
+    void copiesInDifferentEnvironmentsSeeEachOther_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("scheduled run") << QStringList{};
+        QTest::newRow("--run") << QStringList{"--run"};
+    }
+    void copiesInDifferentEnvironmentsSeeEachOther() {
+        QFETCH(QStringList, arguments);
+        ProgramFolder folder(QStringLiteral(SCYTHORN_BINARY));
+        QTemporaryDir runtime;
+        QTemporaryDir tmp;
+        QTemporaryDir target;
+        folder.writeOptions(1, 2, 59);
+        folder.writeJob(QStringLiteral("Job1.svd"), QStringLiteral("Old"), target.path(),
+                        QStringLiteral("1"));
+        QVERIFY(makeAgedFile(target.filePath("old.log"), 5 * 3600));
+        QProcessEnvironment desktop = ProgramFolder::environment();
+        desktop.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        desktop.insert(QStringLiteral("TMPDIR"), tmp.path());
+        QProcess first;
+        first.setProcessEnvironment(desktop);
+        QVERIFY(startAndSettle(first, folder));
+
+        QProcessEnvironment cron = ProgramFolder::environment(true);
+        cron.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        cron.remove(QStringLiteral("TMPDIR"));
+        const ProgramFolder::Outcome r = folder.runWith(arguments, cron, 20000);
+        QCOMPARE(r.status, 3);
+        QCOMPARE(r.out, QByteArray());
+        QVERIFY2(r.err.startsWith("Scythorn: another copy is already running in ") && r.err.count('\n') == 1,
+                 r.err.constData());
+        QVERIFY(QFileInfo::exists(target.filePath("old.log")));
+        QCOMPARE(first.state(), QProcess::Running);
+        // The first copy's socket is still there: a copy with a display still reaches it.
+        QCOMPARE(folder.runWith({}, ProgramFolder::environment(), 20000).status, 0);
+        QCOMPARE(first.state(), QProcess::Running);
+        first.kill();
+        first.waitForFinished(5000);
+    }
+
+    // A lock that can be neither taken nor checked stops every copy, with status 3.
+    void unusableLockIsReported() {
+        ProgramFolder folder(QStringLiteral(SCYTHORN_BINARY));
+        QTemporaryDir target;
+        folder.writeOptions(1, 2, 1);
+        folder.writeJob(QStringLiteral("Job1.svd"), QStringLiteral("Old"), target.path(),
+                        QStringLiteral("1"));
+        QVERIFY(makeAgedFile(target.filePath("old.log"), 5 * 3600));
+        QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("Ops/.scythorn.lock/planted")));
+        QProcessEnvironment cron = ProgramFolder::environment(true);
+        const ProgramFolder::Outcome r = folder.runWith({"--run"}, cron, 20000);
+        QCOMPARE(r.status, 3);
+        QVERIFY2(r.err.startsWith("Scythorn: cannot take or check the lock "), r.err.constData());
+        QVERIFY(QFileInfo::exists(target.filePath("old.log")));
+    }
+
+    // --list, --dry-run and the rest take no lock: they work beside a running copy.
+    void readingCommandsNeedNoLock() {
+        ProgramFolder folder(QStringLiteral(SCYTHORN_BINARY));
+        folder.writeOptions(1, 1, 10);
+        QProcess first;
+        QVERIFY(startAndSettle(first, folder));
+        QCOMPARE(folder.runWith({"--list"}, ProgramFolder::environment(true)).status, 0);
+        QCOMPARE(folder.runWith({"--dry-run"}, ProgramFolder::environment(true)).status, 0);
         first.kill();
         first.waitForFinished(5000);
     }

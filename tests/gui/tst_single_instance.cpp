@@ -2,6 +2,7 @@
 #include "ui/common/SingleInstance.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
@@ -48,6 +49,7 @@ class TestSingleInstance : public QObject {
         gone.start(QStringLiteral("true"), {});
         QVERIFY(gone.waitForFinished());
         const qint64 deadPid = gone.processId() > 0 ? gone.processId() : 999999;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("Ops")));
         QFile lock(SingleInstance::lockFilePath(dir.path()));
         QVERIFY(lock.open(QIODevice::WriteOnly));
         lock.write(QByteArray::number(deadPid == 0 ? 999999 : deadPid) + "\nscythorn\n" +

@@ -3,6 +3,8 @@
 #include "core/EngineStrings.h"
 #include "engine/Engine.h"
 
+#include "core/Startup.h"
+
 #include <QApplication>
 #include <QDateTime>
 #include <QDesktopServices>
@@ -74,10 +76,19 @@ void QtPlatform::sleepMilliseconds(int ms) {
 }
 
 void QtPlatform::endProgram(int status) {
+    instance_.release();
     std::fflush(nullptr);
     std::_Exit(status);
 }
 
 bool QtPlatform::anotherCopyRunning(const QString& appPath) {
-    return instance_.anotherCopyRunning(appPath);
+    const SingleInstance::Check check = instance_.check(appPath);
+    if (check == SingleInstance::Check::Unknown) {
+        std::fprintf(
+            stderr,
+            "Scythorn: cannot take or check the lock %s; another copy may be running. Nothing done.\n",
+            qPrintable(QDir::toNativeSeparators(SingleInstance::lockFilePath(appPath))));
+        endProgram(Startup::kExitOtherCopy);
+    }
+    return check == SingleInstance::Check::AnotherCopy;
 }

@@ -22,21 +22,35 @@ SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
 SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::lockFilePath(const QString& appPath) {
-    // The user's runtime folder lives in memory, where taking the lock costs no disk sync.
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const QDir folder = !runtime.isEmpty() && QFileInfo(runtime).isDir() ? QDir(runtime) : QDir::temp();
-    return folder.filePath(folderKey(appPath) + QStringLiteral(".lock"));
+    // Beside the data: every copy started from this folder finds it, whatever its
+    // environment (a desktop session and cron differ in XDG_RUNTIME_DIR and TMPDIR).
+    return QDir(appPath).filePath(QStringLiteral("Ops/.scythorn.lock"));
 }
 
 QString SingleInstance::serverName(const QString& appPath) {
+#ifdef Q_OS_WIN
     return folderKey(appPath);
+#else
+    // A full path, so that TMPDIR (which Qt would use for a bare name) plays no part.
+    return QStringLiteral("/tmp/") + folderKey(appPath);
+#endif
 }
 
 bool SingleInstance::anotherCopyRunning(const QString& appPath) {
-    lock_ = std::make_unique<QLockFile>(lockFilePath(appPath));
-    // Stale locks (the process is gone) are detected by QLockFile and removed.
+    return check(appPath) != Check::Alone;
+}
+
+SingleInstance::Check SingleInstance::check(const QString& appPath) {
+    const QString path = lockFilePath(appPath);
+    QDir(appPath).mkpath(QStringLiteral("Ops"));
+    lock_ = std::make_unique<QLockFile>(path);
+    // Stale locks (the process is gone) are detected by QLockFile and taken over.
     if (!lock_->tryLock(0)) {
-        if (lock_->error() == QLockFile::LockFailedError) {
+        qint64 pid = 0;
+        QString host;
+        QString application;
+        // Held, and by a copy the lock names: ask it to come forward.
+        if (lock_->error() == QLockFile::LockFailedError && lock_->getLockInfo(&pid, &host, &application)) {
             QLocalSocket socket;
             socket.connectToServer(serverName(appPath));
             if (socket.waitForConnected(kWaitMs)) {
@@ -45,14 +59,20 @@ bool SingleInstance::anotherCopyRunning(const QString& appPath) {
                 socket.disconnectFromServer();
             }
             lock_.reset();
-            return true;
+            return Check::AnotherCopy;
         }
-        // The lock cannot be made at all (temporary folder unusable): run without the rule.
         lock_.reset();
-        return false;
+        // A lock that is there but can be neither taken nor checked (another account's,
+        // unreadable): another copy may be running, so nothing may run.
+        if (QFileInfo(path).exists() || QFileInfo(path).isSymLink()) {
+            return Check::Unknown;
+        }
+        // The folder takes no lock at all (read-only): run without the rule.
+        return Check::Alone;
     }
     server_ = new QLocalServer(this);
-    QLocalServer::removeServer(serverName(appPath)); // left by a crashed copy
+    // Only now, holding the lock: a socket left by a crashed copy.
+    QLocalServer::removeServer(serverName(appPath));
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     if (server_->listen(serverName(appPath))) {
         connect(server_, &QLocalServer::newConnection, this, [this] {
@@ -62,7 +82,14 @@ bool SingleInstance::anotherCopyRunning(const QString& appPath) {
             }
         });
     }
-    return false;
+    return Check::Alone;
+}
+
+void SingleInstance::release() {
+    if (server_ != nullptr) {
+        server_->close();
+    }
+    lock_.reset();
 }
 
 void SingleInstance::bringWindowToFront() {

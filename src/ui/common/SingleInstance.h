@@ -1,6 +1,6 @@
 #pragma once
-// One running copy per program folder: a lock file (a crashed copy's stale lock is taken
-// over) and a local socket over which a second copy asks the first to come to the front.
+// One running copy per program folder: a lock file beside the data (a crashed copy's stale
+// lock is taken over) and a local socket over which a second copy asks the first to come to the front.
 
 #include <QObject>
 #include <QString>
@@ -18,6 +18,13 @@ class SingleInstance : public QObject {
     // True when another copy holds the folder; it has then been asked to come forward.
     // Otherwise this copy now holds the folder until it ends.
     bool anotherCopyRunning(const QString& appPath);
+
+    // The same, telling apart a lock that can be neither taken nor checked.
+    enum class Check { Alone, AnotherCopy, Unknown };
+    Check check(const QString& appPath);
+
+    // Gives the folder free (before the program ends without running destructors).
+    void release();
 
     // The names used for a folder (tests use them to play a running copy).
     static QString lockFilePath(const QString& appPath);
