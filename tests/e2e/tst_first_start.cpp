@@ -206,9 +206,10 @@ void tst_FirstStart::closedWithoutChoiceWritesNothing() {
                                  .arg(start)
                                  .arg(QString::fromLocal8Bit(program.readAllStandardError()))));
         }
-        // While it is shown: Ops has been made (and holds no picture), nothing else.
+        // While it is shown: Ops has been made and holds the lock of this copy (no picture),
+        // nothing else.
         QCOMPARE(entries(folder.path()), (QStringList{QStringLiteral("Ops"), programName}));
-        QCOMPARE(entries(folder.file(QStringLiteral("Ops"))), QStringList());
+        QCOMPARE(entries(folder.file(QStringLiteral("Ops"))), QStringList{QStringLiteral(".scythorn.lock")});
 
         x.requestClose(window);
         if (!program.waitForFinished(10000)) {
