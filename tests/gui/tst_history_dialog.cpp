@@ -1,0 +1,221 @@
+// The history window: the recorded runs newest first with what each deleted, freed, failed
+// and skipped; a run opens to its files; no record gives a calm message. Both languages.
+#include "core/ProgramState.h"
+#include "core/RunRecord.h"
+#include "ui/history/HistoryDialog.h"
+#include "ui/history/HistoryModel.h"
+#include "ui/preview/PreviewTexts.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+namespace {
+
+constexpr std::int64_t kNow = 1'700'000'000;
+
+struct RecordedJob {
+    int number;
+    QString name;
+    QList<QByteArray> deleted; // names; each file is 1000 bytes
+    int failed = 0;
+    bool skipped = false;
+};
+
+// One run as the program records it, at kNow + minutes.
+void recordRun(const QString& path, int minutes, const QList<RecordedJob>& jobs) {
+    RunRecord record(path, RunRecord::Source::Automatic, [minutes] { return kNow + minutes * 60; });
+    for (const RecordedJob& j : jobs) {
+        Job job;
+        job.name = j.name;
+        job.folder = QStringLiteral("/data/") + j.name;
+        job.hours = 24;
+        engine::RunOptions options;
+        record.beginJob(j.number, job, options);
+        engine::JobReport report;
+        report.skipped = j.skipped;
+        report.skipReason = j.skipped ? engine::SkipReason::Missing : engine::SkipReason::None;
+        if (!j.skipped) {
+            options.onOpened(job.folder.toStdString());
+            for (const QByteArray& name : j.deleted) {
+                options.onDeleted(engine::PlannedFile{name.toStdString(), kNow - 100 * 3600, 1000});
+                ++report.deleted;
+            }
+            for (int i = 0; i < j.failed; ++i) {
+                options.onFailed("locked" + std::to_string(i), "Permission denied");
+                ++report.failed;
+            }
+        }
+        record.endJob(report);
+    }
+    record.end(0);
+}
+
+QStringList rowTexts(const QAbstractItemModel* model, const QModelIndex& parent = {}) {
+    QStringList rows;
+    for (int r = 0; r < model->rowCount(parent); ++r) {
+        QStringList cells;
+        for (int c = 0; c < model->columnCount(parent); ++c) {
+            cells << model->index(r, c, parent).data().toString();
+        }
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestHistoryDialog : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+
+    QString logPath() const { return dir.filePath(QStringLiteral("Scythorn.log")); }
+    static HistoryDialog& window() { return HistoryDialog::instance(); }
+
+  private slots:
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+    void init() {
+        QVERIFY(dir.isValid());
+        QFile::remove(logPath());
+        resetProgramState();
+    }
+
+    // Newest run first; one job by its name, several as a count; files, freed size, failures
+    // and skipped jobs in the language's numbers. Opening a run lists its files.
+    void runsNewestFirst_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QStringList>("headers");
+        QTest::addColumn<QString>("twoJobs");
+        QTest::addColumn<QString>("freedFirst");
+        QTest::addColumn<QString>("failedFile");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<QString>("close");
+        QTest::newRow("de") << 1 << "Verlauf ..."
+                            << QStringList{"Zeitpunkt / Datei", "JOB",    "Gelöscht",
+                                           "Freigegeben",       "Fehler", "Übersprungen"}
+                            << "2 JOBs"
+                            << "2,9 KB"
+                            << "locked0|Logs|nicht gelöscht||Permission denied|"
+                            << "Die letzten Läufe, der neueste zuerst. Ein Doppelklick zeigt die Dateien."
+                            << "Schließen";
+        QTest::newRow("en") << 2 << "History ..."
+                            << QStringList{"When / file", "Job", "Deleted", "Freed", "Failures", "Skipped"}
+                            << "2 jobs"
+                            << "2.9 KB"
+                            << "locked0|Logs|not deleted||Permission denied|"
+                            << "The recent runs, newest first. Double-click a run to see its files."
+                            << "Close";
+    }
+    void runsNewestFirst() {
+        QFETCH(int, language);
+        QFETCH(QString, caption);
+        QFETCH(QStringList, headers);
+        QFETCH(QString, twoJobs);
+        QFETCH(QString, freedFirst);
+        QFETCH(QString, failedFile);
+        QFETCH(QString, hint);
+        QFETCH(QString, close);
+        programState().options.language = languageFromCode(language);
+        recordRun(logPath(), 0, {{1, QStringLiteral("Temp"), {"a.tmp", "b.tmp"}}});
+        recordRun(logPath(), 5,
+                  {{1, QStringLiteral("Temp"), {}}, {3, QStringLiteral("Downloads"), {}, 0, true}});
+        recordRun(logPath(), 9,
+                  {{2, QStringLiteral("Logs"), {"x.log", "line\nbreak", "caf\xe9"}, 1},
+                   {1, QStringLiteral("Temp"), {}}});
+
+        HistoryDialog& w = window();
+        w.load(logPath());
+        QCOMPARE(HistoryDialog::commandCaption(), caption);
+        QCOMPARE(w.windowTitle(), QStringLiteral("Scythorn 2010 - Version 1.0.0"));
+        QCOMPARE(w.objectName(), QStringLiteral("frm_Verlauf"));
+        QCOMPARE(w.hintLabel->text(), hint);
+        QCOMPARE(w.closeButton->text(), close);
+        QVERIFY(w.runTree->isVisibleTo(&w));
+        QVERIFY(!w.emptyLabel->isVisibleTo(&w));
+        const QAbstractItemModel* model = w.runTree->model();
+        QStringList shownHeaders;
+        for (int c = 0; c < model->columnCount(); ++c) {
+            shownHeaders << model->headerData(c, Qt::Horizontal).toString();
+        }
+        QCOMPARE(shownHeaders, headers);
+
+        const Language lang = languageFromCode(language);
+        const auto when = [lang](int minutes) { return PreviewTexts::dateText(kNow + minutes * 60, lang); };
+        QCOMPARE(rowTexts(model), (QStringList{
+                                      when(9) + QLatin1Char('|') + twoJobs + QStringLiteral("|3|") +
+                                          freedFirst + QStringLiteral("|1|0"),
+                                      when(5) + QLatin1Char('|') + twoJobs + QStringLiteral("|0|") +
+                                          PreviewTexts::sizeText(0, lang) + QStringLiteral("|0|1"),
+                                      when(0) + QStringLiteral("|Temp|2|") +
+                                          PreviewTexts::sizeText(2000, lang) + QStringLiteral("|0|0"),
+                                  }));
+
+        // Opening the newest run lists its files as recorded, names escaped where they are
+        // not plain text; a run that deleted nothing has nothing to open.
+        const QModelIndex newest = model->index(0, 0);
+        QVERIFY(model->hasChildren(newest));
+        QVERIFY(!model->hasChildren(model->index(1, 0)));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.runTree->expand(newest);
+        w.hide();
+        const QString size = PreviewTexts::sizeText(1000, lang);
+        QCOMPARE(rowTexts(model, newest),
+                 (QStringList{
+                     QStringLiteral("x.log|Logs||") + size + QStringLiteral("||"),
+                     QStringLiteral("line\\nbreak|Logs||") + size + QStringLiteral("||"),
+                     QStringLiteral("caf\\xe9|Logs||") + size + QStringLiteral("||"),
+                     failedFile,
+                 }));
+    }
+
+    // More runs than one page: the view fetches older ones as it needs them, in order.
+    void manyRunsArriveInOrder() {
+        programState().options.language = Language::English;
+        for (int i = 0; i < 250; ++i) {
+            recordRun(logPath(), i, {{1, QStringLiteral("Job%1").arg(i), {"f"}}});
+        }
+        window().load(logPath());
+        QAbstractItemModel* model = window().runTree->model();
+        while (model->canFetchMore({})) {
+            model->fetchMore({});
+        }
+        QCOMPARE(model->rowCount(), 250);
+        for (int r = 0; r < 250; ++r) {
+            QCOMPARE(model->index(r, HistoryModel::kJob).data().toString(),
+                     QStringLiteral("Job%1").arg(249 - r));
+        }
+    }
+
+    // No record, or an empty one: a calm message instead of an empty list.
+    void nothingRecorded_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<bool>("emptyFile");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("de, no record") << 1 << false << "Es wurde noch kein Lauf aufgezeichnet.";
+        QTest::newRow("en, no record") << 2 << false << "No run has been recorded yet.";
+        QTest::newRow("en, empty record") << 2 << true << "No run has been recorded yet.";
+    }
+    void nothingRecorded() {
+        QFETCH(int, language);
+        QFETCH(bool, emptyFile);
+        QFETCH(QString, message);
+        programState().options.language = languageFromCode(language);
+        if (emptyFile) {
+            QFile f(logPath());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        window().load(logPath());
+        QVERIFY(window().emptyLabel->isVisibleTo(&window()));
+        QVERIFY(!window().runTree->isVisibleTo(&window()));
+        QCOMPARE(window().emptyLabel->text(), message);
+        QCOMPARE(QFile::exists(logPath()), emptyFile);
+    }
+};
+
+QTEST_MAIN(TestHistoryDialog)
+#include "tst_history_dialog.moc"
