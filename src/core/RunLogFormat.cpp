@@ -1,7 +1,5 @@
 #include "core/RunLogFormat.h"
 
-#include <cstdio>
-
 namespace RunLogFormat {
 namespace {
 
@@ -135,12 +133,21 @@ std::string utcTime(std::int64_t seconds) {
     const std::int64_t day = dayOfYear - (153 * mp + 2) / 5 + 1;
     const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
     const std::int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
-    char buffer[96];
-    std::snprintf(buffer, sizeof buffer, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lldZ",
-                  static_cast<long long>(year), static_cast<long long>(month), static_cast<long long>(day),
-                  static_cast<long long>(rest / 3600), static_cast<long long>(rest / 60 % 60),
-                  static_cast<long long>(rest % 60));
-    return buffer;
+    // Digits by hand: this runs once per deleted file.
+    std::string out = "0000-00-00T00:00:00Z";
+    const auto put = [&out](std::size_t at, std::int64_t value, int width) {
+        for (int i = width - 1; i >= 0; --i, value /= 10)
+            out[at + std::size_t(i)] = char('0' + value % 10);
+    };
+    if (year < 0 || year > 9999)
+        return std::to_string(year) + out.substr(4); // outside ISO 8601's four digits
+    put(0, year, 4);
+    put(5, month, 2);
+    put(8, day, 2);
+    put(11, rest / 3600, 2);
+    put(14, rest / 60 % 60, 2);
+    put(17, rest % 60, 2);
+    return out;
 }
 
 } // namespace RunLogFormat

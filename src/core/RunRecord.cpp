@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr std::size_t kWriteAt = 16 * 1024; // one write per batch of lines this large
+constexpr std::size_t kWriteAt = 64 * 1024; // one write per batch of lines this large
 
 std::string utf8(const QString& text) {
     return text.toUtf8().toStdString();
@@ -119,7 +119,14 @@ void RunRecord::number(const char* key, std::uint64_t value) {
     buffer_ += '\t';
     buffer_ += key;
     buffer_ += '=';
-    buffer_ += std::to_string(value);
+    char digits[24];
+    std::size_t n = 0;
+    do {
+        digits[n++] = char('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    while (n > 0)
+        buffer_ += digits[--n];
 }
 
 void RunRecord::finishLine() {
