@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeView>
+#include <algorithm>
 
 namespace {
 
@@ -75,11 +76,14 @@ void HistoryDialog::load(const QString& path) {
                                   "The recent runs, newest first. Double-click a run to see its files."));
     closeButton->setText(inLanguage("Schließen", "Close"));
     model_->open(path, shown);
+    // Each number column as wide as its heading (or a six-figure size); the rest for the
+    // time and the file names.
     const QFontMetrics metrics(font());
-    const int numberWidth = metrics.horizontalAdvance(QStringLiteral("Übersprungen")) + 16;
-    runTree->header()->resizeSection(HistoryModel::kJob, metrics.horizontalAdvance(QLatin1Char('M')) * 14);
+    const int numberWidth = metrics.horizontalAdvance(QStringLiteral("999,9 MB")) + 12;
+    runTree->header()->resizeSection(HistoryModel::kJob, metrics.horizontalAdvance(QLatin1Char('M')) * 12);
     for (int c = HistoryModel::kDeleted; c < HistoryModel::kColumns; ++c) {
-        runTree->header()->resizeSection(c, numberWidth);
+        const QString heading = model_->headerData(c, Qt::Horizontal).toString();
+        runTree->header()->resizeSection(c, std::max(numberWidth, metrics.horizontalAdvance(heading) + 14));
     }
     const bool empty = model_->rowCount() == 0;
     emptyLabel->setText(
