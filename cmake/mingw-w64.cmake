@@ -8,10 +8,11 @@ find_program(CMAKE_CXX_COMPILER NAMES ${triple}-g++-posix ${triple}-g++ REQUIRED
 find_program(CMAKE_C_COMPILER NAMES ${triple}-gcc-posix ${triple}-gcc)
 find_program(CMAKE_RC_COMPILER NAMES ${triple}-windres)
 
-set(CMAKE_FIND_ROOT_PATH /usr/${triple})
+list(APPEND CMAKE_FIND_ROOT_PATH /usr/${triple})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 
-# Everything linked in: the programs run under Wine or on Windows without any DLL beside them.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# The C++ runtime stays in DLLs (libstdc++-6, libgcc_s_seh-1, libwinpthread-1): Qt's DLLs use
+# them, and a second copy linked into the program would not share its state. Builds without Qt
+# link it in instead (see SCYTHORN_ENGINE_ONLY).

@@ -15,6 +15,12 @@ packages=(
 if [ "${SCYTHORN_WINE:-1}" != "0" ]; then
   packages+=(g++-mingw-w64-x86-64 wine64)
 fi
+# The whole program for Windows (scripts/windows.sh, test-windows.sh): Qt is built from
+# Debian's source with the posix-threads cross compiler; screenshots through Wine on Xvfb.
+if [ "${SCYTHORN_WINDOWS:-0}" != "0" ]; then
+  packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64 dpkg-dev
+    fonts-wine qt6-translations-l10n zip unzip xvfb xauth openbox imagemagick xdotool)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -102,12 +102,16 @@ class TestScheduledRun : public QObject {
         QVERIFY(makeAgedFile(day + QStringLiteral("/old.log"), 100 * kHour));
         QVERIFY(makeAgedFile(day + QStringLiteral("/future.txt"), -5 * kHour));
         QVERIFY(makeAgedFile(day + QStringLiteral("/.hidden-old"), 100 * kHour));
+        QVERIFY(makeHidden(day + QStringLiteral("/.hidden-old")));
         QVERIFY(makeAgedFile(day + QStringLiteral("/readonly-old"), 100 * kHour));
         QVERIFY(
             QFile::setPermissions(day + QStringLiteral("/readonly-old"), QFile::ReadOwner | QFile::ReadUser));
         QVERIFY(makeAgedFile(day + QStringLiteral("/sub/inner-old"), 100 * kHour));
         QVERIFY(setFileAge(day + QStringLiteral("/sub"), 100 * kHour));
+#ifndef Q_OS_WIN
+        // Wine cannot make symbolic links (a Windows shortcut is an ordinary file).
         QVERIFY(QFile::link(day + QStringLiteral("/old.log"), day + QStringLiteral("/link-old")));
+#endif
         // Threshold 1: H = 1 stays, H = 2 goes.
         QVERIFY(makeAgedFile(hour + QStringLiteral("/fresh.txt"), 30 * kMinute));
         QVERIFY(makeAgedFile(hour + QStringLiteral("/boundary-stays.txt"), kHour + 20 * kMinute));
@@ -123,11 +127,14 @@ class TestScheduledRun : public QObject {
         const int exit = program.run(60000, &errors);
         QVERIFY2(exit == status, qPrintable(QStringLiteral("exit %1, stderr: %2").arg(exit).arg(errors)));
 
-        QCOMPARE(
-            remaining(day),
-            (QStringList{QStringLiteral(".hidden-old"), QStringLiteral("boundary-stays.txt"),
-                         QStringLiteral("future.txt"), QStringLiteral("link-old"), QStringLiteral("new.txt"),
-                         QStringLiteral("readonly-old"), QStringLiteral("sub/inner-old")}));
+        QStringList dayStays{QStringLiteral(".hidden-old"),  QStringLiteral("boundary-stays.txt"),
+                             QStringLiteral("future.txt"),   QStringLiteral("link-old"),
+                             QStringLiteral("new.txt"),      QStringLiteral("readonly-old"),
+                             QStringLiteral("sub/inner-old")};
+#ifdef Q_OS_WIN
+        dayStays.removeOne(QStringLiteral("link-old"));
+#endif
+        QCOMPARE(remaining(day), dayStays);
         QCOMPARE(remaining(hour),
                  (QStringList{QStringLiteral("boundary-stays.txt"), QStringLiteral("fresh.txt")}));
         // The program's own files: the pictures it wrote out are gone, the data files are

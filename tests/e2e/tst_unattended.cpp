@@ -8,7 +8,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#ifndef Q_OS_WIN
 #include <unistd.h>
+#endif
 
 namespace {
 constexpr int kHour = 3600;
@@ -23,12 +25,17 @@ bool makeUndeletable(const QString& path, bool on) {
             return true;
         }
     }
+#ifdef Q_OS_WIN
+    (void)on;
+    return false;
+#else
     if (::geteuid() != 0) {
         const QString folder = QFileInfo(path).path();
         return QFile::setPermissions(folder, on ? (QFile::ReadOwner | QFile::ExeOwner)
                                                 : (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }
     return false;
+#endif
 }
 } // namespace
 
@@ -36,6 +43,12 @@ class TestUnattended : public QObject {
     Q_OBJECT
 
   private slots:
+    void initTestCase() {
+#ifdef Q_OS_WIN
+        QSKIP("a start without any display (cron) exists only on Linux; Windows always has a desktop");
+#endif
+    }
+
     void firstStartWithoutDisplay() {
         ProgramFolder folder(QStringLiteral(SCYTHORN_BINARY));
         QVERIFY(folder.ok());

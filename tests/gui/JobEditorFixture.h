@@ -35,7 +35,7 @@ inline const QString kCaption = QStringLiteral("Scythorn 2010 - Version 1.0.0");
 // One job as the main window loads it before opening the editor (plain texts).
 struct LoadedJob {
     QString name = QStringLiteral("Protokolle");
-    QString folder = QStringLiteral("/srv/logs");
+    QString folder = QDir::toNativeSeparators(QStringLiteral("/srv/logs"));
     QString hours = QStringLiteral("24");
     QString password = QStringLiteral("ZeroPw");
     QString file = QStringLiteral("Job3.svd");

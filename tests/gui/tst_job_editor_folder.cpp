@@ -80,7 +80,9 @@ class TestJobEditorFolder : public QObject {
         }
         QCOMPARE(fx.fake->messages, expected);
         // A cancel (empty answer) and a refusal both put the previous folder back.
-        QCOMPARE(w().folderBox->text(), outcome == Accepted && !chosen.isEmpty() ? chosen : previous);
+        // The folder is shown with the system's separators (\ on Windows).
+        QCOMPARE(w().folderBox->text(),
+                 outcome == Accepted && !chosen.isEmpty() ? QDir::toNativeSeparators(chosen) : previous);
     }
 
     void addRows(const QList<std::pair<QString, Outcome>>& cases) {
@@ -122,7 +124,7 @@ class TestJobEditorFolder : public QObject {
         fx.fake->answerFolder(QStringLiteral("/srv/a"));
         QTest::mouseClick(w().folderButton, Qt::LeftButton);
         QCOMPARE(fx.fake->folderDialogTitles, QStringList{title});
-        QCOMPARE(w().folderBox->text(), QStringLiteral("/srv/a"));
+        QCOMPARE(w().folderBox->text(), QDir::toNativeSeparators(QStringLiteral("/srv/a")));
     }
 
     // Without a language no dialog is shown and the field stays as it was.
@@ -341,8 +343,13 @@ class TestJobEditorFolder : public QObject {
     // In edit mode a refused or cancelled choice leaves the folder unchanged for tracking.
     void editModeKeepsTracking() {
         fx.openEdit(LoadedJob{});
-        for (const QString& answer :
-             {QString(), QStringLiteral("/"), QStringLiteral("/srv/") + QChar(0x65E5)}) {
+#ifdef Q_OS_WIN
+        fx.fake->systemDir = kSystemDir;
+        const QString systemFolder = QStringLiteral("C:\\");
+#else
+        const QString systemFolder = QStringLiteral("/");
+#endif
+        for (const QString& answer : {QString(), systemFolder, QStringLiteral("/srv/") + QChar(0x65E5)}) {
             fx.fake->answerFolder(answer);
             w().chooseFolder();
             QCOMPARE(w().folderBox->text(), LoadedJob{}.folder);

@@ -5,7 +5,8 @@
 
 namespace {
 
-const QString kFolder = QStringLiteral("/srv/daten/alt");
+// The chosen folder as the editor shows and stores it, with the system's separators.
+const QString kFolder = QDir::toNativeSeparators(QStringLiteral("/srv/daten/alt"));
 
 RecordedMessage nameMissing(int language) {
     if (language == 1) {
@@ -216,22 +217,19 @@ class TestJobEditorSaving : public QObject {
             << 1 << "Mein Job" << kFolder << 24 << QString()
             << jobBytes(QStringLiteral("Mein Job"), kFolder, 24, QStringLiteral("ZeroPw"));
         QTest::newRow("1 hour, password")
-            << 2 << "Logs"
-            << "/var/tmp/logs" << 1 << "Geheim"
-            << jobBytes("Logs", QStringLiteral("/var/tmp/logs"), 1, QStringLiteral("Geheim"));
+            << 2 << "Logs" << QDir::toNativeSeparators("/var/tmp/logs") << 1 << "Geheim"
+            << jobBytes("Logs", QDir::toNativeSeparators("/var/tmp/logs"), 1, QStringLiteral("Geheim"));
         // Windows-1252 bytes: ü FC, ß DF, Ä C4, € 80.
         QTest::newRow("48 hours, umlauts and euro")
-            << 1 << "Grüße"
-            << "/srv/Ärger" << 48 << "Paßwort€"
+            << 1 << "Grüße" << QDir::toNativeSeparators("/srv/Ärger") << 48 << "Paßwort€"
             << (xorBytes("Gr\xfc\xdf"
                          "e",
                          22) +
-                "\r\n" + xorBytes("/srv/\xc4rger", 25) + "\r\n48\r\n" + xorBytes("Pa\xdfwort\x80", 27) +
-                "\r\n");
+                "\r\n" + xorBytes(QDir::toNativeSeparators("/srv/").toLatin1() + "\xc4rger", 25) +
+                "\r\n48\r\n" + xorBytes("Pa\xdfwort\x80", 27) + "\r\n");
         QTest::newRow("trailing blanks dropped")
-            << 1 << "Job  "
-            << "/srv/a b" << 2 << "pw  "
-            << jobBytes(QStringLiteral("Job"), QStringLiteral("/srv/a b"), 2, QStringLiteral("pw"));
+            << 1 << "Job  " << QDir::toNativeSeparators("/srv/a b") << 2 << "pw  "
+            << jobBytes(QStringLiteral("Job"), QDir::toNativeSeparators("/srv/a b"), 2, QStringLiteral("pw"));
         QTest::newRow("password ZeroPw is no password")
             << 2 << "J" << kFolder << 5 << "ZeroPw"
             << jobBytes(QStringLiteral("J"), kFolder, 5, QStringLiteral("ZeroPw"));

@@ -19,12 +19,16 @@
 #include <QTest>
 #include <cerrno>
 #include <ctime>
-#include <fcntl.h>
 #include <filesystem>
 #include <set>
 #include <string>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 Q_DECLARE_METATYPE(RecordedMessage)
 
@@ -39,26 +43,86 @@ PreviewDialog& preview() {
     return PreviewDialog::instance();
 }
 
-// A file directly in folder, changed ageSeconds before kNow, of size bytes.
-bool makeFile(const std::string& folder, const std::string& name, std::int64_t ageSeconds, off_t size,
-              mode_t mode = 0644) {
+// A name that is hard for the platform: not valid UTF-8 (Linux), or outside the ANSI code
+// page (Windows, where names are UTF-16 and cannot be invalid).
+#ifdef Q_OS_WIN
+const char* const kOddName = "kaputt-\xe6\x97\xa5\xe6\x9c\xac.log";
+#else
+const char* const kOddName = "kaputt-\xff.log";
+#endif
+
+std::filesystem::path fsPath(const std::string& path) {
+#ifdef Q_OS_WIN
+    return std::filesystem::path(EngineStrings::toQString(path).toStdWString());
+#else
+    return std::filesystem::path(path);
+#endif
+}
+
+// A file directly in folder, changed ageSeconds before kNow, of size bytes; read-only if
+// readOnly.
+bool makeFile(const std::string& folder, const std::string& name, std::int64_t ageSeconds, std::int64_t size,
+              bool readOnly = false) {
     const std::string path = folder + "/" + name;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+#ifdef Q_OS_WIN
+    const std::wstring wide = fsPath(path).wstring();
+    const HANDLE h =
+        ::CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    LARGE_INTEGER end;
+    end.QuadPart = size;
+    bool ok = ::SetFilePointerEx(h, end, nullptr, FILE_BEGIN) && ::SetEndOfFile(h);
+    // 100-ns steps since 1601-01-01.
+    const auto ticks = static_cast<std::uint64_t>(kNow - ageSeconds + 11644473600LL) * 10000000ULL;
+    FILETIME ft;
+    ft.dwLowDateTime = static_cast<DWORD>(ticks);
+    ft.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+    ok = ::SetFileTime(h, nullptr, &ft, &ft) && ok;
+    ok = ::CloseHandle(h) && ok;
+    return ok && (!readOnly || ::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_READONLY));
+#else
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, readOnly ? 0444 : 0644);
     if (fd < 0)
         return false;
-    bool ok = ::ftruncate(fd, size) == 0;
+    bool ok = ::ftruncate(fd, static_cast<off_t>(size)) == 0;
     struct timespec times[2];
     times[0].tv_sec = static_cast<time_t>(kNow - ageSeconds);
     times[0].tv_nsec = 0;
     times[1] = times[0];
     ok = ::futimens(fd, times) == 0 && ok;
     return ::close(fd) == 0 && ok;
+#endif
 }
 
-// The mixed folder: with threshold 24, six files would go; three stay as not old enough and
+// Hidden: a leading dot (Linux) or the hidden attribute (Windows).
+bool makeHiddenFile(const std::string& folder, const std::string& name, std::int64_t ageSeconds) {
+    if (!makeFile(folder, name, ageSeconds, 5))
+        return false;
+#ifdef Q_OS_WIN
+    return ::SetFileAttributesW(fsPath(folder + "/" + name).wstring().c_str(), FILE_ATTRIBUTE_HIDDEN);
+#else
+    return name.front() == '.';
+#endif
+}
+
+// An entry a job never follows: a symbolic link (Linux); Wine cannot make links, so on
+// Windows a system file stands in, which a job never touches either.
+bool makeLinkLike(const std::string& folder, const std::string& target, const std::string& name) {
+#ifdef Q_OS_WIN
+    (void)target;
+    return makeFile(folder, name, 100 * kHour, 5) &&
+           ::SetFileAttributesW(fsPath(folder + "/" + name).wstring().c_str(), FILE_ATTRIBUTE_SYSTEM);
+#else
+    return ::symlink(target.c_str(), (folder + "/" + name).c_str()) == 0;
+#endif
+}
+
+// The mixed folder: with threshold 24, five files would go; three stay as not old enough and
 // four are never touched (hidden, read-only, sub-folder, link).
 bool makeMixedFolder(const std::string& folder) {
     bool ok = true;
+    std::error_code error;
     ok = ok && makeFile(folder, "alt.log", 100 * kHour, 10);
     ok = ok && makeFile(folder, "Bericht 25h.txt", 25 * kHour, 1'300'000);
     ok = ok && makeFile(folder, "grenze-24.51", 88236, 0); // 24.51 h: H = 25
@@ -66,12 +130,12 @@ bool makeMixedFolder(const std::string& folder) {
     ok = ok && makeFile(folder, "neu.log", kHour, 5);
     ok = ok && makeFile(folder, "zukunft.log", -5 * kHour, 5);
     ok = ok && makeFile(folder, "Prüfung ä.txt", 48 * kHour, 1536);
-    ok = ok && makeFile(folder, "kaputt-\xff.log", 72 * kHour, 3); // not valid UTF-8
-    ok = ok && makeFile(folder, ".versteckt", 100 * kHour, 5);
-    ok = ok && makeFile(folder, "nurlesen.log", 100 * kHour, 5, 0444);
-    ok = ok && ::mkdir((folder + "/Unterordner").c_str(), 0755) == 0;
+    ok = ok && makeFile(folder, kOddName, 72 * kHour, 3);
+    ok = ok && makeHiddenFile(folder, ".versteckt", 100 * kHour);
+    ok = ok && makeFile(folder, "nurlesen.log", 100 * kHour, 5, true);
+    ok = ok && std::filesystem::create_directory(fsPath(folder + "/Unterordner"), error);
     ok = ok && makeFile(folder + "/Unterordner", "alt-innen.log", 100 * kHour, 5);
-    ok = ok && ::symlink("alt.log", (folder + "/verweis").c_str()) == 0;
+    ok = ok && makeLinkLike(folder, "alt.log", "verweis");
     return ok;
 }
 
@@ -79,9 +143,15 @@ bool makeMixedFolder(const std::string& folder) {
 Names entriesBelow(const std::string& folder) {
     Names names;
     std::error_code error;
-    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+    const std::filesystem::path root = fsPath(folder);
+    for (auto it = std::filesystem::recursive_directory_iterator(root, error);
          it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-        names.insert(std::filesystem::relative(it->path(), folder).native());
+#ifdef Q_OS_WIN
+        names.insert(EngineStrings::fromQString(
+            QString::fromStdWString(std::filesystem::relative(it->path(), root).generic_wstring())));
+#else
+        names.insert(std::filesystem::relative(it->path(), root).native());
+#endif
     }
     return names;
 }
@@ -153,8 +223,14 @@ class TestPreviewDialog : public QObject, WindowTestFolder {
   private slots:
     void initTestCase() {
         // Dates are shown in local time; a fixed zone makes them exact.
+#ifdef Q_OS_WIN
+        // The C runtime's own notation; these dates in November keep to standard time.
+        qputenv("TZ", "CET-1CEST");
+        ::_tzset();
+#else
         qputenv("TZ", "Europe/Berlin");
         ::tzset();
+#endif
     }
 
     void init() {
@@ -167,7 +243,7 @@ class TestPreviewDialog : public QObject, WindowTestFolder {
     void cleanup() {
         // A name that is not valid text is beyond QTemporaryDir's removal.
         std::error_code error;
-        std::filesystem::remove_all(folder, error);
+        std::filesystem::remove_all(fsPath(folder), error);
         target.reset();
         tearDownFolder();
     }
@@ -178,14 +254,13 @@ class TestPreviewDialog : public QObject, WindowTestFolder {
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("threshold");
         QTest::addColumn<QList<QByteArray>>("expected");
-        const QList<QByteArray> at24{"alt.log", "Bericht 25h.txt", "grenze-24.51", "Prüfung ä.txt",
-                                     "kaputt-\xff.log"};
+        const QList<QByteArray> at24{"alt.log", "Bericht 25h.txt", "grenze-24.51", "Prüfung ä.txt", kOddName};
         QTest::newRow("German, 24 hours") << 1 << QStringLiteral("24") << at24;
         QTest::newRow("English, 24 hours") << 2 << QStringLiteral("24") << at24;
         QTest::newRow("German, 1 hour")
             << 1 << QStringLiteral("1") << (QList<QByteArray>(at24) << "grenze-24.50");
         QTest::newRow("English, 48 hours")
-            << 2 << QStringLiteral("48") << QList<QByteArray>{"alt.log", "kaputt-\xff.log"};
+            << 2 << QStringLiteral("48") << QList<QByteArray>{"alt.log", kOddName};
     }
     void listsExactlyWhatARunDeletes() {
         QFETCH(int, language);
@@ -227,7 +302,7 @@ class TestPreviewDialog : public QObject, WindowTestFolder {
         QTest::addColumn<QStringList>("labels"); // hint, folderShown prefix, threshold, count, stays, close
         QTest::addColumn<QStringList>("headers");
         QTest::addColumn<QStringList>("rows");
-        const QString bad = EngineStrings::toQString("kaputt-\xff.log");
+        const QString bad = EngineStrings::toQString(kOddName);
         const QStringList de{
             QStringLiteral("Diese Dateien würde der JOB jetzt löschen. Die Vorschau selbst löscht nichts."),
             QStringLiteral("Zielordner: "),
@@ -292,8 +367,10 @@ class TestPreviewDialog : public QObject, WindowTestFolder {
         QVERIFY(shown.appeared);
         QCOMPARE(shown.title, QStringLiteral("Scythorn 2010 - Version 1.0.0"));
         QCOMPARE(shown.hint, labels[0]);
-        QCOMPARE(shown.folderTip, target->path());
-        QCOMPARE(shown.folderShown, labels[1] + target->path());
+        // The folder as the system writes it (\ on Windows).
+        const QString shownFolder = QDir::toNativeSeparators(target->path());
+        QCOMPARE(shown.folderTip, shownFolder);
+        QCOMPARE(shown.folderShown, labels[1] + shownFolder);
         QCOMPARE(shown.threshold, labels[2]);
         QCOMPARE(shown.count, labels[3]);
         QCOMPARE(shown.stays, labels[4]);
@@ -457,20 +534,31 @@ class TestPreviewDialog : public QObject, WindowTestFolder {
             path = QDir::toNativeSeparators(app->path() + QStringLiteral("/Jobs"));
             QVERIFY(makeFile(EngineStrings::fromQString(path), "Job1.svd", 100 * kHour, 5));
         } else if (setup == QLatin1String("etc")) {
+#ifdef Q_OS_WIN
+            // The Windows counterpart: the system folder.
+            fake->systemDir = EngineStrings::toQString(engine::systemDirectory());
+            path = fake->systemDir;
+#else
             path = QStringLiteral("/etc");
+#endif
         } else if (setup == QLatin1String("none")) {
             path.clear();
         } else if (setup == QLatin1String("relative")) {
             path = QStringLiteral("relativ/folderShown");
         } else if (setup == QLatin1String("unreadable")) {
+#ifdef Q_OS_WIN
+            QSKIP("an unreadable folder needs access lists, which Wine does not enforce");
+#else
             if (::geteuid() == 0)
                 QSKIP("the super-user reads every folder");
             QVERIFY(makeFile(folder, "alt.log", 100 * kHour, 5));
             QVERIFY(::chmod(folder.c_str(), 0) == 0);
+#endif
         }
-        const std::string watched = path.isEmpty() || !path.startsWith(QLatin1Char('/')) || path == "/etc"
-                                        ? folder
-                                        : EngineStrings::fromQString(path);
+        const std::string watched =
+            path.isEmpty() || QDir::isRelativePath(path) || setup == QLatin1String("etc")
+                ? folder
+                : EngineStrings::fromQString(path);
         const Names before = entriesBelow(watched);
         programState().options.language = languageFromCode(language);
         bool visibleDuringMessage = true;
@@ -478,8 +566,11 @@ class TestPreviewDialog : public QObject, WindowTestFolder {
 
         preview().showFor(path, QStringLiteral("24"));
 
+#ifndef Q_OS_WIN
         ::chmod(folder.c_str(), 0700);
-        const QString expected = text.contains(QLatin1String("%1")) ? text.arg(path) : text;
+#endif
+        const QString expected =
+            text.contains(QLatin1String("%1")) ? text.arg(QDir::toNativeSeparators(path)) : text;
         QCOMPARE(fake->messages.size(), 1);
         QCOMPARE(fake->messages.first(), (RecordedMessage{MessageIcon::Information, title, expected}));
         QVERIFY(!visibleDuringMessage);
@@ -502,7 +593,7 @@ class TestPreviewDialog : public QObject, WindowTestFolder {
         QCOMPARE(show(shown.files), show(Names{"b-alt.log"}));
         QCOMPARE(shown.count, QStringLiteral("1 file of 7 bytes would be deleted."));
         QCOMPARE(shown.stays, QStringLiteral("Nothing else stays in the target folder."));
-        QCOMPARE(shown.folderTip, other.path());
+        QCOMPARE(shown.folderTip, QDir::toNativeSeparators(other.path()));
     }
 
     // ---- The model ---------------------------------------------------------------------

@@ -46,14 +46,23 @@ class TestSingleInstance : public QObject {
         QTemporaryDir dir;
         // A process that has ended: its pid is no longer running.
         QProcess gone;
+#ifdef Q_OS_WIN
+        gone.start(QStringLiteral("cmd.exe"), {QStringLiteral("/c"), QStringLiteral("exit")});
+#else
         gone.start(QStringLiteral("true"), {});
+#endif
         QVERIFY(gone.waitForFinished());
         const qint64 deadPid = gone.processId() > 0 ? gone.processId() : 999999;
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("Ops")));
         QFile lock(SingleInstance::lockFilePath(dir.path()));
         QVERIFY(lock.open(QIODevice::WriteOnly));
-        lock.write(QByteArray::number(deadPid == 0 ? 999999 : deadPid) + "\nscythorn\n" +
-                   QSysInfo::machineHostName().toUtf8() + "\n");
+        // The host as Qt's lock files name it: the computer name on Windows.
+#ifdef Q_OS_WIN
+        const QByteArray host = qgetenv("COMPUTERNAME");
+#else
+        const QByteArray host = QSysInfo::machineHostName().toUtf8();
+#endif
+        lock.write(QByteArray::number(deadPid == 0 ? 999999 : deadPid) + "\nscythorn\n" + host + "\n");
         lock.close();
         SingleInstance next;
         QVERIFY(!next.anotherCopyRunning(dir.path()));

@@ -11,6 +11,12 @@
 #include <QFileInfo>
 
 namespace {
+#ifdef Q_OS_WIN
+const QString kProgramName = QStringLiteral("scythorn.exe");
+#else
+const QString kProgramName = QStringLiteral("scythorn");
+#endif
+
 // The writer reports failures through the platform; the files here are written by the test
 // itself, so fn runs with a quiet stand-in installed when no test double is.
 template <typename F> void quietly(F fn) {
@@ -26,7 +32,7 @@ template <typename F> void quietly(F fn) {
 
 ProgramFolder::ProgramFolder(const QString& binary) {
     folder_ = dir_.path();
-    program_ = dir_.filePath(QStringLiteral("scythorn"));
+    program_ = dir_.filePath(kProgramName);
     ok_ = dir_.isValid() && QFile::copy(binary, program_) &&
           QFile::setPermissions(program_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
@@ -34,7 +40,7 @@ ProgramFolder::ProgramFolder(const QString& binary) {
 ProgramFolder::ProgramFolder(const QString& folder, InPlace) {
     dir_.remove();
     folder_ = folder;
-    program_ = folder + QStringLiteral("/scythorn");
+    program_ = folder + QLatin1Char('/') + kProgramName;
     ok_ = QFileInfo(program_).isExecutable();
 }
 

@@ -10,8 +10,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#ifndef Q_OS_WIN
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 namespace {
 using namespace DataFiles::format;
@@ -333,9 +335,15 @@ class TestDataFiles : public QObject {
     }
     void failedWriteKeepsOldFileAndSaysSo() {
         QFETCH(QString, how);
+#ifdef Q_OS_WIN
+        if (how == "short") {
+            QSKIP("Windows has no file size limit to cut a write short");
+        }
+#else
         if (how == "readonly" && ::geteuid() == 0) {
             QSKIP("root writes into read-only folders");
         }
+#endif
         const bool oldFile = how != "missing";
         QTemporaryDir local;
         QString path = local.filePath(QStringLiteral("Option.fda"));
@@ -347,6 +355,14 @@ class TestDataFiles : public QObject {
         Options options;
         options.language = Language::German;
         options.masterPassword = QStringLiteral("a long master password");
+#ifdef Q_OS_WIN
+        // Windows ignores a folder's read-only flag; a read-only file cannot be replaced.
+        if (how == "readonly") {
+            QFile::setPermissions(path, QFile::ReadOwner);
+        }
+        const bool written = DataFiles::writeOptions(path, options);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+#else
         rlimit saved{};
         ::getrlimit(RLIMIT_FSIZE, &saved);
         if (how == "readonly") {
@@ -361,6 +377,7 @@ class TestDataFiles : public QObject {
         const bool written = DataFiles::writeOptions(path, options);
         ::setrlimit(RLIMIT_FSIZE, &saved);
         QFile::setPermissions(local.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+#endif
         QVERIFY(!written);
         QCOMPARE(fake->messages.size(), 1);
         QCOMPARE(fake->messages[0].icon, MessageIcon::Critical);

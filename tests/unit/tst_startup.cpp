@@ -56,7 +56,7 @@ class TestStartup : public QObject {
     void firstStartInEmptyFolder() {
         Startup::run(dir->path(), recordingWindows());
         QCOMPARE(events, (QStringList{"firstRun Ops=1 Jobs=0", "splash Jobs=1", "main"}));
-        QCOMPARE(programState().programFolder, dir->path());
+        QCOMPARE(programState().programFolder, QDir::toNativeSeparators(dir->path()));
         QVERIFY(exists("Ops/Option.fda"));
         QCOMPARE(programState().options.language, Language::English);
         QCOMPARE(fake->instanceChecks, QStringList{dir->path()});
@@ -182,14 +182,19 @@ class TestStartup : public QObject {
                                             << "/opt/scythorn";
         QTest::newRow("root") << "/"
                               << "";
+#ifdef Q_OS_WIN
+        QTest::newRow("drive") << "C:/Tools/Scythorn"
+                               << "C:/Tools/Scythorn";
+#endif
     }
     void programFolder() {
         QFETCH(QString, dir);
         QFETCH(QString, expected);
-        QCOMPARE(Startup::programFolder(dir), expected);
+        // Shown and stored with the system's own separators (\ on Windows).
+        QCOMPARE(Startup::programFolder(dir), QDir::toNativeSeparators(expected));
         programState().programFolder = Startup::programFolder(dir);
         QVERIFY(!optionsFilePath().contains(QStringLiteral("//")));
-        QCOMPARE(optionsFilePath(), expected + "/Ops/Option.fda");
+        QCOMPARE(optionsFilePath(), QDir::toNativeSeparators(expected + "/Ops/Option.fda"));
     }
 };
 

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Cross-builds the program for 64-bit Windows and packs it:
+#   build/windows/scythorn-<version>-win64.zip
+# One folder with scythorn.exe, the Qt and C++ runtime DLLs, the plugins, Qt's German
+# translations, the icon and a short README. Qt itself is built once from Debian's source
+# (scripts/windows-qt.sh) and cached in ~/.cache/scythorn.
+# SCYTHORN_WINDOWS_TARGETS (default: scythorn) chooses what is built; test-windows.sh adds
+# the test programs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repo=$(pwd)
+SCYTHORN_WINDOWS=1 ./scripts/deps.sh
+
+started=$(date +%s)
+qt=$(./scripts/windows-qt.sh | tail -n1)
+qt_done=$(date +%s)
+
+build=${SCYTHORN_WINDOWS_BUILD_DIR:-build/windows}
+# Tests are configured too (built only when asked for), so test-windows.sh uses this build.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64.cmake" -DCMAKE_PREFIX_PATH="$qt" \
+  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+  -DSCYTHORN_BENCH=OFF -DSCYTHORN_TESTS=ON >"$build.configure.log" 2>&1 ||
+  { tail -n 40 "$build.configure.log" >&2; exit 1; }
+read -r -a targets <<<"${SCYTHORN_WINDOWS_TARGETS:-scythorn}"
+nice -n 10 cmake --build "$build" -j"${SCYTHORN_JOBS:-2}" --target "${targets[@]}"
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+name=scythorn-$version-win64
+stage=$build/package/$name
+rm -rf "$build/package"
+mkdir -p "$stage"
+
+# The DLLs the program and its plugins load, from Qt's build and from the cross compiler's
+# runtime (posix thread model).
+gcc_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
+runtime_dirs=("$qt/bin" "$gcc_runtime" /usr/x86_64-w64-mingw32/lib)
+cp "$build/src/app/scythorn.exe" "$stage/"
+for plugin in platforms/qwindows.dll platforms/qoffscreen.dll styles/qwindowsvistastyle.dll \
+  imageformats/qgif.dll imageformats/qico.dll; do
+  mkdir -p "$stage/$(dirname "$plugin")"
+  cp "$qt/plugins/$plugin" "$stage/$plugin"
+done
+# Every DLL that any copied file imports, followed until nothing new turns up; Windows'
+# own DLLs are not found in the folders above and are left to the system.
+todo=("$stage/scythorn.exe" "$stage"/*/*.dll)
+while [ ${#todo[@]} -gt 0 ]; do
+  file=${todo[0]}
+  todo=("${todo[@]:1}")
+  while read -r dll; do
+    [ -f "$stage/$dll" ] && continue
+    found=""
+    for d in "${runtime_dirs[@]}"; do
+      if [ -f "$d/$dll" ]; then found="$d/$dll"; break; fi
+    done
+    [ -n "$found" ] || continue
+    cp "$found" "$stage/$dll"
+    todo+=("$stage/$dll")
+  done < <(x86_64-w64-mingw32-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p')
+done
+[ -f "$stage/Qt6Core.dll" ] || { echo "windows: Qt6Core.dll not found" >&2; exit 1; }
+x86_64-w64-mingw32-strip --strip-unneeded "$stage"/*.exe "$stage"/*.dll "$stage"/*/*.dll
+
+mkdir -p "$stage/translations"
+cp /usr/share/qt6/translations/qtbase_de.qm "$stage/translations/"
+cp src/resources/scythorn.ico "$stage/"
+# Qt finds its plugins beside the program; qt.conf says where the translations are.
+printf '[Paths]\nPrefix = .\nPlugins = .\nTranslations = translations\n' >"$stage/qt.conf"
+sed "s/@VERSION@/$version/" packaging/windows/README.txt | sed 's/$/\r/' >"$stage/README.txt"
+
+rm -f "$build/$name.zip"
+(cd "$build/package" && zip -qr -9 "../$name.zip" "$name")
+echo "windows: $build/$name.zip ($(du -k "$build/$name.zip" | cut -f1) KiB;" \
+  "Qt $((qt_done - started)) s, program and package $(($(date +%s) - qt_done)) s)"
