@@ -13,7 +13,7 @@ suites=(
   tst_job_editor tst_job_editor_folder tst_job_editor_saving
   tst_options_dialog tst_password_dialog tst_preview_dialog
   tst_splash_window tst_first_run_dialog tst_startup_routines tst_single_instance
-  tst_session
+  tst_session tst_history_dialog
   tst_scheduled_run tst_second_copy tst_unattended
 )
 # SCYTHORN_WINDOWS_SUITES="tst_a tst_b" runs only those (while working on them).
