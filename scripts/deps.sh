@@ -10,6 +10,7 @@ packages=(
   xvfb xauth
   openbox xdotool imagemagick x11-utils python3
   libbenchmark-dev
+  clang libclang-rt-14-dev
 )
 # Cross build of the engine for Windows, tested under Wine (only with SCYTHORN_WINE != 0).
 if [ "${SCYTHORN_WINE:-1}" != "0" ]; then

@@ -6,6 +6,7 @@
 #include "ui/main/ProgramStart.h"
 
 #include <QApplication>
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -38,6 +39,10 @@ int runWithoutWindow(int argc, char* argv[], const CommandLine::Command& command
 } // namespace
 
 int main(int argc, char* argv[]) {
+#ifdef SIGXFSZ
+    // A write beyond the file-size limit is a failed save, reported as such, not a kill.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     // Read first: a misspelt option must never start a run.
     const CommandLine::Command command = CommandLine::parse(argumentsOf(argc, argv));
     switch (command.action) {

@@ -29,7 +29,7 @@ bool jobFilesFor(int job, QStringList* files) {
         Startup::reportNotSetUp(programState().programFolder);
         return false;
     }
-    for (const QString& file : JobList::listFiles(jobsFolder())) {
+    for (const QString& file : JobList::jobFileNames(jobsFolder())) {
         if (job == 0 || JobRunner::jobNumber(file) == job) {
             files->append(file);
         }

@@ -4,12 +4,18 @@
 #include "core/Platform.h"
 #include "engine/Engine.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <optional>
 
 namespace {
+
+using DataFiles::Damage;
+using DataFiles::kMaxFileSize;
+using DataFiles::Read;
 
 QString withoutTrailingBlanks(const QString& text) {
     qsizetype n = text.size();
@@ -91,19 +97,34 @@ QString scrambled(const QString& text, bool encode, int key) {
 }
 
 // The lines of the data file at path; nothing when no ordinary, visible file is there.
-std::optional<QStringList> readLines(const QString& path) {
+// A link is judged as itself (lstat), so it is never followed.
+Read<QStringList> readLines(const QString& path) {
     if (path.isEmpty()) {
-        return std::nullopt;
+        return {std::nullopt, Damage::Absent};
     }
     const QFileInfo info(path);
+    if (info.isSymLink()) {
+        return {std::nullopt, Damage::Link};
+    }
     if (!info.isFile() || info.isHidden()) {
-        return std::nullopt;
+        return {std::nullopt, Damage::Absent};
+    }
+    if (info.size() > kMaxFileSize) {
+        return {std::nullopt, Damage::TooLarge};
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
+        return {std::nullopt, Damage::Unreadable};
     }
-    return splitLines(file.readAll());
+    // Read one byte past the bound: a file that grew since it was measured is still caught.
+    const QByteArray bytes = file.read(kMaxFileSize + 1);
+    if (bytes.size() > kMaxFileSize) {
+        return {std::nullopt, Damage::TooLarge};
+    }
+    if (file.error() != QFileDevice::NoError) {
+        return {std::nullopt, Damage::Unreadable};
+    }
+    return {splitLines(bytes), Damage::None};
 }
 
 // Writes lines up to the first empty one, each followed by CR LF.
@@ -115,6 +136,13 @@ bool writeLines(const QString& path, const QStringList& lines) {
         }
         bytes += CodePage1252::encode(line);
         bytes += "\r\n";
+    }
+    // QSaveFile would write through a link to the file it points to.
+    if (QFileInfo(path).isSymLink()) {
+        platform().messageBox(MessageIcon::Critical, QStringLiteral("Fehler beim Speichern."),
+                              QStringLiteral("%1 is a symbolic link; it is not written through.")
+                                  .arg(QDir::toNativeSeparators(path)));
+        return false;
     }
     // Written beside the old file and renamed over it: a failed save leaves the old file whole.
     // Unbuffered, so a short write (disk full) is seen here: a buffered QSaveFile would
@@ -157,45 +185,75 @@ QString unscramble(const QString& line, int key) {
 }
 } // namespace format
 
+const char* damageText(Damage damage) {
+    switch (damage) {
+    case Damage::None:
+        break;
+    case Damage::Absent:
+        return "not there";
+    case Damage::Link:
+        return "a symbolic link, not followed";
+    case Damage::TooLarge:
+        return "larger than any data file (64 KiB), damaged";
+    case Damage::Unreadable:
+        return "cannot be read";
+    }
+    return "";
+}
+
 // A line that is missing or unreadable leaves the option at its first-start value, so a
 // damaged file never stops the program; a missing language stays "neither language".
-std::optional<Options> readOptions(const QString& path) {
-    const std::optional<QStringList> lines = readLines(path);
-    if (!lines) {
-        return std::nullopt;
+Read<Options> readOptionsFile(const QString& path) {
+    const Read<QStringList> read = readLines(path);
+    if (!read.value) {
+        return {std::nullopt, read.damage};
     }
+    const QStringList* lines = &*read.value;
     Options options;
     const std::optional<int> language = toInt32(lineAt(*lines, 0));
     const std::optional<int> counter = toInt32(lineAt(*lines, 1));
     const std::optional<int> countdown = toInt32(lineAt(*lines, 2));
     options.language = languageFromCode(language.value_or(0));
     options.jobCounter = counter.value_or(1);
-    // A negative countdown would never reach 0 and the scheduled run would never happen.
-    options.countdownSeconds = (countdown && *countdown >= 0) ? *countdown : 10;
+    // A negative countdown would never reach 0 and the scheduled run would never happen; a
+    // huge one would wait for years. The options window offers up to 59 seconds.
+    options.countdownSeconds =
+        (countdown && *countdown >= 0) ? std::min(*countdown, kMaxCountdownSeconds) : 10;
     options.reserved = toFlag(lineAt(*lines, 3)).value_or(false);
     // An empty password is never stored: an empty line means none is set.
     const QString master = format::unscramble(lineAt(*lines, 4), format::kMasterPasswordKey);
     if (!master.isEmpty() && master != kNoMasterPassword) {
         options.masterPassword = master;
     }
-    return options;
+    return {options, Damage::None};
 }
 
-std::optional<Job> readJob(const QString& path) {
-    const std::optional<QStringList> lines = readLines(path);
-    if (!lines) {
-        return std::nullopt;
+Read<Job> readJobFile(const QString& path) {
+    const Read<QStringList> read = readLines(path);
+    if (!read.value) {
+        return {std::nullopt, read.damage};
     }
+    const QStringList* lines = &*read.value;
     Job job;
     job.name = format::unscramble(lineAt(*lines, 0), format::kJobNameKey);
     job.folder = format::unscramble(lineAt(*lines, 1), format::kJobFolderKey);
-    // Read as the deletion engine reads it: the leading number, blanks before it allowed.
-    job.hours = engine::thresholdFromText(lineAt(*lines, 2).toStdString());
+    // Read as the deletion engine reads it: the leading number, blanks before it allowed. One
+    // the engine would not run with (a NUL in the line, say) reads as 0 so no run takes it.
+    const std::string threshold = lineAt(*lines, 2).toStdString();
+    job.hours = engine::thresholdUsable(threshold) ? engine::thresholdFromText(threshold) : 0;
     const QString password = format::unscramble(lineAt(*lines, 3), format::kJobPasswordKey);
     if (password != kNoJobPassword) {
         job.password = password; // a missing line guards the job with an empty password
     }
-    return job;
+    return {job, Damage::None};
+}
+
+std::optional<Options> readOptions(const QString& path) {
+    return readOptionsFile(path).value;
+}
+
+std::optional<Job> readJob(const QString& path) {
+    return readJobFile(path).value;
 }
 
 bool writeOptions(const QString& path, const Options& options) {

@@ -11,13 +11,37 @@
 
 namespace DataFiles {
 
-// Reads a data file; nothing when no ordinary, visible file is there. A damaged file still
-// reads: a missing or unreadable line leaves that value at its first-start value.
+// No real data file comes near this size; a larger one is damaged and not read at all.
+constexpr qint64 kMaxFileSize = 64 * 1024;
+
+// Why a data file gave nothing.
+enum class Damage {
+    None,
+    Absent,     // no ordinary, visible file there
+    Link,       // a symbolic link: never followed, it could lead anywhere
+    TooLarge,   // larger than kMaxFileSize
+    Unreadable, // there, but it cannot be opened or read
+};
+// A short English description, for the standard error stream.
+const char* damageText(Damage damage);
+
+template <typename T> struct Read {
+    std::optional<T> value;
+    Damage damage = Damage::None;
+};
+
+// Reads a data file; nothing when no ordinary, visible file is there (damage says why). A
+// damaged file still reads: a missing or unreadable line leaves that value at its
+// first-start value. A job whose threshold is unusable (see engine::thresholdUsable) reads
+// with hours 0, which no run accepts.
+Read<Options> readOptionsFile(const QString& path);
+Read<Job> readJobFile(const QString& path);
 std::optional<Options> readOptions(const QString& path);
 std::optional<Job> readJob(const QString& path);
 
 // Writes a data file, replacing it atomically. A failure is shown to the user (title
 // "Fehler beim Speichern.") and the previous file stays as it was; returns false then.
+// A symbolic link in the file's place is refused, never written through.
 bool writeOptions(const QString& path, const Options& options);
 bool writeJob(const QString& path, const Job& job);
 

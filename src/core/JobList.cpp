@@ -6,12 +6,16 @@
 #include "core/Twips.h"
 #include "engine/Engine.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHash>
 #include <cmath>
 #include <memory>
 
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace JobList {
@@ -182,6 +186,32 @@ QStringList listFiles(const QString& folder) {
     return names;
 }
 
+bool isJobFileName(const QString& name) {
+    static const QRegularExpression pattern(QStringLiteral("^Job[0-9]{1,10}\\.svd$"));
+    return pattern.match(name).hasMatch();
+}
+
+QStringList jobFileNames(const QString& folder) {
+    QStringList names = listFiles(folder);
+    names.removeIf([](const QString& name) { return !isJobFileName(name); });
+    return names;
+}
+
+QStringList removeStaleSaves(const QString& folder) {
+    // QSaveFile's temporary name: the file's name, a dot and six characters.
+    static const QRegularExpression pattern(
+        QStringLiteral("^(Job[0-9]{1,10}\\.svd|Option\\.fda)\\.[A-Za-z0-9]{6}$"));
+    QStringList removed;
+    const QDir dir(folder);
+    for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!entry.isSymLink() && pattern.match(entry.fileName()).hasMatch() &&
+            QFile::remove(entry.filePath())) {
+            removed.append(entry.fileName());
+        }
+    }
+    return removed;
+}
+
 std::optional<Job> readJob(const QString& fileName) {
     return DataFiles::readJob(jobFilePath(fileName));
 }
@@ -225,7 +255,7 @@ QString folderColumn(const QString& folder, const TextMeasure& measure) {
 
 QString composeLine(const Job& job, Language language, const TextMeasure& measure) {
     QString line = padName(job.name, measure) + QStringLiteral("....") + folderColumn(job.folder, measure);
-    const QString hours = QString::number(job.hours);
+    const QString hours = job.hours > 0 ? QString::number(job.hours) : QStringLiteral("?");
     const bool one = job.hours == 1;
     const bool safe = job.password.has_value();
     if (language == Language::German) {
@@ -272,18 +302,23 @@ void sortByJobNumber(QStringList& files) {
     });
 }
 
+QString damagedLine(const QString& fileName, const TextMeasure& measure) {
+    return padName(fileName, measure) + QStringLiteral("....?");
+}
+
 Reload reload(Language language, const TextMeasure& measure) {
     Reload result;
-    QStringList files = listFiles(jobsFolder());
+    QStringList files = jobFileNames(jobsFolder());
     sortByJobNumber(files);
     for (const QString& file : files) {
-        const std::optional<Job> job = readJob(file);
-        if (!job) {
+        const DataFiles::Read<Job> read = DataFiles::readJobFile(jobFilePath(file));
+        if (read.damage == DataFiles::Damage::Absent) {
             continue;
         }
         result.files.append(file);
-        result.lines.append(composeLine(*job, language, measure));
-        result.jobs.append(*job);
+        result.lines.append(read.value ? composeLine(*read.value, language, measure)
+                                       : damagedLine(file, measure));
+        result.jobs.append(read.value.value_or(Job()));
     }
     return result;
 }

@@ -21,6 +21,16 @@ TextMeasure measureIn(const QFont& font);
 // folders, links, hidden or read-only files).
 QStringList listFiles(const QString& folder);
 
+// True for the name of a job file: "Job", decimal digits, ".svd" (as the editor names them).
+// Anything else in Jobs, such as a save's temporary file left by a crash, is no job.
+bool isJobFileName(const QString& name);
+// The job files in folder: listFiles narrowed to job file names.
+QStringList jobFileNames(const QString& folder);
+
+// Saves write a temporary file beside the data file ("Job1.svd.a1B2c3") and rename it; one
+// left by a killed save is removed here. Returns the names removed.
+QStringList removeStaleSaves(const QString& folder);
+
 // The job in the job file fileName (a bare name in Jobs); nothing when it is not there.
 std::optional<Job> readJob(const QString& fileName);
 
@@ -34,8 +44,12 @@ QString joinWithGap(const QString& head, const QString& tail, const TextMeasure&
 // blanks); a longer one cut to the shortest beginning of at least 2990 twips, then "...".
 QString folderColumn(const QString& folder, const TextMeasure& measure);
 
-// The list line of job in language; name and folder only when the language is unset.
+// The list line of job in language; name and folder only when the language is unset. A job
+// without a usable threshold (hours below 1) shows "?" for the hours: it will not run.
 QString composeLine(const Job& job, Language language, const TextMeasure& measure);
+// The list line of a job file that cannot be read (a link, too large, unreadable): its file
+// name and "?".
+QString damagedLine(const QString& fileName, const TextMeasure& measure);
 
 // Job files in the order of their numbers (Job2.svd before Job10.svd) on every system;
 // other names after them, by name.
@@ -43,7 +57,8 @@ void sortByJobNumber(QStringList& files);
 
 // The job list reload (listing and reading), in job number order: files[i] is the job file
 // of lines[i] and jobs[i]. A file that vanished between listing and reading is left out of
-// all three, so they stay aligned.
+// all three, so they stay aligned; one that cannot be read stays, with its damagedLine and
+// an empty job, so a run reports it.
 struct Reload {
     QStringList files;
     QStringList lines;

@@ -1,10 +1,13 @@
 #include "core/JobRunner.h"
 
+#include "core/DataFiles.h"
 #include "core/EngineStrings.h"
 #include "core/Platform.h"
 #include "core/ProgramState.h"
 #include "core/RunRecord.h"
 
+#include <QDir>
+#include <cstdio>
 #include <string>
 
 namespace JobRunner {
@@ -45,6 +48,25 @@ int jobNumber(const QString& fileName) {
     bool ok = false;
     const int n = fileName.mid(3, fileName.size() - 7).toInt(&ok);
     return ok && n > 0 ? n : 0;
+}
+
+engine::JobReport runFile(const QString& fileName, RunRecord& record) {
+    const QString path = jobFilePath(fileName);
+    const DataFiles::Read<Job> read = DataFiles::readJobFile(path);
+    if (read.value) {
+        return run(*read.value, record, jobNumber(fileName));
+    }
+    engine::RunOptions options;
+    record.beginJob(jobNumber(fileName), Job(), options);
+    engine::JobReport report;
+    report.skipped = true;
+    report.skipReason = engine::SkipReason::DamagedJobFile;
+    report.skipDetail = DataFiles::damageText(read.damage);
+    std::fprintf(stderr, "scythorn: job skipped: \"%s\": %s: %s\n",
+                 qPrintable(QDir::toNativeSeparators(path)), engine::skipReasonText(report.skipReason),
+                 report.skipDetail.c_str());
+    record.endJob(report);
+    return report;
 }
 
 } // namespace JobRunner

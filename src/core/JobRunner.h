@@ -22,6 +22,11 @@ engine::JobReport run(const Job& job, RunRecord& record, int number);
 // N of "JobN.svd"; 0 for any other name.
 int jobNumber(const QString& fileName);
 
+// Runs the job in the job file fileName (a bare name in Jobs) and writes what went into
+// record. A file that cannot be read (a link, too large, unreadable, gone) is skipped with
+// SkipReason::DamagedJobFile and a line on the standard error stream.
+engine::JobReport runFile(const QString& fileName, RunRecord& record);
+
 // True when the run left something undone: the job was skipped or a file failed.
 inline bool hadFailures(const engine::JobReport& report) {
     return report.skipped || report.failed > 0;

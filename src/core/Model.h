@@ -18,16 +18,19 @@ Language languageFromCode(int code);
 struct Job {
     QString name;
     QString folder;
-    int hours = 0; // 1 to 48 as the editor stores it; 0 when the file holds no number
+    int hours = 0; // 1 to 48 as the editor stores it; 0 when the file holds no usable number
     std::optional<QString> password;
 
     bool operator==(const Job&) const = default;
 };
 
+// The longest countdown; a larger stored one counts as this.
+constexpr int kMaxCountdownSeconds = 59;
+
 struct Options {
     Language language = Language::Unset;
     int jobCounter = 1;        // number of the next job file
-    int countdownSeconds = 10; // before the scheduled run starts
+    int countdownSeconds = 10; // before the scheduled run starts, 0 to kMaxCountdownSeconds
     bool reserved = false;     // the fourth line: kept as read, never consulted
     std::optional<QString> masterPassword;
 

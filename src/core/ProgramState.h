@@ -14,6 +14,9 @@ inline QString versionCaption() {
 struct ProgramState {
     Options options;
     QString programFolder; // no trailing separator
+    // Job files start-up found but no run can use (a link, a name that is not valid text):
+    // the scheduled run ends with status 1 for them.
+    int unusableJobFiles = 0;
 };
 
 ProgramState& programState();

@@ -1,13 +1,17 @@
 #include "core/Startup.h"
 
 #include "core/DataFiles.h"
+#include "core/EngineStrings.h"
 #include "core/JobList.h"
 #include "core/Platform.h"
 #include "core/ProgramState.h"
 #include "core/SystemTools.h"
 #include "core/Unattended.h"
+#include "engine/Engine.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <cstdio>
 
 namespace Startup {
@@ -28,12 +32,71 @@ void reportNotSetUp(const QString& programDir) {
         qPrintable(QDir::toNativeSeparators(programDir.isEmpty() ? QStringLiteral("/") : programDir)));
 }
 
+namespace {
+
+// Says what in the job folder is not a job, so that nothing there is ignored unseen. Returns
+// how many of them were meant as job files but cannot be run: job file names that are links
+// or not ordinary files, and files whose names are not valid text (Qt's own listing leaves
+// those out, so the engine's listing of bytes finds them).
+int reportStrayEntries(const QString& jobs) {
+    int unusable = 0;
+    const auto report = [&jobs](const QString& name, const char* why) {
+        std::fprintf(stderr, "Scythorn: %s ignored: %s.\n",
+                     qPrintable(QDir::toNativeSeparators(jobs + QLatin1Char('/') + name)), why);
+    };
+    const QStringList listed = JobList::jobFileNames(jobs);
+    for (const std::string& bytes : engine::listOrdinaryFiles(EngineStrings::fromQString(jobs))) {
+        const QString name = EngineStrings::toQString(bytes);
+        if (EngineStrings::fromQString(name) != bytes) {
+            report(name, "a name that is not valid text");
+            ++unusable;
+        }
+    }
+    const QDir dir(jobs);
+    for (const QFileInfo& entry :
+         dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString name = entry.fileName();
+        if (listed.contains(name)) {
+            continue;
+        }
+        if (!JobList::isJobFileName(name)) {
+            report(name, "not a job file name");
+        } else {
+            report(name, entry.isSymLink() ? "a symbolic link, not followed"
+                                           : "not an ordinary file (a folder, hidden or read-only)");
+            ++unusable;
+        }
+    }
+    return unusable;
+}
+
+} // namespace
+
+void refuse(const QString& text, bool noDisplay) {
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+    if (!noDisplay) {
+        platform().messageBox(MessageIcon::Critical, QStringLiteral("Scythorn"), text);
+    }
+    platform().endProgram(1);
+}
+
 void run(const QString& programDir, const Windows& windows) {
+    // A folder whose name is not valid text in the system's encoding decodes to a name that
+    // leads nowhere; its data would land in some other folder.
+    if (!QFileInfo(programDir).isDir()) {
+        refuse(
+            QStringLiteral("Scythorn: the program's folder \"%1\" cannot be used: not found under that name "
+                           "or not accessible. If its name is not valid text here, move the program to a "
+                           "folder with a plain name.")
+                .arg(QDir::toNativeSeparators(programDir)),
+            windows.noDisplay);
+    }
     // Nobody can choose the language: end before anything is written, the lock included.
     const QChar separator = QDir::separator();
     const QString storedOptions = programFolder(programDir) + separator + QStringLiteral("Ops") + separator +
                                   QStringLiteral("Option.fda");
-    if (!SystemTools::pathExists(storedOptions) && (windows.noDisplay || windows.invisible)) {
+    if (!SystemTools::pathExists(storedOptions) && !QFileInfo(storedOptions).isSymLink() &&
+        (windows.noDisplay || windows.invisible)) {
         reportNotSetUp(programDir);
         platform().endProgram(kExitNotSetUp);
     }
@@ -50,23 +113,52 @@ void run(const QString& programDir, const Windows& windows) {
     ProgramState& state = programState();
     state.programFolder = programFolder(programDir);
 
+    // Leftovers of saves that were killed half-way: never data, never a job.
+    JobList::removeStaleSaves(dataPath(QStringLiteral("Ops")));
+    JobList::removeStaleSaves(jobsFolder());
+
     const QString options = optionsFilePath();
-    const bool firstStart = !SystemTools::pathExists(options);
+    // A link counts as there (even one that leads nowhere): it is not a first start.
+    const bool firstStart = !SystemTools::pathExists(options) && !QFileInfo(options).isSymLink();
     if (firstStart) {
         SystemTools::makePath(dataPath(QStringLiteral("Ops")));
         if (windows.firstRun) {
             windows.firstRun();
         }
-    } else if (const std::optional<Options> read = DataFiles::readOptions(options)) {
-        state.options = *read;
+    } else {
+        const DataFiles::Read<Options> read = DataFiles::readOptionsFile(options);
+        if (read.value) {
+            state.options = *read.value;
+        } else if (read.damage == DataFiles::Damage::TooLarge) {
+            refuse(QStringLiteral("Scythorn: the options file %1 is %2. Delete it and start the program on a "
+                                  "desktop to choose the options again.")
+                       .arg(QDir::toNativeSeparators(options),
+                            QString::fromLatin1(DataFiles::damageText(read.damage))),
+                   windows.noDisplay);
+        } else if (read.damage != DataFiles::Damage::Absent) {
+            // The first-start values serve: the program still runs its jobs.
+            std::fprintf(stderr, "Scythorn: the options file %s is %s; the first-start options apply.\n",
+                         qPrintable(QDir::toNativeSeparators(options)), DataFiles::damageText(read.damage));
+        }
     }
 
     const QString jobs = jobsFolder();
     if (!SystemTools::pathExists(jobs)) {
         SystemTools::makePath(jobs);
     }
+    const QFileInfo jobsInfo(jobs);
+    if (!jobsInfo.isDir() || !jobsInfo.isReadable() || !jobsInfo.isExecutable()) {
+        refuse(QStringLiteral("Scythorn: the job folder %1 cannot be read; no job can run.")
+                   .arg(QDir::toNativeSeparators(jobs)),
+               windows.noDisplay);
+    }
+    state.unusableJobFiles = reportStrayEntries(jobs);
 
-    if (windows.noDisplay && JobList::listFiles(jobs).isEmpty()) {
+    if (windows.noDisplay && JobList::jobFileNames(jobs).isEmpty()) {
+        if (state.unusableJobFiles > 0) {
+            std::fprintf(stderr, "Scythorn: no job in %s can run.\n", qPrintable(jobs));
+            platform().endProgram(1);
+        }
         if (Unattended::verbose()) {
             std::fprintf(stdout, "Scythorn: no job stored in %s; nothing to do.\n", qPrintable(jobs));
         }

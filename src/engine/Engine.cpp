@@ -384,6 +384,8 @@ const char* skipReasonText(SkipReason reason) {
         return "the threshold is not a whole number of hours from 1 up";
     case SkipReason::UnsafePath:
         return "the way to the folder passes through another account's folder or link";
+    case SkipReason::DamagedJobFile:
+        return "the job file cannot be read";
     }
     return "";
 }

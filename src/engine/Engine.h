@@ -150,6 +150,8 @@ enum class SkipReason {
     BadThreshold, // the threshold text is not usable (see thresholdUsable)
     UnsafePath,   // POSIX: on the way to the folder, a folder or link of one account leads into
                   // an entry of another, so that account could redirect the run
+    // Never from runJob: the program could not read the job file itself.
+    DamagedJobFile,
 };
 
 struct Failure {

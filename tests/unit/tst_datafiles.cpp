@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
@@ -284,6 +285,13 @@ class TestDataFiles : public QObject {
                                      << "FRESH";
         QTest::newRow("empty password line")
             << QByteArray("1\r\n2\r\n3\r\nFalse\r\n\r\n") << 1 << 2 << 3 << false << "FRESH";
+        // The longest countdown the options window offers; a larger one would wait for years.
+        QTest::newRow("countdown 59")
+            << QByteArray("1\r\n2\r\n59\r\nFalse\r\n[OXNU\r\n") << 1 << 2 << 59 << false << "FRESH";
+        QTest::newRow("countdown 60")
+            << QByteArray("1\r\n2\r\n60\r\nFalse\r\n[OXNU\r\n") << 1 << 2 << 59 << false << "FRESH";
+        QTest::newRow("countdown largest number")
+            << QByteArray("1\r\n2\r\n2147483647\r\nFalse\r\n[OXNU\r\n") << 1 << 2 << 59 << false << "FRESH";
     }
     void readOptions() {
         QFETCH(QByteArray, bytes);
@@ -309,6 +317,102 @@ class TestDataFiles : public QObject {
         QCOMPARE(job->hours, 0);
         // No password line is not "no password": the job asks for an empty one.
         QCOMPARE(job->password, std::optional<QString>(QString()));
+    }
+
+    // The threshold as runs use it: a line the engine would not run with reads as 0.
+    void threshold_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<int>("hours");
+        QTest::newRow("24") << QByteArray("24") << 24;
+        QTest::newRow("1") << QByteArray("1") << 1;
+        QTest::newRow("above 48 stays") << QByteArray("49") << 49;
+        QTest::newRow("leading blanks and zero") << QByteArray(" 024") << 24;
+        QTest::newRow("zero") << QByteArray("0") << 0;
+        QTest::newRow("negative") << QByteArray("-3") << 0;
+        QTest::newRow("not a number") << QByteArray("abc") << 0;
+        QTest::newRow("empty") << QByteArray("") << 0;
+        QTest::newRow("NUL after the number") << QByteArray("12\0", 3) << 0;
+        QTest::newRow("NUL alone") << QByteArray("\0", 1) << 0;
+    }
+    void threshold() {
+        QFETCH(QByteArray, line);
+        const QString path = dir.filePath(QStringLiteral("threshold.svd"));
+        writeBytes(path, scrambled("n", kJobNameKey) + "\r\n" + scrambled("/f", kJobFolderKey) + "\r\n" +
+                             line + "\r\n" + scrambled("ZeroPw", kJobPasswordKey) + "\r\n");
+        const std::optional<Job> job = DataFiles::readJob(path);
+        QVERIFY(job);
+        QTEST(job->hours, "hours");
+        QCOMPARE(job->folder, QStringLiteral("/f"));
+    }
+
+    // Data files that are links, far too large or unreadable give nothing, and say why.
+    void damagedFileReadsNothing_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("damage");
+        QTest::newRow("link to a good file") << "link" << int(DataFiles::Damage::Link);
+        QTest::newRow("link to nowhere") << "dangling" << int(DataFiles::Damage::Link);
+        QTest::newRow("one byte over 64 KiB") << "large" << int(DataFiles::Damage::TooLarge);
+        QTest::newRow("unreadable") << "unreadable" << int(DataFiles::Damage::Unreadable);
+        QTest::newRow("exactly 64 KiB reads") << "bound" << int(DataFiles::Damage::None);
+    }
+    void damagedFileReadsNothing() {
+        QFETCH(QString, how);
+        QFETCH(int, damage);
+        if (how == "unreadable" && ::geteuid() == 0) {
+            QSKIP("root reads files of mode 000");
+        }
+        QTemporaryDir local;
+        const QString good = local.filePath(QStringLiteral("good"));
+        const QByteArray goodBytes = "2\r\n3\r\n4\r\nFalse\r\n[OXNU\r\n";
+        writeBytes(good, goodBytes);
+        const QString path = local.filePath(QStringLiteral("data"));
+        if (how == "link") {
+            QVERIFY(QFile::link(good, path));
+        } else if (how == "dangling") {
+            QVERIFY(QFile::link(local.filePath(QStringLiteral("nowhere")), path));
+        } else if (how == "large" || how == "bound") {
+            const qint64 size = DataFiles::kMaxFileSize + (how == "large" ? 1 : 0);
+            writeBytes(path, goodBytes + QByteArray(size - goodBytes.size(), ' '));
+        } else {
+            writeBytes(path, goodBytes);
+            QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+        }
+        const DataFiles::Read<Options> options = DataFiles::readOptionsFile(path);
+        const DataFiles::Read<Job> job = DataFiles::readJobFile(path);
+        QCOMPARE(int(options.damage), damage);
+        QCOMPARE(int(job.damage), damage);
+        QCOMPARE(options.value.has_value(), damage == int(DataFiles::Damage::None));
+        QCOMPARE(job.value.has_value(), damage == int(DataFiles::Damage::None));
+        if (options.value) {
+            QCOMPARE(options.value->countdownSeconds, 4);
+        }
+    }
+
+    // A link in a data file's place is refused: the file it leads to stays as it was.
+    void writeRefusesLink_data() {
+        QTest::addColumn<bool>("dangling");
+        QTest::newRow("link to a file") << false;
+        QTest::newRow("link to nowhere") << true;
+    }
+    void writeRefusesLink() {
+        QFETCH(bool, dangling);
+        QTemporaryDir local;
+        const QString victim = local.filePath(QStringLiteral("victim"));
+        if (!dangling) {
+            writeBytes(victim, "precious\n");
+        }
+        const QString path = local.filePath(QStringLiteral("Job1.svd"));
+        QVERIFY(QFile::link(victim, path));
+        QVERIFY(!DataFiles::writeJob(path, Job{QStringLiteral("n"), QStringLiteral("/f"), 3, std::nullopt}));
+        QVERIFY(!DataFiles::writeOptions(path, Options{}));
+        QCOMPARE(fake->messages.size(), 2);
+        for (const auto& m : fake->messages) {
+            QCOMPARE(m.icon, MessageIcon::Critical);
+            QCOMPARE(m.title, QStringLiteral("Fehler beim Speichern."));
+            QVERIFY2(m.text.contains(QStringLiteral("symbolic link")), qPrintable(m.text));
+        }
+        QCOMPARE(readBytes(victim), dangling ? QByteArray("<missing>") : QByteArray("precious\n"));
+        QVERIFY(QFileInfo(path).isSymLink());
     }
 
     void missingOrHiddenFileReadsNothing_data() {

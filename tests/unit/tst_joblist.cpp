@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QTemporaryDir>
 #include <QTest>
@@ -176,6 +177,13 @@ class TestJobList : public QObject {
         QTest::newRow("sentinel is case-sensitive") << 1 << "3"
                                                     << "zeropw"
                                                     << "3 Stunden; Geschützt";
+        // An unusable threshold (the file holds 0, "abc", ...): the hours read "?".
+        QTest::newRow("de no usable threshold") << 1 << "0"
+                                                << "ZeroPw"
+                                                << "? Stunden; ungeschützt";
+        QTest::newRow("en no usable threshold") << 2 << "0"
+                                                << "x"
+                                                << "? hours; Safety";
         QTest::newRow("other language: no tail") << 0 << "5"
                                                  << "ZeroPw"
                                                  << "";
@@ -228,7 +236,7 @@ class TestJobList : public QObject {
         const QString jobs = dir->filePath(QStringLiteral("Jobs"));
         writeJob(jobs + "/Job1.svd", "First", "/tmp/a", 1);
         writeJob(jobs + "/Job2.svd", "Second", "/tmp/b", 5, QStringLiteral("secret"));
-        QFile shortFile(jobs + "/notes.txt");
+        QFile shortFile(jobs + "/Job4.svd");
         QVERIFY(shortFile.open(QIODevice::WriteOnly));
         shortFile.write(DataFiles::format::scramble("Short", DataFiles::format::kJobNameKey).toLatin1() +
                         "\r\n");
@@ -244,14 +252,81 @@ class TestJobList : public QObject {
         QCOMPARE(r.lines.size(), 3);
         QStringList sorted = r.files;
         sorted.sort();
-        QCOMPARE(sorted, (QStringList{"Job1.svd", "Job2.svd", "notes.txt"}));
+        QCOMPARE(sorted, (QStringList{"Job1.svd", "Job2.svd", "Job4.svd"}));
         for (int i = 0; i < r.files.size(); ++i) {
             const std::optional<Job> job = JobList::readJob(r.files[i]);
             QVERIFY(job);
             QCOMPARE(r.lines[i], JobList::composeLine(*job, Language::English, kKnown));
         }
-        const int shortIndex = r.files.indexOf("notes.txt");
+        const int shortIndex = r.files.indexOf("Job4.svd");
         QVERIFY(r.lines[shortIndex].startsWith("Short"));
+    }
+
+    void jobFileNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("job");
+        QTest::newRow("first") << "Job1.svd" << true;
+        QTest::newRow("large number") << "Job2147483647.svd" << true;
+        QTest::newRow("leading zero") << "Job01.svd" << true;
+        QTest::newRow("killed save's temporary file") << "Job1.svd.aB3dE9" << false;
+        QTest::newRow("no number") << "Job.svd" << false;
+        QTest::newRow("negative") << "Job-1.svd" << false;
+        QTest::newRow("letters") << "Jobx.svd" << false;
+        QTest::newRow("other case") << "job1.svd" << false;
+        QTest::newRow("other ending") << "Job1.txt" << false;
+        QTest::newRow("notes") << "notes.txt" << false;
+        QTest::newRow("number too long") << "Job12345678901.svd" << false;
+    }
+    void jobFileNames() {
+        QFETCH(QString, name);
+        QFETCH(bool, job);
+        const QString jobs = dir->filePath(QStringLiteral("Jobs"));
+        writeJob(jobs + "/" + name, "A job", "/tmp/a", 3);
+        QCOMPARE(JobList::jobFileNames(jobs), job ? QStringList{name} : QStringList{});
+        QCOMPARE(JobList::reload(Language::German, kKnown).files, job ? QStringList{name} : QStringList{});
+    }
+
+    // A job file that cannot be read stays in the list with a marked line, so that a run
+    // reports it instead of passing over it; a link is never followed, nor listed.
+    void reloadMarksDamagedFiles() {
+        const QString jobs = dir->filePath(QStringLiteral("Jobs"));
+        writeJob(jobs + "/Job1.svd", "Good", "/tmp/a", 2);
+        QFile huge(jobs + "/Job2.svd");
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.write(QByteArray(DataFiles::kMaxFileSize + 1, 'n')) > 0);
+        huge.close();
+        QVERIFY(QFile::link(jobs + "/Job1.svd", jobs + "/Job3.svd"));
+
+        const JobList::Reload r = JobList::reload(Language::German, kKnown);
+        QStringList sorted = r.files;
+        sorted.sort();
+        QCOMPARE(sorted, (QStringList{"Job1.svd", "Job2.svd"}));
+        QCOMPARE(r.lines.at(r.files.indexOf("Job2.svd")), JobList::damagedLine("Job2.svd", kKnown));
+        QVERIFY(r.lines.at(r.files.indexOf("Job2.svd")).endsWith("....?"));
+        QVERIFY(r.lines.at(r.files.indexOf("Job1.svd")).startsWith("Good"));
+    }
+
+    void removeStaleSaves_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("job save") << "Job12.svd.Ab3De9" << true;
+        QTest::newRow("options save") << "Option.fda.x1Y2z3" << true;
+        QTest::newRow("job file") << "Job12.svd" << false;
+        QTest::newRow("options file") << "Option.fda" << false;
+        QTest::newRow("other file") << "Job12.svd.old" << false;
+        QTest::newRow("seven characters") << "Job12.svd.Ab3De9x" << false;
+    }
+    void removeStaleSaves() {
+        QFETCH(QString, name);
+        QFETCH(bool, removed);
+        const QString path = dir->filePath(QStringLiteral("Jobs/") + name);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("x\r\n");
+        f.close();
+        QCOMPARE(JobList::removeStaleSaves(dir->filePath(QStringLiteral("Jobs"))),
+                 removed ? QStringList{name} : QStringList{});
+        QCOMPARE(QFileInfo::exists(path), !removed);
     }
 
     void reloadEmptyFolder() {

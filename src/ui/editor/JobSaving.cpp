@@ -18,6 +18,8 @@ QString jobFileName(int number) {
 }
 
 int freeJobNumber(int counter) {
+    // A hand-edited counter below 1 would give "Job-3.svd", which is no job file name.
+    counter = std::max(counter, 1);
     while (counter < std::numeric_limits<int>::max() &&
            QFileInfo::exists(jobFilePath(jobFileName(counter)))) {
         ++counter;

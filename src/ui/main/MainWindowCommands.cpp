@@ -73,6 +73,9 @@ QString skipText(engine::SkipReason reason) {
         return inLanguage(
             QStringLiteral("Der Weg zum Zielordner führt über einen Ordner eines anderen Benutzers."),
             QStringLiteral("The path to the target folder passes through another user's folder."));
+    case engine::SkipReason::DamagedJobFile:
+        return inLanguage(QStringLiteral("Die JOB-Datei ist beschädigt oder kann nicht gelesen werden."),
+                          QStringLiteral("The job file is damaged or cannot be read."));
     case engine::SkipReason::None:
         break;
     }
@@ -117,7 +120,8 @@ void MainWindow::runAllJobsAndEnd() {
         return;
     }
     // 1 tells a scheduler that a job was skipped or a file could not be deleted.
-    const bool complete = runAllJobs();
+    // So does a job file start-up found but could not use.
+    const bool complete = runAllJobs() && programState().unusableJobFiles == 0;
     if (Unattended::noDisplay()) {
         Unattended::reportRun(jobFiles, lastRunReports);
     }
@@ -181,7 +185,7 @@ bool MainWindow::runJobs(RunScope scope) {
                                                                     : RunRecord::Source::Automatic;
     RunRecord record(RunRecord::defaultPath(), source, [] { return platform().nowSeconds(); });
     const auto runOne = [this, &record](const QString& fileName) {
-        lastRunReports.push_back(JobRunner::run(jobIn(fileName), record, JobRunner::jobNumber(fileName)));
+        lastRunReports.push_back(JobRunner::runFile(fileName, record));
         lastRunHadFailures = lastRunHadFailures || JobRunner::hadFailures(lastRunReports.back());
     };
     if (scope == RunScope::SelectedJob) {

@@ -161,6 +161,7 @@ bool PreviewDialog::load() {
             showMessage(Text::MsgUnsafePath, language, folder);
             break;
         case engine::SkipReason::Unreadable:
+        case engine::SkipReason::DamagedJobFile:
         case engine::SkipReason::None:
             showMessage(Text::MsgUnreadable, language, folder);
             break;
