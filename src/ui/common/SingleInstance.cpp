@@ -7,7 +7,13 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QSysInfo>
 #include <QWidget>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <csignal>
+#endif
 
 namespace {
 QString folderKey(const QString& appPath) {
@@ -16,6 +22,19 @@ QString folderKey(const QString& appPath) {
     return QStringLiteral("scythorn-") + QString::fromLatin1(hash.left(16));
 }
 constexpr int kWaitMs = 300;
+
+// A lock of this machine whose process is gone, yet QLockFile could not take it over (another
+// account's file it may not open): no copy runs, so it is reported as a lock that cannot be
+// taken, with its path, rather than as a running copy.
+bool namesVanishedProcess(qint64 pid, const QString& host) {
+#ifdef Q_OS_UNIX
+    return pid > 0 && host == QSysInfo::machineHostName() && ::kill(pid_t(pid), 0) == -1 && errno == ESRCH;
+#else
+    Q_UNUSED(pid);
+    Q_UNUSED(host);
+    return false;
+#endif
+}
 } // namespace
 
 SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
@@ -50,7 +69,8 @@ SingleInstance::Check SingleInstance::check(const QString& appPath) {
         QString host;
         QString application;
         // Held, and by a copy the lock names: ask it to come forward.
-        if (lock_->error() == QLockFile::LockFailedError && lock_->getLockInfo(&pid, &host, &application)) {
+        if (lock_->error() == QLockFile::LockFailedError && lock_->getLockInfo(&pid, &host, &application) &&
+            !namesVanishedProcess(pid, host)) {
             QLocalSocket socket;
             socket.connectToServer(serverName(appPath));
             if (socket.waitForConnected(kWaitMs)) {
