@@ -11,6 +11,7 @@ packages=(
   openbox xdotool imagemagick x11-utils python3
   libbenchmark-dev
   clang libclang-rt-14-dev
+  desktop-file-utils
 )
 # Cross build of the engine for Windows, tested under Wine (only with SCYTHORN_WINE != 0).
 if [ "${SCYTHORN_WINE:-1}" != "0" ]; then

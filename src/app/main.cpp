@@ -1,4 +1,5 @@
 #include "core/CommandLine.h"
+#include "core/DesktopEntry.h"
 #include "core/ProgramState.h"
 #include "core/Startup.h"
 #include "core/Unattended.h"
@@ -36,6 +37,22 @@ int runWithoutWindow(int argc, char* argv[], const CommandLine::Command& command
     return status;
 }
 
+// --install-desktop-entry, --remove-desktop-entry: no window, no lock, no data file.
+int changeDesktopEntry(int argc, char* argv[], CommandLine::Action action) {
+    QCoreApplication app(argc, argv);
+    const QString home = DesktopEntry::dataHome();
+    const DesktopEntry::Outcome outcome =
+        action == CommandLine::Action::InstallDesktopEntry
+            ? DesktopEntry::install(QCoreApplication::applicationFilePath(), home)
+            : DesktopEntry::remove(home);
+    if (!outcome.ok) {
+        print(stderr, QStringLiteral("Scythorn: ") + outcome.message + QStringLiteral("."));
+        return CommandLine::kExitIncomplete;
+    }
+    print(stdout, outcome.message);
+    return CommandLine::kExitDone;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -63,6 +80,9 @@ int main(int argc, char* argv[]) {
     case CommandLine::Action::DryRun:
         Unattended::preparePlatform(true);
         return runWithoutWindow(argc, argv, command);
+    case CommandLine::Action::InstallDesktopEntry:
+    case CommandLine::Action::RemoveDesktopEntry:
+        return changeDesktopEntry(argc, argv, command.action);
     case CommandLine::Action::Window:
     case CommandLine::Action::Run:
         break;

@@ -111,7 +111,9 @@ Command parse(const QStringList& arguments) {
     const QCommandLineOption job(QStringLiteral("job"), QString(), QStringLiteral("N"));
     const QCommandLineOption run(QStringLiteral("run"));
     const QCommandLineOption verbose(QStringLiteral("verbose"));
-    parser.addOptions({help, version, list, dryRun, job, run, verbose});
+    const QCommandLineOption installEntry(QStringLiteral("install-desktop-entry"));
+    const QCommandLineOption removeEntry(QStringLiteral("remove-desktop-entry"));
+    parser.addOptions({help, version, list, dryRun, job, run, verbose, installEntry, removeEntry});
 
     // QCommandLineParser takes the first element as the program's name.
     if (!parser.parse(QStringList{QStringLiteral("scythorn")} + arguments)) {
@@ -133,13 +135,13 @@ Command parse(const QStringList& arguments) {
         }
     }
     int actions = 0;
-    for (const QCommandLineOption* o : {&help, &version, &list, &dryRun, &run}) {
+    for (const QCommandLineOption* o : {&help, &version, &list, &dryRun, &run, &installEntry, &removeEntry}) {
         actions += parser.isSet(*o) ? 1 : 0;
     }
     if (actions != 1) {
         command.error = actions == 0 ? QStringLiteral("--job and --verbose need --dry-run or --run.")
-                                     : QStringLiteral("Only one of --help, --version, --list, --dry-run "
-                                                      "and --run at a time.");
+                                     : QStringLiteral("Only one of --help, --version, --list, --dry-run, "
+                                                      "--run and the desktop entry options at a time.");
         return command;
     }
     if (parser.isSet(job) && !parser.isSet(dryRun)) {
@@ -161,17 +163,20 @@ Command parse(const QStringList& arguments) {
         command.job = value.toInt();
     }
     command.verbose = parser.isSet(verbose);
-    command.action = parser.isSet(help)      ? Action::Help
-                     : parser.isSet(version) ? Action::Version
-                     : parser.isSet(list)    ? Action::List
-                     : parser.isSet(dryRun)  ? Action::DryRun
-                                             : Action::Run;
+    command.action = parser.isSet(help)           ? Action::Help
+                     : parser.isSet(version)      ? Action::Version
+                     : parser.isSet(list)         ? Action::List
+                     : parser.isSet(dryRun)       ? Action::DryRun
+                     : parser.isSet(run)          ? Action::Run
+                     : parser.isSet(installEntry) ? Action::InstallDesktopEntry
+                                                  : Action::RemoveDesktopEntry;
     return command;
 }
 
 QString usageLine() {
     return QStringLiteral(
-        "Usage: scythorn [--help | --version | --list | --dry-run [--job N] | --run [--verbose]]");
+        "Usage: scythorn [--help | --version | --list | --dry-run [--job N] | --run [--verbose] |\n"
+        "                --install-desktop-entry | --remove-desktop-entry]");
 }
 
 QString versionText() {
@@ -198,6 +203,12 @@ Options:
       --run        Run every job now, without the countdown and without a window, as a
                    scheduled run does; for task schedulers and scripts.
       --verbose    With --run: print a summary line per job.
+      --install-desktop-entry
+                   Put this program into the desktop's menu: writes
+                   applications/scythorn.desktop and icons/hicolor/<size>/apps/scythorn.png
+                   in $XDG_DATA_HOME (or ~/.local/share). Touches no job or option.
+      --remove-desktop-entry
+                   Remove exactly those files again.
 
 Output of --list and --dry-run: one line per item, fields separated by a TAB. In names and
 folders a backslash is written \\, a TAB \t, a line feed \n, a carriage return \r, and any

@@ -14,13 +14,15 @@
 namespace CommandLine {
 
 enum class Action {
-    Window,  // no argument: the program as always (countdown, then every job)
-    Help,    // --help, -h (and /? on Windows)
-    Version, // --version
-    List,    // --list
-    DryRun,  // --dry-run, -n [--job N]
-    Run,     // --run [--verbose]
-    Invalid, // anything else: nothing runs
+    Window,              // no argument: the program as always (countdown, then every job)
+    Help,                // --help, -h (and /? on Windows)
+    Version,             // --version
+    List,                // --list
+    DryRun,              // --dry-run, -n [--job N]
+    Run,                 // --run [--verbose]
+    InstallDesktopEntry, // --install-desktop-entry: the menu entry for this program
+    RemoveDesktopEntry,  // --remove-desktop-entry
+    Invalid,             // anything else: nothing runs
 };
 
 struct Command {

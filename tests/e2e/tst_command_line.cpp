@@ -4,8 +4,11 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <fcntl.h>
@@ -21,6 +24,35 @@ QProcessEnvironment cronEnvironment() {
     env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     return env;
 }
+
+// cronEnvironment() whose home and data folder lie in home: the desktop entry goes there.
+QProcessEnvironment withHome(const QString& home, const QString& dataHome = QString()) {
+    QProcessEnvironment env = cronEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    if (dataHome.isEmpty()) {
+        env.remove(QStringLiteral("XDG_DATA_HOME"));
+    } else {
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    }
+    return env;
+}
+
+// Every file below folder, relative, sorted.
+QStringList filesBelow(const QString& folder) {
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        files.append(QDir(folder).relativeFilePath(it.next()));
+    }
+    files.sort();
+    return files;
+}
+
+const QStringList kDesktopEntryFiles{
+    "applications/scythorn.desktop",         "icons/hicolor/128x128/apps/scythorn.png",
+    "icons/hicolor/16x16/apps/scythorn.png", "icons/hicolor/256x256/apps/scythorn.png",
+    "icons/hicolor/32x32/apps/scythorn.png", "icons/hicolor/48x48/apps/scythorn.png",
+    "icons/hicolor/64x64/apps/scythorn.png"};
 
 // A file whose name is raw bytes (newlines, invalid UTF-8), 5 bytes, ageSeconds old.
 bool makeRawFile(const QString& folder, const QByteArray& name, qint64 ageSeconds) {
@@ -93,6 +125,7 @@ class TestCommandLine : public QObject {
              {QByteArray("--dry-run"), QByteArray("--job N"), QByteArray("--list"), QByteArray("--run"),
               QByteArray("--verbose"), QByteArray("\\xHH"), QByteArray("  3  another copy"),
               QByteArray("  2  not set up yet, or a bad argument"), QByteArray("Ops/Scythorn.log"),
+              QByteArray("--install-desktop-entry"), QByteArray("--remove-desktop-entry"),
               QFile::encodeName(p.folder.path()) + '\n'}) {
             QVERIFY2(out.contains(part), part.constData());
         }
@@ -120,12 +153,21 @@ class TestCommandLine : public QObject {
         QTest::newRow("empty") << QStringList{""};
         QTest::newRow("--") << QStringList{"--"};
         QTest::newRow("/?") << QStringList{"/?"};
+        QTest::newRow("--install-desktop-entry --run") << QStringList{"--install-desktop-entry", "--run"};
+        QTest::newRow("--install-desktop-entry word") << QStringList{"--install-desktop-entry", "menu"};
+        QTest::newRow("install and remove")
+            << QStringList{"--install-desktop-entry", "--remove-desktop-entry"};
+        QTest::newRow("--remove-desktop-entry --verbose")
+            << QStringList{"--remove-desktop-entry", "--verbose"};
+        QTest::newRow("--install-desktop-entr") << QStringList{"--install-desktop-entr"};
     }
     void rejectedArguments() {
         QFETCH(QStringList, arguments);
         Prepared p;
+        QTemporaryDir home;
         const QStringList before = p.folder.snapshot();
-        const ProgramFolder::Outcome r = p.folder.runWith(arguments, cronEnvironment());
+        const ProgramFolder::Outcome r = p.folder.runWith(arguments, withHome(home.path()));
+        QCOMPARE(filesBelow(home.path()), QStringList());
         QCOMPARE(r.status, 2);
         QCOMPARE(r.out, QByteArray());
         QVERIFY2(r.err.startsWith("Scythorn: "), r.err.constData());
@@ -290,6 +332,113 @@ class TestCommandLine : public QObject {
         QCOMPARE(r.err, QByteArray());
         QCOMPARE(r.out.left(out.size()), out);
         QCOMPARE(r.out.isEmpty(), out.isEmpty());
+    }
+
+    // The menu entry: written where the desktop looks, starting this very program, and gone
+    // again on removal; the program folder stays as it was, set up or not.
+    void desktopEntryComesAndGoes_data() {
+        QTest::addColumn<bool>("xdgDataHome");
+        QTest::addColumn<bool>("setUp");
+        QTest::newRow("~/.local/share, set up") << false << true;
+        QTest::newRow("$XDG_DATA_HOME, set up") << true << true;
+        QTest::newRow("~/.local/share, not set up") << false << false;
+    }
+    void desktopEntryComesAndGoes() {
+        QFETCH(bool, xdgDataHome);
+        QFETCH(bool, setUp);
+        Prepared p;
+        ProgramFolder bare(QStringLiteral(SCYTHORN_BINARY));
+        const ProgramFolder& folder = setUp ? p.folder : bare;
+        QTemporaryDir home;
+        const QString data = xdgDataHome ? home.filePath("data") : home.filePath(".local/share");
+        const QProcessEnvironment env = withHome(home.path(), xdgDataHome ? data : QString());
+        const QStringList before = folder.snapshot();
+
+        ProgramFolder::Outcome r = folder.runWith({"--install-desktop-entry"}, env);
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(r.out, "Menu entry written: " + QFile::encodeName(data) +
+                            "/applications/scythorn.desktop (starts " + QFile::encodeName(folder.program()) +
+                            ")\n");
+        QCOMPARE(
+            filesBelow(home.path()),
+            QStringList(kDesktopEntryFiles)
+                .replaceInStrings(QRegularExpression("^"), QDir(home.path()).relativeFilePath(data) + "/"));
+        QFile entry(data + "/applications/scythorn.desktop");
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        const QByteArray text = entry.readAll();
+        QVERIFY2(text.contains("\nExec=\"" + QFile::encodeName(folder.program()) + "\"\n"), text.constData());
+        QVERIFY(text.contains("\nIcon=scythorn\n"));
+        for (const int size : {16, 32, 48, 64, 128, 256}) {
+            const QImage icon(QStringLiteral("%1/icons/hicolor/%2x%2/apps/scythorn.png").arg(data).arg(size));
+            QCOMPARE(icon.width(), size);
+            QCOMPARE(icon.height(), size);
+        }
+        QCOMPARE(folder.snapshot(), before);
+
+        // A file of the user's own beside ours stays.
+        QFile own(data + "/applications/other.desktop");
+        QVERIFY(own.open(QIODevice::WriteOnly));
+        own.close();
+        r = folder.runWith({"--remove-desktop-entry"}, env);
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(r.out, "Menu entry removed: " + QFile::encodeName(data) +
+                            "/applications/scythorn.desktop and its icons\n");
+        QCOMPARE(filesBelow(data), QStringList{"applications/other.desktop"});
+        QCOMPARE(folder.snapshot(), before);
+
+        r = folder.runWith({"--remove-desktop-entry"}, env);
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.out.startsWith("No menu entry to remove: "), r.out.constData());
+    }
+
+    // The Exec line names the program however odd its folder's name: quoted, with the
+    // characters the desktop reads specially escaped.
+    void desktopEntryQuotesOddFolders_data() {
+        QTest::addColumn<QString>("folderName");
+        QTest::addColumn<QByteArray>("execPath");
+        QTest::newRow("blank") << "my tools" << QByteArray("my tools");
+        QTest::newRow("double quote") << "say \"hi\"" << QByteArray("say \\\\\"hi\\\\\"");
+        QTest::newRow("dollar, backtick") << "$HOME`x`" << QByteArray("\\\\$HOME\\\\`x\\\\`");
+        QTest::newRow("backslash") << "a\\b" << QByteArray("a\\\\\\\\b");
+        QTest::newRow("percent") << "100%" << QByteArray("100%%");
+        QTest::newRow("umlaut") << "Müll" << QByteArray("M\xc3\xbcll");
+    }
+    void desktopEntryQuotesOddFolders() {
+        QFETCH(QString, folderName);
+        QFETCH(QByteArray, execPath);
+        QTemporaryDir base;
+        const QString folder = base.filePath(folderName);
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::copy(QStringLiteral(SCYTHORN_BINARY), folder + "/scythorn"));
+        const ProgramFolder program(folder, ProgramFolder::InPlace{});
+        QVERIFY(program.ok());
+        QTemporaryDir home;
+        const ProgramFolder::Outcome r = program.runWith({"--install-desktop-entry"}, withHome(home.path()));
+        QCOMPARE(r.status, 0);
+        QFile entry(home.filePath(".local/share/applications/scythorn.desktop"));
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        const QByteArray text = entry.readAll();
+        const QByteArray exec =
+            "\nExec=\"" + QFile::encodeName(base.path()) + '/' + execPath + "/scythorn\"\n";
+        QVERIFY2(text.contains(exec), (text + "\nwanted: " + exec).constData());
+    }
+
+    // A data folder that cannot be written: status 1, said on the error stream, no entry.
+    void desktopEntryUnwritable() {
+        Prepared p;
+        QTemporaryDir home;
+        QFile blocker(home.filePath("data"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
+        blocker.close();
+        const ProgramFolder::Outcome r =
+            p.folder.runWith({"--install-desktop-entry"}, withHome(home.path(), home.filePath("data")));
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.out, QByteArray());
+        QVERIFY2(r.err.startsWith("Scythorn: cannot create the folder " + QFile::encodeName(home.path())),
+                 r.err.constData());
+        QCOMPARE(filesBelow(home.path()), QStringList{"data"});
     }
 
     // Not set up: nothing can run, nothing is written; a forced offscreen platform is no

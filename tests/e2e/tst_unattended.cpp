@@ -143,9 +143,16 @@ class TestUnattended : public QObject {
                   {QStringLiteral("-xzf"), archive, QStringLiteral("-C"), unpacked.path()});
         QVERIFY(tar.waitForFinished(60000));
         QCOMPARE(tar.exitCode(), 0);
-        const QString top = unpacked.filePath(QStringLiteral("scythorn-%1-Linux").arg(SCYTHORN_VERSION));
-        for (const char* f : {"scythorn", "README.txt", "scheduling.md", "scheduling/scythorn.service",
-                              "scheduling/scythorn.timer"}) {
+        // One folder, scythorn/: unpacked in the home folder it is where the scheduling files look.
+        QCOMPARE(QDir(unpacked.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{"scythorn"});
+        const QString top = unpacked.filePath(QStringLiteral("scythorn"));
+        for (const char* f :
+             {"scythorn", "README.txt", "scheduling.md", "scheduling/scythorn.service",
+              "scheduling/scythorn.timer", "scythorn.desktop", "icons/hicolor/16x16/apps/scythorn.png",
+              "icons/hicolor/32x32/apps/scythorn.png", "icons/hicolor/48x48/apps/scythorn.png",
+              "icons/hicolor/64x64/apps/scythorn.png", "icons/hicolor/128x128/apps/scythorn.png",
+              "icons/hicolor/256x256/apps/scythorn.png"}) {
             QVERIFY2(QFileInfo::exists(top + "/" + f), f);
         }
 

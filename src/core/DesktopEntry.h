@@ -1,0 +1,28 @@
+#pragma once
+// The menu entry on Linux desktops: the program's .desktop file and its icons, written to
+// or removed from the user's data folder. Touches nothing beside the program.
+
+#include <QString>
+
+namespace DesktopEntry {
+
+// $XDG_DATA_HOME, or ~/.local/share when it is unset, empty or not absolute.
+QString dataHome();
+
+// The Exec= value that starts programPath: quoted, then escaped as a desktop file string.
+QString execValue(const QString& programPath);
+
+// The files this entry consists of, relative to the data folder.
+QStringList relativePaths();
+
+struct Outcome {
+    bool ok = false;
+    QString message; // one line: what was done, or why not
+};
+
+// Writes applications/scythorn.desktop (Exec= programPath) and the icons under dataHome.
+Outcome install(const QString& programPath, const QString& dataHome);
+// Removes exactly the files install writes; files already gone are no failure.
+Outcome remove(const QString& dataHome);
+
+} // namespace DesktopEntry
