@@ -9,7 +9,7 @@ shots=${SCYTHORN_SHOTS:-}
 work=$(mktemp -d)
 display=:$((50 + RANDOM % 40))
 pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"; }
+cleanup() { for p in ${app:-} "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"; }
 trap cleanup EXIT
 
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
@@ -35,7 +35,19 @@ program() { # a fresh program folder
     cp "$build/src/app/scythorn" "$dir/"
     echo "$dir"
 }
-window() { xdotool search --sync --onlyvisible --name "$1" | head -1; }
+window() { # every wait is bounded: a window that never comes fails the test, not hangs it
+    local id
+    id=$(timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -1) || true
+    [ -n "$id" ] || fail "no window '$1'"
+    echo "$id"
+}
+ended() { # pid: its exit status once it has ended by itself within 10 s
+    for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$1" 2>/dev/null && { kill "$1"; fail "the program did not end"; }
+    local status=0
+    wait "$1" || status=$?
+    echo "$status"
+}
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.4; }
 
 # 1. The marked line stays marked: a click beside the lines, then "Job löschen" deletes the
@@ -88,20 +100,132 @@ kill -0 "$app" 2>/dev/null || fail "the program ended after the second switch"
 shot x11-manual-holds
 kill "$app"; wait "$app" 2>/dev/null || true
 
-# 7. A program folder that cannot be written: the flags show, a click names the folder and
-#    the program ends, not set up (status 2), and leaves no options behind.
-dir=$(program unwritable)
-touch "$dir/Ops" # a file where the folder belongs
+# 3. The folder choice opens at the desktop (or the home folder where there is none), never
+#    at the working folder: the program runs from its own folder, as after a double click, and
+#    Return pressed at once in the choice must not pick that folder.
+field() { # job file, line number, key: that line unscrambled
+    python3 -c 'import sys; l=open(sys.argv[1],"rb").read().split(b"\r\n")[int(sys.argv[2])-1]; k=int(sys.argv[3]); print(bytes(b^k for b in l).decode("cp1252"))' "$@"
+}
+choose() { # program folder name, home, expected folder
+    local dir home=$2
+    dir=$(program "$1")
+    mkdir -p "$dir/Ops" "$dir/Jobs" "$home"
+    printf '1\r\n1\r\n59\r\nFalse\r\n' >"$dir/Ops/Option.fda"
+    line FRESH 29 >>"$dir/Ops/Option.fda"
+    (cd "$dir" && HOME=$home exec ./scythorn) &
+    app=$!
+    main=$(window 'Scythorn 2010')
+    sleep 2.5
+    click "$main" 400 254          # Modus: Manuell
+    click "$main" 80 92            # Neuen Job erstellen
+    sleep 0.5
+    xdotool type --delay 30 Wahl
+    editor=$(xdotool getactivewindow)
+    click "$editor" 440 129        # the folder button
+    sleep 1
+    shot "x11-folder-choice-$1"
+    xdotool key Return             # at once: the folder the choice opened at
+    sleep 0.5
+    shot "x11-folder-chosen-$1"
+    click "$editor" 261 246        # Speichern
+    xdotool key Return             # Yes: a job without a password
+    sleep 0.5
+    [ -f "$dir/Jobs/Job1.svd" ] || fail "$1: no job saved after the folder choice: $(ls "$dir/Jobs")"
+    local target
+    target=$(field "$dir/Jobs/Job1.svd" 2 25)
+    [ "$target" != "$dir" ] || fail "$1: the folder choice picked the working folder"
+    [ "$target" = "$3" ] || fail "$1: the folder choice opened at '$target', not '$3'"
+    kill "$app"; wait "$app" 2>/dev/null || true
+}
+mkdir -p "$work/home-desk/Desktop"
+choose desktop "$work/home-desk" "$work/home-desk/Desktop"
+choose nodesktop "$work/home-bare" "$work/home-bare"
+
+# 4. Accented capitals in the job list: the accents above "ÄÖÜ É" are drawn, not cut off. The
+#    second line (unmarked: no highlight or focus frame over it) is compared with a job named
+#    without accents: only the accented one has ink in the rows above the capitals.
+listline() { # program folder name, job name, target: the second list line as a plain grey map
+    local dir
+    dir=$(program "$1")
+    mkdir -p "$dir/Ops" "$dir/Jobs"
+    printf '1\r\n3\r\n59\r\nFalse\r\n' >"$dir/Ops/Option.fda"
+    line FRESH 29 >>"$dir/Ops/Option.fda"
+    job "$dir" Job1.svd "0 Erster" "$work/t1" 5
+    job "$dir" Job2.svd "$2" "$3" 5
+    "$dir/scythorn" &
+    app=$!
+    main=$(window 'Scythorn 2010')
+    sleep 2.5
+    click "$main" 400 254          # Modus: Manuell
+    xdotool mousemove --window "$main" 500 20
+    sleep 0.3
+    import -window "$main" "$work/$1.png"
+    [ -n "$shots" ] && cp "$work/$1.png" "$shots/x11-list-$1.png"
+    # The second line, inside the list's frame, from its top edge to below the baseline.
+    convert "$work/$1.png" -crop 300x16+12+135 +repage "$work/$1-line.png"
+    [ -n "$shots" ] && cp "$work/$1-line.png" "$shots/x11-list-$1-line.png"
+    convert "$work/$1-line.png" -colorspace gray -compress none "$work/$1.pgm"
+    kill "$app"; wait "$app" 2>/dev/null || true
+}
+listline accents "ÄÖÜ Élan" "/tmp/Ärger/Über"
+listline plain "AOU Elan" "/tmp/Arger/Uber"
+python3 - "$work/accents.pgm" "$work/plain.pgm" <<'PY' || fail "the accents of the job list are not drawn"
+import sys
+def inked(path):  # rows with text in them: not one even colour
+    t = open(path).read().split()
+    w, h = int(t[1]), int(t[2])
+    px = list(map(int, t[4:]))
+    rows = [px[r * w:(r + 1) * w] for r in range(h)]
+    return [r for r, row in enumerate(rows) if max(row) - min(row) > 60]
+accents, plain = inked(sys.argv[1]), inked(sys.argv[2])
+if not plain:
+    sys.exit("no text in the plain line")
+top = min(plain)  # the top of the capitals
+above = [r for r in accents if r < top]
+print("x11: capitals from row", top, "- accent rows", above)
+sys.exit(0 if above else 1)
+PY
+
+# 5. The English windows: the main window in manual mode with jobs and the delete question
+#    naming the marked job; No keeps it.
+dir=$(program english)
+mkdir -p "$dir/Ops" "$dir/Jobs" "$work/t5" "$work/t6"
+printf '2\r\n3\r\n59\r\nFalse\r\n' >"$dir/Ops/Option.fda"
+line FRESH 29 >>"$dir/Ops/Option.fda"
+job "$dir" Job1.svd "Old downloads" "$work/t5" 24
+job "$dir" Job2.svd "Scratch files" "$work/t6" 2
 "$dir/scythorn" &
 app=$!
-first=$(window 'Scythorn 2010')
-shot x11-first-run-unwritable
-click "$first" 216 280         # the German flag
+main=$(window 'Scythorn 2010')
+sleep 2.5
+click "$main" 400 254          # Modus: Manuell
+shot x11-main-manual-en
+click "$main" 60 144           # the second line
+click "$main" 400 92           # Job delete
+shot x11-delete-question-en
+xdotool key Escape             # No
 sleep 0.5
-shot x11-unwritable-message
-xdotool key Return
-status=0
-wait "$app" || status=$?
-[ "$status" = 2 ] || fail "unwritable folder: status $status, not 2"
-[ -f "$dir/Ops" ] || fail "the blocking file changed"
+[ -e "$dir/Jobs/Job2.svd" ] || fail "the job was deleted after No"
+kill "$app"; wait "$app" 2>/dev/null || true
+
+# 7. A program folder that cannot be written: the flags show, a click names the folder and
+#    the program ends, not set up (status 2), and leaves no options behind.
+unwritable() { # program folder name, flag x, screenshot suffix
+    local dir status
+    dir=$(program "$1")
+    touch "$dir/Ops" # a file where the folder belongs
+    "$dir/scythorn" &
+    app=$!
+    first=$(window 'Scythorn 2010')
+    [ -n "$3" ] || shot x11-first-run-unwritable
+    click "$first" "$2" 280        # a flag
+    sleep 0.5
+    shot "x11-unwritable-message$3"
+    xdotool key Return
+    status=$(ended "$app")
+    [ "$status" = 2 ] || fail "$1: status $status, not 2"
+    [ -f "$dir/Ops" ] || fail "$1: the blocking file changed"
+}
+unwritable unwritable 216 ""   # German
+unwritable unwritable-en 376 -en
 echo "x11: all passed"
