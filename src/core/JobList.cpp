@@ -1,5 +1,7 @@
 #include "core/JobList.h"
 
+#include "core/Translation.h"
+
 #include "core/DataFiles.h"
 #include "core/EngineStrings.h"
 #include "core/ProgramState.h"
@@ -258,14 +260,15 @@ QString composeLine(const Job& job, Language language, const TextMeasure& measur
     const QString hours = job.hours > 0 ? QString::number(job.hours) : QStringLiteral("?");
     const bool one = job.hours == 1;
     const bool safe = job.password.has_value();
-    if (language == Language::German) {
-        line = joinWithGap(line, hours + (one ? QStringLiteral(" Stunde") : QStringLiteral(" Stunden")),
-                           measure);
-        line += safe ? QStringLiteral("; Geschützt") : QStringLiteral("; ungeschützt");
-    } else if (language == Language::English) {
-        line = joinWithGap(line, hours + (one ? QStringLiteral(" hour") : QStringLiteral(" hours")), measure);
-        line += safe ? QStringLiteral("; Safety") : QStringLiteral("; unsafety");
-    }
+    const auto text = [language](const char* german) {
+        return Translation::text(language, "JobList", german);
+    };
+    line = joinWithGap(line,
+                       hours + (one ? text(QT_TRANSLATE_NOOP("JobList", " Stunde"))
+                                    : text(QT_TRANSLATE_NOOP("JobList", " Stunden"))),
+                       measure);
+    line += safe ? text(QT_TRANSLATE_NOOP("JobList", "; Geschützt"))
+                 : text(QT_TRANSLATE_NOOP("JobList", "; ungeschützt"));
     return line;
 }
 

@@ -44,7 +44,7 @@ QString joinWithGap(const QString& head, const QString& tail, const TextMeasure&
 // blanks); a longer one cut to the shortest beginning of at least 2990 twips, then "...".
 QString folderColumn(const QString& folder, const TextMeasure& measure);
 
-// The list line of job in language; name and folder only when the language is unset. A job
+// The list line of job in language (German unless English). A job
 // without a usable threshold (hours below 1) shows "?" for the hours: it will not run.
 QString composeLine(const Job& job, Language language, const TextMeasure& measure);
 // The list line of a job file that cannot be read (a link, too large, unreadable): its file

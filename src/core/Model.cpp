@@ -15,3 +15,7 @@ int languageCode(Language language) {
 Language languageFromCode(int code) {
     return code == 1 ? Language::German : code == 2 ? Language::English : Language::Unset;
 }
+
+Language shownLanguage(Language stored) {
+    return stored == Language::English ? Language::English : Language::German;
+}

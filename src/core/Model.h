@@ -13,6 +13,11 @@ enum class Language { Unset, German, English };
 int languageCode(Language language);
 Language languageFromCode(int code);
 
+// The language the windows speak for a stored language: English when English was chosen,
+// otherwise German, the language the texts were written in. A damaged options line (or none
+// yet) therefore still gives every window its German texts and working checks.
+Language shownLanguage(Language stored);
+
 // One job: the files older than `hours` directly in `folder` are deleted. A password
 // guards editing and deleting it.
 struct Job {

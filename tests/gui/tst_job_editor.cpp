@@ -162,16 +162,22 @@ class TestJobEditor : public QObject {
                                                           "Password activate",
                                                           "OK",
                                                           "Cancel"};
-        const QStringList none(7, QString());
-        QTest::newRow("language 0") << 0 << 1 << none;
-        QTest::newRow("language 3 edit") << 3 << 2 << none;
+        // No language, or a damaged options line: German.
+        QTest::newRow("language 0") << 0 << 1 << QStringList{kHintNewDe,         "JOB-Bezeichnung:",
+                                                             "Zielordner:",      "Dateien älter als ...",
+                                                             "Passwortvergabe:", "Speichern",
+                                                             "Abbrechen"};
+        QTest::newRow("language 3 edit")
+            << 3 << 2
+            << QStringList{kHintEditDe,        "JOB-Bezeichnung:", "Zielordner:", "Dateien älter als ...",
+                           "Passwortvergabe:", "Ändern",           "Abbrechen"};
     }
     void texts() {
         QFETCH(int, language);
         QFETCH(int, mode);
         QFETCH(QStringList, expected);
-        // A German opening first, so texts left over from it would show up.
-        fx.openNew(1);
+        // An opening in the other language first, so texts left over from it would show up.
+        fx.openNew(language == 2 ? 1 : 2);
         LoadedJob job;
         if (mode == 1) {
             fx.openNew(language);
@@ -238,6 +244,8 @@ class TestJobEditor : public QObject {
         QTest::addColumn<QString>("many");
         QTest::newRow("de") << 1 << QStringLiteral(" 1 Stunde") << QStringLiteral(" %1 Stunden");
         QTest::newRow("en") << 2 << QStringLiteral(" 1 hour") << QStringLiteral(" %1 hours");
+        QTest::newRow("damaged language: German")
+            << 5 << QStringLiteral(" 1 Stunde") << QStringLiteral(" %1 Stunden");
     }
     void hoursList() {
         QFETCH(int, language);
@@ -251,14 +259,9 @@ class TestJobEditor : public QObject {
         }
         QCOMPARE(hourEntries(), expected);
         QCOMPARE(hourEntries().at(47),
-                 language == 1 ? QStringLiteral(" 48 Stunden") : QStringLiteral(" 48 hours"));
+                 language == 2 ? QStringLiteral(" 48 hours") : QStringLiteral(" 48 Stunden"));
         QCOMPARE(w().hoursBox->currentIndex(), 0);
         QVERIFY(!w().hoursBox->isEditable());
-    }
-
-    void hoursListWithoutLanguage() {
-        fx.openNew(5);
-        QCOMPARE(w().hoursBox->count(), 0);
     }
 
     // A new job opens empty with the save button enabled, whatever the last opening left.

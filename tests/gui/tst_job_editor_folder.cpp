@@ -127,12 +127,14 @@ class TestJobEditorFolder : public QObject {
         QCOMPARE(w().folderBox->text(), QDir::toNativeSeparators(QStringLiteral("/srv/a")));
     }
 
-    // Without a language no dialog is shown and the field stays as it was.
-    void noLanguageNoDialog() {
+    // Without a language (or with a damaged one) the folder dialog asks in German.
+    void noLanguageAsksInGerman() {
         fx.openNew(0);
-        w().folderBox->setText(QStringLiteral("/srv/a"));
+        fx.fake->answerFolder(QStringLiteral("/srv/a"));
         w().chooseFolder();
-        QVERIFY(fx.fake->folderDialogTitles.isEmpty());
+        QCOMPARE(fx.fake->folderDialogTitles,
+                 QStringList{QStringLiteral(
+                     "Bitte wählen Sie den Ordner aus, indem sich die zu löschenden Dateien befinden.")});
         QCOMPARE(w().folderBox->text(), QStringLiteral("/srv/a"));
     }
 

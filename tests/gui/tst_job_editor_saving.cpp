@@ -8,8 +8,9 @@ namespace {
 // The chosen folder as the editor shows and stores it, with the system's separators.
 const QString kFolder = QDir::toNativeSeparators(QStringLiteral("/srv/daten/alt"));
 
+// German unless English (2): no language and a damaged one (0, 3) speak German.
 RecordedMessage nameMissing(int language) {
-    if (language == 1) {
+    if (language != 2) {
         return {MessageIcon::Exclamation, QStringLiteral("Bezeichnung fehlt."),
                 QStringLiteral("Zum Speichern eines Jobs wird eine eindeutige Bezeichnung benötigt. \r"
                                "Diese erleichtert eine spätere Zuordnung oder Bearbeitung.") +
@@ -21,7 +22,7 @@ RecordedMessage nameMissing(int language) {
 }
 
 RecordedMessage folderMissing(int language) {
-    if (language == 1) {
+    if (language != 2) {
         return {MessageIcon::Exclamation, QStringLiteral("Zielordner fehlt."),
                 QStringLiteral("Es wurde kein Ordner angegeben in dem sich die zu löschenden") +
                     QString(2, ' ') + QStringLiteral("\rDateien befinden. Bitte geben Sie diesen nun an.") +
@@ -53,7 +54,7 @@ RecordedMessage furtherJobQuestion(int language) {
 }
 
 QString browseTitle(int language) {
-    return language == 1
+    return language != 2
                ? QStringLiteral("Bitte wählen Sie den Ordner aus, indem sich die zu löschenden Dateien "
                                 "befinden.")
                : QStringLiteral("Please search the folder for the files to delete.");
@@ -104,8 +105,8 @@ class TestJobEditorSaving : public QObject {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("withFolder");
         QTest::addColumn<bool>("nameRefused");
-        for (int language : {1, 2}) {
-            const QByteArray l = language == 1 ? "de " : "en ";
+        for (int language : {1, 2, 3}) {
+            const QByteArray l = language == 1 ? "de " : language == 2 ? "en " : "damaged language ";
             QTest::newRow(l + "empty name, empty folder") << language << QString() << false << true;
             QTest::newRow(l + "empty name") << language << QString() << true << true;
             QTest::newRow(l + "name of blanks") << language << QStringLiteral("   ") << true << true;
@@ -436,15 +437,18 @@ class TestJobEditorSaving : public QObject {
         w().close();
     }
 
-    // Without a language nothing can be said or asked: nothing is stored.
-    void noLanguageStoresNothing() {
+    // A damaged options line (language 3) saves as a German session does: asked in German,
+    // stored with the same bytes.
+    void damagedLanguageSavesInGerman() {
         fx.openNew(3);
-        w().nameBox->setText(QStringLiteral("Job"));
+        fill(QStringLiteral("Job"), kFolder, 2, std::nullopt);
+        fx.fake->answerYesNo(true);  // without password
+        fx.fake->answerYesNo(false); // no further job
         w().save();
-        QVERIFY(fx.fake->messages.isEmpty());
-        QVERIFY(fx.fake->questions.isEmpty());
-        QVERIFY(fx.jobFiles().isEmpty());
-        QCOMPARE(programState().options.jobCounter, 1);
+        QCOMPARE(fx.fake->questions.size(), 2);
+        QCOMPARE(fx.fake->questions.at(0).title, QStringLiteral("Achtung: Sicherheitsrisiko!"));
+        QCOMPARE(fx.fake->questions.at(1).text, QStringLiteral("Möchten Sie einen weiteren JOB anlegen?"));
+        QCOMPARE(fx.jobFiles(), QStringList{QStringLiteral("Job1.svd")});
     }
 };
 

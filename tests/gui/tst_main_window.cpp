@@ -6,6 +6,7 @@
 #include <QScrollBar>
 
 #include "core/Maker.h"
+#include "core/Translation.h"
 
 #include <QApplication>
 #include <QImage>
@@ -86,16 +87,16 @@ class TestMainWindow : public QObject {
     void texts_data() {
         QTest::addColumn<int>("language");
         QTest::addColumn<QStringList>("expected"); // caption, intro, 5 commands, manual, mode
-        QTest::newRow("German") << 1
-                                << QStringList{QStringLiteral("Scythorn 2010 - Version 1.0.0"),
-                                               kIntroDe,
-                                               QStringLiteral("Neuen Job erstellen"),
-                                               QStringLiteral("Job bearbeiten"),
-                                               QStringLiteral("Job löschen"),
-                                               QStringLiteral("Job durchführen"),
-                                               QStringLiteral("Einstellungen"),
-                                               QStringLiteral("Modus: Manuell "),
-                                               QStringLiteral("Modus: Automatik")};
+        const QStringList german{QStringLiteral("Scythorn 2010 - Version 1.0.0"),
+                                 kIntroDe,
+                                 QStringLiteral("Neuen Job erstellen"),
+                                 QStringLiteral("Job bearbeiten"),
+                                 QStringLiteral("Job löschen"),
+                                 QStringLiteral("Job durchführen"),
+                                 QStringLiteral("Einstellungen"),
+                                 QStringLiteral("Modus: Manuell "),
+                                 QStringLiteral("Modus: Automatik")};
+        QTest::newRow("German") << 1 << german;
         const QStringList english{QStringLiteral("Scythorn 2010 - Version 1.0.0"),
                                   kIntroEn,
                                   QStringLiteral("New Job"),
@@ -106,9 +107,9 @@ class TestMainWindow : public QObject {
                                   QStringLiteral("Modus: Manuell "),
                                   QStringLiteral("Modus: Automatic")};
         QTest::newRow("English") << 2 << english;
-        // Set from English first: a language of 0 or 3 leaves every English text in place.
-        QTest::newRow("language 0 keeps") << 0 << english;
-        QTest::newRow("language 3 keeps") << 3 << english;
+        // Set from English first: no language, or a damaged one, shows German.
+        QTest::newRow("language 0: German") << 0 << german;
+        QTest::newRow("language 3: German") << 3 << german;
     }
     void texts() {
         QFETCH(int, language);
@@ -123,6 +124,31 @@ class TestMainWindow : public QObject {
             w.editJobButton->text(), w.deleteJobButton->text(), w.runJobButton->text(),
             w.optionsButton->text(), w.manualButton->text(),    w.automaticButton->text()};
         QCOMPARE(actual, expected);
+    }
+
+    // Installing the other language's translators alone (no explicit call) retranslates the
+    // window through QEvent::LanguageChange.
+    void followsLanguageChange_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("newJob");
+        QTest::addColumn<QString>("intro");
+        QTest::newRow("German to English") << 1 << 2 << QStringLiteral("New Job") << kIntroEn;
+        QTest::newRow("English to German") << 2 << 1 << QStringLiteral("Neuen Job erstellen") << kIntroDe;
+        QTest::newRow("English to damaged") << 2 << 3 << QStringLiteral("Neuen Job erstellen") << kIntroDe;
+    }
+    void followsLanguageChange() {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, newJob);
+        QFETCH(QString, intro);
+        f.load(from);
+        MainWindow& w = mainWindow();
+        programState().options.language = languageFromCode(to);
+        Translation::follow(programState().options.language);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        QCOMPARE(w.newJobButton->text(), newJob);
+        QCOMPARE(w.introLabel->text(), intro);
     }
 
     // The mode button while automatic mode holds the window shows the seconds left.
@@ -141,24 +167,23 @@ class TestMainWindow : public QObject {
         QCOMPARE(mainWindow().automaticButton->text(), expected);
     }
 
-    // Loaded with a language the program does not know: the design texts stay.
-    void unknownLanguageKeepsDesignTexts() {
+    // A damaged options line shows the window as German does, the countdown included.
+    void unknownLanguageShowsGerman() {
         f.twoJobs();
         f.load(3);
         MainWindow& w = mainWindow();
-        QCOMPARE(w.windowTitle(), QStringLiteral("frm_MAIN-Hauptfenster"));
-        QCOMPARE(w.automaticButton->text(), QStringLiteral("Modus: Automatik"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Scythorn 2010 - Version 1.0.0"));
         QCOMPARE(w.newJobButton->text(), QStringLiteral("Neuen Job erstellen"));
         QCOMPARE(w.introLabel->text(), kIntroDe);
-        // The job lines end after the folder column.
         QCOMPARE(w.jobList->count(), 2);
         for (int i = 0; i < 2; ++i) {
-            QVERIFY(!w.jobList->item(i)->text().contains(QLatin1Char(';')));
+            QVERIFY2(w.jobList->item(i)->text().contains(QStringLiteral(" Stunde")),
+                     qPrintable(w.jobList->item(i)->text()));
         }
-        // The count is not shown, yet it runs: ten quiet ticks, then every job runs.
+        // The count shows in German and runs: ten ticks, then every job runs.
         for (int tick = 1; tick <= 10; ++tick) {
             QCOMPARE(endStatus([&] { w.countdownTick(); }), std::nullopt);
-            QCOMPARE(w.automaticButton->text(), QStringLiteral("Modus: Automatik"));
+            QCOMPARE(w.automaticButton->text(), QStringLiteral("Modus: Automatik (%1)").arg(10 - tick));
         }
         QVERIFY(QFile::exists(f.path(QStringLiteral("A/old.txt"))));
         QCOMPARE(endStatus([&] { w.countdownTick(); }), std::optional<int>(0));

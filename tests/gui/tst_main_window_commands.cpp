@@ -70,7 +70,7 @@ class TestMainWindowCommands : public QObject {
         QTest::newRow("en, unprotected") << 2 << "Job1.svd" << QList<RecordedMessage>{kRunEn};
         QTest::newRow("de, protected") << 1 << "Job2.svd" << QList<RecordedMessage>{kRunDe};
         QTest::newRow("en, protected") << 2 << "Job2.svd" << QList<RecordedMessage>{kRunEn};
-        QTest::newRow("language 3: runs, no message") << 3 << "Job2.svd" << QList<RecordedMessage>{};
+        QTest::newRow("language 3: German") << 3 << "Job2.svd" << QList<RecordedMessage>{kRunDe};
     }
     void runSelectedJob() {
         QFETCH(int, language);
@@ -194,10 +194,14 @@ class TestMainWindowCommands : public QObject {
                                               << QList<RecordedMessage>{} << "Zugriff verweigert." << false;
         QTest::newRow("en, protected, cancelled")
             << 2 << "Job2.svd" << none << true << -1 << QList<RecordedMessage>{} << "" << false;
-        QTest::newRow("language 3, protected: prompt, no question")
-            << 3 << "Job2.svd" << right << true << -1 << QList<RecordedMessage>{} << "" << false;
-        QTest::newRow("language 3, unprotected: no question")
-            << 3 << "Job1.svd" << none << false << -1 << QList<RecordedMessage>{} << "" << false;
+        // A damaged options line: German, and the password is checked all the same.
+        QTest::newRow("language 3, protected, right, yes")
+            << 3 << "Job2.svd" << right << true << 1 << deBeta << "" << true;
+        QTest::newRow("language 3, protected, wrong")
+            << 3 << "Job2.svd" << wrong << true << -1 << QList<RecordedMessage>{} << "Zugriff verweigert."
+            << false;
+        QTest::newRow("language 3, unprotected, no")
+            << 3 << "Job1.svd" << none << false << 0 << deAlpha << "" << false;
     }
     void deleteJob() {
         QFETCH(int, language);
@@ -227,11 +231,11 @@ class TestMainWindowCommands : public QObject {
             NoModal none;
             QTest::mouseClick(w.deleteJobButton, Qt::LeftButton);
         }
-        if (prompt && language != 3) {
+        if (prompt) {
             // The job's password is asked for, not the master password.
-            QVERIFY2(hintInPrompt.contains(language == 1
-                                               ? QStringLiteral("für diesen Job hinterlegte Passwort")
-                                               : QStringLiteral("password deposited for this job")),
+            QVERIFY2(hintInPrompt.contains(language == 2
+                                               ? QStringLiteral("password deposited for this job")
+                                               : QStringLiteral("für diesen Job hinterlegte Passwort")),
                      qPrintable(hintInPrompt));
         }
         QCOMPARE(f.fake->questions, questions);
@@ -248,7 +252,7 @@ class TestMainWindowCommands : public QObject {
         QCOMPARE(lines(w).contains(shown), !deleted);
         QCOMPARE(w.jobList->count(), deleted ? 1 : 2);
         // A refusal or No stops before the list is rebuilt: the marked line stays where it was.
-        const bool reloaded = answer == 1 || language == 3;
+        const bool reloaded = answer == 1;
         QCOMPARE(markedLine(), reloaded ? 0 : f.lineOf(file));
         QCOMPARE(w.jobList->currentRow(), markedLine());
         QCOMPARE(commandsEnabled(w), QStringLiteral("11111"));

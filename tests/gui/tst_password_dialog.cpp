@@ -122,8 +122,8 @@ class TestPasswordDialog : public QObject {
         QFETCH(QString, label);
         QFETCH(QString, ok);
         QFETCH(QString, cancel);
-        // A German opening first, so texts left over from it would show up.
-        prepare(1, 0);
+        // An opening in the other language first, so texts left over from it would show up.
+        prepare(language == 2 ? 1 : 2, 0);
         prompt().load();
         prepare(language, code);
         prompt().load();
@@ -206,6 +206,14 @@ class TestPasswordDialog : public QObject {
         QTest::newRow("delete: trailing blank, closes")
             << 1 << 3 << (kJob + QStringLiteral(" ")) << false << false;
         QTest::newRow("delete: empty, closes") << 2 << 3 << QString() << false << false;
+        // A damaged options line checks as German does: the wrong entry never passes.
+        QTest::newRow("no language, master: wrong refused")
+            << 0 << 0 << QStringLiteral("wrong") << false << false;
+        QTest::newRow("no language, master right") << 0 << 0 << kMaster << true << false;
+        QTest::newRow("language 3, delete: wrong refused")
+            << 3 << 3 << QStringLiteral("wrong") << false << false;
+        QTest::newRow("language 7, edit: wrong, stays") << 7 << 2 << QStringLiteral("wrong") << false << true;
+        QTest::newRow("language -1, edit right") << -1 << 2 << kJob << true << false;
     }
     void oneEntry() {
         QFETCH(int, language);
@@ -233,7 +241,7 @@ class TestPasswordDialog : public QObject {
         if (staysOpen) {
             QCOMPARE(textAfter, typed); // kept for another try
         }
-        const RecordedMessage denied = language == 1 ? kDeniedDe : kDeniedEn;
+        const RecordedMessage denied = language == 2 ? kDeniedEn : kDeniedDe;
         QCOMPARE(fake->messages, access ? QList<RecordedMessage>{} : QList<RecordedMessage>{denied});
     }
 

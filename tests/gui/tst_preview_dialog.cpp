@@ -337,9 +337,9 @@ class TestPreviewDialog : public QObject, WindowTestFolder {
                                  QStringLiteral("Prüfung ä.txt|2023-11-12 23:13:20|48|1.5 KB")};
         QTest::newRow("German") << 1 << de << headersDe << rowsDe;
         QTest::newRow("English") << 2 << en << headersEn << rowsEn;
-        // A damaged options file: the design-time texts, which are the English ones.
-        QTest::newRow("language 0") << 0 << en << headersEn << rowsEn;
-        QTest::newRow("language 3") << 3 << en << headersEn << rowsEn;
+        // No language, or a damaged options line: German, as in every window.
+        QTest::newRow("language 0") << 0 << de << headersDe << rowsDe;
+        QTest::newRow("language 3") << 3 << de << headersDe << rowsDe;
     }
     void texts() {
         QFETCH(int, language);

@@ -184,9 +184,13 @@ class TestJobList : public QObject {
         QTest::newRow("en no usable threshold") << 2 << "0"
                                                 << "x"
                                                 << "? hours; Safety";
-        QTest::newRow("other language: no tail") << 0 << "5"
-                                                 << "ZeroPw"
-                                                 << "";
+        // No language yet, or a damaged options line: German, like every window.
+        QTest::newRow("no language: German") << 0 << "5"
+                                             << "ZeroPw"
+                                             << "5 Stunden; ungeschützt";
+        QTest::newRow("damaged language: German") << 3 << "1"
+                                                  << "x"
+                                                  << "1 Stunde; Geschützt";
     }
     void composeLine() {
         QFETCH(int, language);
@@ -203,14 +207,10 @@ class TestJobList : public QObject {
                              JobList::folderColumn(QStringLiteral("/tmp"), kKnown);
         QVERIFY2(line.startsWith(head), qPrintable(line));
         QVERIFY2(line.endsWith(tail), qPrintable(line));
-        if (language == 0) {
-            QCOMPARE(line, head);
-        } else {
-            // The threshold column ends where the line measures 7900 twips (";" for the blank).
-            const QString hoursText = tail.left(tail.indexOf(';'));
-            QCOMPARE(line, JobList::joinWithGap(head, hoursText, kKnown) + tail.mid(tail.indexOf(';')));
-            QVERIFY(knownWidth(line.left(line.indexOf(hoursText)) + hoursText) >= 7900 - 60);
-        }
+        // The threshold column ends where the line measures 7900 twips (";" for the blank).
+        const QString hoursText = tail.left(tail.indexOf(';'));
+        QCOMPARE(line, JobList::joinWithGap(head, hoursText, kKnown) + tail.mid(tail.indexOf(';')));
+        QVERIFY(knownWidth(line.left(line.indexOf(hoursText)) + hoursText) >= 7900 - 60);
     }
 
     void readJobDecodesFields() {

@@ -6,6 +6,7 @@
 #include "core/DataFiles.h"
 #include "core/Platform.h"
 #include "core/ProgramState.h"
+#include "core/Translation.h"
 #include "core/Twips.h"
 #include "ui/access/PasswordDialog.h"
 #include "ui/common/ProgramStyle.h"
@@ -26,42 +27,34 @@ namespace {
 // Language texts: control, German, English.
 struct Text {
     const char* control;
-    QString german;
-    QString english;
+    const char* german;
 };
 
 const Text kTexts[] = {
     {"lbl_Hinweis",
-     QStringLiteral("Hier können Sie das Programm nach Ihren Bedürfnissen einstellen. ") +
-         QStringLiteral(
-             "Stellen Sie hier die Sprache ein, und geben Sie dem Automatik-Modus Ihre Zeit vor, ") +
-         QStringLiteral(
-             "in der Sie die Möglichkeit haben auf den Manuellen Modus zu zugreifen. Sie können ") +
-         QStringLiteral("den Manuellen Modus durch Eingabe eines Master-Passwortes schützen. "),
-     QStringLiteral("Here you can setup the program after your needs. ") +
-         QStringLiteral("Places you here the language, and give you to the mechanism mode your time,") +
-         QStringLiteral("in that you the possibility have to access the manual mode. They can ") +
-         QStringLiteral("the manual mode by input of a master password protect. ")},
-    {"lbl_Sprache", QStringLiteral("Sprache: "), QStringLiteral("Language: ")},
-    {"lbl_AutomatischeZeit", QStringLiteral("Wartezeit für Manuellen Modus: "),
-     QStringLiteral("Wait for Time of manuely Modus: ")},
-    {"chk_MasterPasswort", QStringLiteral("Master-Passwort (empfohlen): "),
-     QStringLiteral("Master-Password (recommended): ")},
-    {"lbl_Zusatz", QStringLiteral("ACHTUNG! Kein Passwort erlaubt jedem Benutzer Zugriff!"),
-     QStringLiteral("NOTE! No Password allowed all user access!")},
-    {"cmd_Universal", QStringLiteral("OK"), QStringLiteral("OK")},
-    {"cmd_Abbrechen", QStringLiteral("Abbrechen"), QStringLiteral("Cancel")},
-    {"cbo_Zeit_1", QStringLiteral(" Sekunde"), QStringLiteral(" Second")},
-    {"cbo_Zeit_n", QStringLiteral(" Sekunden"), QStringLiteral(" Seconds")},
-    {"msg_Frage", QStringLiteral("Möchten Sie das Programm wirklich ohne Passwortschutz starten?"),
-     QStringLiteral("Would you like really start the program without password protection? ")},
-    {"msg_Titel", QStringLiteral("Achtung: Sicherheitsrisiko!"), QStringLiteral("Note: Safety risk!")},
+     QT_TRANSLATE_NOOP("OptionsDialog",
+                       "Hier können Sie das Programm nach Ihren Bedürfnissen einstellen. Stellen Sie hier "
+                       "die Sprache ein, und geben Sie dem Automatik-Modus Ihre Zeit vor, in der Sie die "
+                       "Möglichkeit haben auf den Manuellen Modus zu zugreifen. Sie können den Manuellen "
+                       "Modus durch Eingabe eines Master-Passwortes schützen. ")},
+    {"lbl_Sprache", QT_TRANSLATE_NOOP("OptionsDialog", "Sprache: ")},
+    {"lbl_AutomatischeZeit", QT_TRANSLATE_NOOP("OptionsDialog", "Wartezeit für Manuellen Modus: ")},
+    {"chk_MasterPasswort", QT_TRANSLATE_NOOP("OptionsDialog", "Master-Passwort (empfohlen): ")},
+    {"lbl_Zusatz",
+     QT_TRANSLATE_NOOP("OptionsDialog", "ACHTUNG! Kein Passwort erlaubt jedem Benutzer Zugriff!")},
+    {"cmd_Universal", QT_TRANSLATE_NOOP("OptionsDialog", "OK")},
+    {"cmd_Abbrechen", QT_TRANSLATE_NOOP("OptionsDialog", "Abbrechen")},
+    {"cbo_Zeit_1", QT_TRANSLATE_NOOP("OptionsDialog", " Sekunde")},
+    {"cbo_Zeit_n", QT_TRANSLATE_NOOP("OptionsDialog", " Sekunden")},
+    {"msg_Frage",
+     QT_TRANSLATE_NOOP("OptionsDialog", "Möchten Sie das Programm wirklich ohne Passwortschutz starten?")},
+    {"msg_Titel", QT_TRANSLATE_NOOP("OptionsDialog", "Achtung: Sicherheitsrisiko!")},
 };
 
 QString text(const char* key, Language language) {
     for (const Text& t : kTexts) {
         if (qstrcmp(t.control, key) == 0) {
-            return language == Language::German ? t.german : t.english;
+            return Translation::text(language, "OptionsDialog", t.german);
         }
     }
     return QString();
@@ -225,10 +218,8 @@ Language OptionsDialog::chosenLanguage() const {
 }
 
 void OptionsDialog::retranslate() {
+    Translation::follow(::language());
     const Language language = chosenLanguage();
-    if (language == Language::Unset) {
-        return;
-    }
     setWindowTitle(versionCaption());
     hintLabel->setText(text("lbl_Hinweis", language));
     languageLabel->setText(text("lbl_Sprache", language));
@@ -322,10 +313,8 @@ void OptionsDialog::applyOptions() {
     const QString box = masterPasswordBox->text();
     // Blanks only count as no password: stored they would leave the fifth line empty.
     if (DataFiles::storedEmpty(box) || !masterPasswordCheck->isChecked()) {
-        // Asked in the program's language; a stored language that is neither (hand-edited
-        // file) takes the one chosen here, so the question is never skipped.
-        const Language language = options.language != Language::Unset ? options.language : chosenLanguage();
-        if (!platform().askYesNo(text("msg_Frage", language), text("msg_Titel", language))) {
+        // Asked in the program's language, not yet the one chosen here.
+        if (!platform().askYesNo(text("msg_Frage", options.language), text("msg_Titel", options.language))) {
             if (!masterPasswordCheck->isChecked()) {
                 masterPasswordCheck->setChecked(true);
             }

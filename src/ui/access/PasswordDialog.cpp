@@ -4,10 +4,13 @@
 #include "core/Maker.h"
 #include "core/Platform.h"
 #include "core/ProgramState.h"
+#include "core/Translation.h"
 #include "core/Twips.h"
 #include "ui/common/ProgramStyle.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,53 +21,36 @@ namespace {
 // Language texts: control, German, English.
 struct Text {
     const char* control;
-    QString german;
-    QString english;
+    const char* german;
 };
 
 const Text kTexts[] = {
     {"lbl_Hinweis_Job",
-     QStringLiteral("Geben Sie hier das für diesen Job hinterlegte Passwort ein. ") +
-         QStringLiteral("Sollten Sie das Passwort vergessen haben, wenden Sie sich an ") +
-         Maker::supportEmail + QStringLiteral("."),
-     QStringLiteral("Giving it here the password deposited for this job. ") +
-         QStringLiteral("You should have forgotten the password, turn itself to ") + Maker::supportEmail +
-         QStringLiteral(".")},
+     QT_TRANSLATE_NOOP("PasswordDialog", "Geben Sie hier das für diesen Job hinterlegte Passwort ein. "
+                                         "Sollten Sie das Passwort vergessen haben, wenden Sie sich an %1.")},
     {"lbl_Hinweis_Master",
-     QStringLiteral("Geben Sie das Programm-Passwort ein um vollen Zugriff auf das Programm ") +
-         QStringLiteral(
-             "und dessen Funktionen zu erhalten. Sollten Sie das Passwort vergessen haben, wenden Sie ") +
-         QStringLiteral("sich an ") + Maker::supportEmail + QStringLiteral("."),
-     QStringLiteral("Giving it the program password around full access to the program") +
-         QStringLiteral("and received all functions. If you should have forgotten the password, turn ") +
-         QStringLiteral("itself at ") + Maker::supportEmail + QStringLiteral(".")},
-    {"lbl_Passwort", QStringLiteral("Passwort: "), QStringLiteral("Password: ")},
-    {"cmd_Universal", QStringLiteral("OK"), QStringLiteral("OK")},
-    {"cmd_Abbrechen", QStringLiteral("Abbrechen"), QStringLiteral("Cancel")},
+     QT_TRANSLATE_NOOP(
+         "PasswordDialog",
+         "Geben Sie das Programm-Passwort ein um vollen Zugriff auf das Programm und dessen Funktionen zu "
+         "erhalten. Sollten Sie das Passwort vergessen haben, wenden Sie sich an %1.")},
+    {"lbl_Passwort", QT_TRANSLATE_NOOP("PasswordDialog", "Passwort: ")},
+    {"cmd_Universal", QT_TRANSLATE_NOOP("PasswordDialog", "OK")},
+    {"cmd_Abbrechen", QT_TRANSLATE_NOOP("PasswordDialog", "Abbrechen")},
     {"msg_Text",
-     QStringLiteral("Zugriff verweigert. Passworteingabe ist nicht ") + QLatin1Char('\r') +
-         QStringLiteral("identisch mit dem hinterlegten Passwort.     "),
-     QStringLiteral("Access denied. Password input is not ") + QLatin1Char('\r') +
-         QStringLiteral("identically to the deposited password.     ")},
-    {"msg_Titel", QStringLiteral("Zugriff verweigert."), QStringLiteral("Access denied. ")},
+     QT_TRANSLATE_NOOP(
+         "PasswordDialog",
+         "Zugriff verweigert. Passworteingabe ist nicht \ridentisch mit dem hinterlegten Passwort.     ")},
+    {"msg_Titel", QT_TRANSLATE_NOOP("PasswordDialog", "Zugriff verweigert.")},
 };
 
-// The text of key in language (German or English).
-QString text(const char* key, Language language) {
+// The text of key in the installed language.
+QString text(const char* key) {
     for (const Text& t : kTexts) {
         if (qstrcmp(t.control, key) == 0) {
-            return language == Language::German ? t.german : t.english;
+            return QCoreApplication::translate("PasswordDialog", t.german).arg(Maker::supportEmail);
         }
     }
     return QString();
-}
-
-// The prompt's language: a stored language that is neither German nor English (a
-// hand-edited options file) speaks German, as the windows' design texts do; the password
-// is checked all the same.
-Language promptLanguage() {
-    const Language chosen = language();
-    return chosen == Language::Unset ? Language::German : chosen;
 }
 
 } // namespace
@@ -144,18 +130,17 @@ void PasswordDialog::load() {
 }
 
 void PasswordDialog::retranslate() {
+    textsLanguage_ = shownLanguage(language());
+    Translation::follow(language());
     setWindowTitle(versionCaption());
-    const Language language = promptLanguage();
-    hintLabel->setText(
-        text(purpose_ == Purpose::MasterPassword ? "lbl_Hinweis_Master" : "lbl_Hinweis_Job", language));
-    passwordLabel->setText(text("lbl_Passwort", language));
-    acceptButton->setText(text("cmd_Universal", language));
-    cancelButton->setText(text("cmd_Abbrechen", language));
+    hintLabel->setText(text(purpose_ == Purpose::MasterPassword ? "lbl_Hinweis_Master" : "lbl_Hinweis_Job"));
+    passwordLabel->setText(text("lbl_Passwort"));
+    acceptButton->setText(text("cmd_Universal"));
+    cancelButton->setText(text("cmd_Abbrechen"));
     passwordBox->setText(QString());
 }
 
 void PasswordDialog::checkPassword() {
-    const Language language = promptLanguage();
     const bool oneAttempt = purpose_ != Purpose::EditJob;
     // Exact: case-sensitive, nothing trimmed.
     if (passwordBox->text() == expected_) {
@@ -163,7 +148,7 @@ void PasswordDialog::checkPassword() {
         done(QDialog::Accepted);
         return;
     }
-    platform().messageBox(MessageIcon::Exclamation, text("msg_Titel", language), text("msg_Text", language));
+    platform().messageBox(MessageIcon::Exclamation, text("msg_Titel"), text("msg_Text"));
     passwordBox->setFocus();
     granted_ = false;
     if (oneAttempt) {
@@ -178,4 +163,11 @@ void PasswordDialog::cancel() {
 
 void PasswordDialog::reject() {
     cancel();
+}
+
+void PasswordDialog::changeEvent(QEvent* event) {
+    if (Translation::needsRetranslate(event, textsLanguage_)) {
+        retranslate();
+    }
+    QDialog::changeEvent(event);
 }

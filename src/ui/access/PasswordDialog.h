@@ -2,6 +2,7 @@
 // The password prompt: asks for the master password or a job's password and says whether
 // the user typed it.
 
+#include "core/Model.h"
 #include <QDialog>
 
 class QLabel;
@@ -38,6 +39,8 @@ class PasswordDialog : public QDialog {
     void cancel();
 
   protected:
+    // A change of the installed language shows here at once.
+    void changeEvent(QEvent* event) override;
     // Esc and the close box land here: both act as cancel.
     void reject() override;
 
@@ -47,4 +50,5 @@ class PasswordDialog : public QDialog {
     Purpose purpose_ = Purpose::MasterPassword;
     QString expected_;
     bool granted_ = false;
+    Language textsLanguage_ = Language::Unset; // the language of the texts shown
 };

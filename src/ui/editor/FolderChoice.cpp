@@ -41,28 +41,24 @@ Verdict judge(const QString& folder, engine::GuardStyle style) {
 
 void JobEditorDialog::chooseFolder() {
     const QString previous = folderBox->text();
-    const auto title = text(Text::BrowseTitle);
-    if (!title) {
-        return; // no language: no dialog
-    }
-    folderBox->setText(FolderChoice::browseForFolder(*title));
+    folderBox->setText(FolderChoice::browseForFolder(text(Text::BrowseTitle)));
 
     switch (FolderChoice::judge(folderBox->text(), guardStyle)) {
     case FolderChoice::Verdict::Accepted:
         break;
     case FolderChoice::Verdict::SystemFolder:
-        platform().messageBox(MessageIcon::Critical, *text(Text::SystemWarningTitle),
-                              *text(Text::SystemWarningText));
+        platform().messageBox(MessageIcon::Critical, text(Text::SystemWarningTitle),
+                              text(Text::SystemWarningText));
         folderBox->clear();
         break;
     case FolderChoice::Verdict::NotStorable:
-        platform().messageBox(MessageIcon::Exclamation, *text(Text::FolderNotStorableTitle),
-                              *text(Text::FolderNotStorableText));
+        platform().messageBox(MessageIcon::Exclamation, text(Text::FolderNotStorableTitle),
+                              text(Text::FolderNotStorableText));
         folderBox->clear();
         break;
     case FolderChoice::Verdict::NotStoredExactly:
-        platform().messageBox(MessageIcon::Exclamation, *text(Text::FolderNotStorableTitle),
-                              *text(Text::FolderNotStoredExactlyText));
+        platform().messageBox(MessageIcon::Exclamation, text(Text::FolderNotStorableTitle),
+                              text(Text::FolderNotStoredExactlyText));
         folderBox->clear();
         break;
     }

@@ -6,6 +6,7 @@
 
 #include "core/DataFiles.h"
 #include "core/ProgramState.h"
+#include "core/Translation.h"
 #include "core/Twips.h"
 #include "ui/access/PasswordDialog.h"
 #include "ui/common/ProgramStyle.h"
@@ -14,6 +15,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,8 +30,7 @@ namespace {
 
 struct TextRow {
     JobEditorDialog::Text id;
-    const char16_t* german;
-    const char16_t* english;
+    const char* german;
 };
 
 using T = JobEditorDialog::Text;
@@ -37,74 +39,61 @@ using T = JobEditorDialog::Text;
 // separate the lines of a message are part of the texts.
 constexpr TextRow kTexts[] = {
     {T::HintNew,
-     u"Geben Sie hier die von Ihnen gewünschten Daten an, die zum löschen der gewünschten Daten führt. "
-     u"Wenn Sie möchten schützen Sie diese Angaben durch ein Passwort. Im Anschluß geben Sie im "
-     u"Taskmanager einfach einen neuen Auftrag ein. Das Programm startet dann automatisch den "
-     u"Löschvorgang mit Ihren Vorgaben.",
-     u"Please give the informations for the order for the deletes in this part on. When you would like "
-     u"to protect this job, then give a password in the field. When the job allready then can you make a "
-     u"new task with the taskmanager in windows and then started this program automatically with your "
-     u"informations."},
+     QT_TRANSLATE_NOOP("JobEditorDialog",
+                       "Geben Sie hier die von Ihnen gewünschten Daten an, die zum löschen der gewünschten "
+                       "Daten führt. Wenn Sie möchten schützen Sie diese Angaben durch ein Passwort. Im "
+                       "Anschluß geben Sie im Taskmanager einfach einen neuen Auftrag ein. Das Programm "
+                       "startet dann automatisch den Löschvorgang mit Ihren Vorgaben.")},
     {T::HintEdit,
-     u"Ändern Sie hier die vorhanden Daten des gespeicherten Jobs. Bedenken Sie jedoch das jede "
-     u"Änderung zu eventuellen Fehlern führen kann. Vergessen Sie nicht, das wenn Sie diesen Job "
-     u"schützen wollen, das Sie hierfür ein Passwort angeben müssen. Falls Sie die Möglichkeit haben "
-     u"einen Test durchzuführen, empfehlen wir Ihnen dies zu tun. ",
-     u"Changing it here those available data of the storedJobs. Consider however each change to "
-     u"possible Errors to lead can. Do not forget, if you to these Job to protect want, which you must "
-     u"indicate for this a password. Case you the possibility have to accomplish, recommend a testto "
-     u"do we you this. "},
-    {T::JobName, u"JOB-Bezeichnung:", u"Name of JOB:"},
-    {T::FolderCaption, u"Zielordner:", u"Folder of delete:"},
-    {T::HoursCaption, u"Dateien älter als ...", u"Files older then ..."},
-    {T::PasswordCaption, u"Passwortvergabe:", u"Password activate"},
-    {T::SaveNew, u"Speichern", u"Save"},
-    {T::SaveEdit, u"Ändern", u"OK"},
-    {T::Cancel, u"Abbrechen", u"Cancel"},
-    {T::HourOne, u" 1 Stunde", u" 1 hour"},
-    {T::HoursMany, u" %1 Stunden", u" %1 hours"},
-    {T::NameMissingTitle, u"Bezeichnung fehlt.", u"Missing designation. "},
+     QT_TRANSLATE_NOOP("JobEditorDialog",
+                       "Ändern Sie hier die vorhanden Daten des gespeicherten Jobs. Bedenken Sie jedoch das "
+                       "jede Änderung zu eventuellen Fehlern führen kann. Vergessen Sie nicht, das wenn Sie "
+                       "diesen Job schützen wollen, das Sie hierfür ein Passwort angeben müssen. Falls Sie "
+                       "die Möglichkeit haben einen Test durchzuführen, empfehlen wir Ihnen dies zu tun. ")},
+    {T::JobName, QT_TRANSLATE_NOOP("JobEditorDialog", "JOB-Bezeichnung:")},
+    {T::FolderCaption, QT_TRANSLATE_NOOP("JobEditorDialog", "Zielordner:")},
+    {T::HoursCaption, QT_TRANSLATE_NOOP("JobEditorDialog", "Dateien älter als ...")},
+    {T::PasswordCaption, QT_TRANSLATE_NOOP("JobEditorDialog", "Passwortvergabe:")},
+    {T::SaveNew, QT_TRANSLATE_NOOP("JobEditorDialog", "Speichern")},
+    {T::SaveEdit, QT_TRANSLATE_NOOP("JobEditorDialog", "Ändern")},
+    {T::Cancel, QT_TRANSLATE_NOOP("JobEditorDialog", "Abbrechen")},
+    {T::HourOne, QT_TRANSLATE_NOOP("JobEditorDialog", " 1 Stunde")},
+    {T::HoursMany, QT_TRANSLATE_NOOP("JobEditorDialog", " %1 Stunden")},
+    {T::NameMissingTitle, QT_TRANSLATE_NOOP("JobEditorDialog", "Bezeichnung fehlt.")},
     {T::NameMissingText,
-     u"Zum Speichern eines Jobs wird eine eindeutige Bezeichnung benötigt. \r"
-     u"Diese erleichtert eine spätere Zuordnung oder Bearbeitung.     ",
-     u"For save a job is needed a clear designation.     \r"
-     u"This facilitates a later allocation or treatment.     "},
-    {T::FolderMissingTitle, u"Zielordner fehlt.", u"goal files is missing. "},
+     QT_TRANSLATE_NOOP("JobEditorDialog",
+                       "Zum Speichern eines Jobs wird eine eindeutige Bezeichnung benötigt. \rDiese "
+                       "erleichtert eine spätere Zuordnung oder Bearbeitung.     ")},
+    {T::FolderMissingTitle, QT_TRANSLATE_NOOP("JobEditorDialog", "Zielordner fehlt.")},
     {T::FolderMissingText,
-     u"Es wurde kein Ordner angegeben in dem sich die zu löschenden  \r"
-     u"Dateien befinden. Bitte geben Sie diesen nun an.              ",
-     u"It is no folder indicated into itself those which can be deleted   \r"
-     u"Files find. Please you indicate to these now.                      "},
-    {T::NoPasswordTitle, u"Achtung: Sicherheitsrisiko!", u"Note: Safety risk! "},
+     QT_TRANSLATE_NOOP("JobEditorDialog",
+                       "Es wurde kein Ordner angegeben in dem sich die zu löschenden  \rDateien befinden. "
+                       "Bitte geben Sie diesen nun an.              ")},
+    {T::NoPasswordTitle, QT_TRANSLATE_NOOP("JobEditorDialog", "Achtung: Sicherheitsrisiko!")},
     {T::NoPasswordText,
-     u"Möchten Sie diesen JOB wirklich ohne Passwort anlegen? Es besteht daraufhin die Gefahr das "
-     u"unbefugte Änderungen vornehmen können!",
-     u"Would you like to really put on this JOB without password? It exists thereupon the danger "
-     u"unauthorized changes make can! "},
-    {T::FurtherJobText, u"Möchten Sie einen weiteren JOB anlegen?",
-     u"Would you like a further JOB to input on? "},
-    {T::BrowseTitle, u"Bitte wählen Sie den Ordner aus, indem sich die zu löschenden Dateien befinden.",
-     u"Please search the folder for the files to delete."},
-    {T::SystemWarningTitle, u"SYSTEMWARNUNG", u"SYSTEM WARNING"},
+     QT_TRANSLATE_NOOP("JobEditorDialog", "Möchten Sie diesen JOB wirklich ohne Passwort anlegen? Es besteht "
+                                          "daraufhin die Gefahr das unbefugte Änderungen vornehmen können!")},
+    {T::FurtherJobText, QT_TRANSLATE_NOOP("JobEditorDialog", "Möchten Sie einen weiteren JOB anlegen?")},
+    {T::BrowseTitle,
+     QT_TRANSLATE_NOOP("JobEditorDialog",
+                       "Bitte wählen Sie den Ordner aus, indem sich die zu löschenden Dateien befinden.")},
+    {T::SystemWarningTitle, QT_TRANSLATE_NOOP("JobEditorDialog", "SYSTEMWARNUNG")},
     {T::SystemWarningText,
-     u"Der von Ihnen ausgewählte Ordner ist ein   \r"
-     u"Systemordner oder das Systemlaufwerk, \r"
-     u"bitte wählen Sie ein anderen Ordner aus.  ",
-     u"The selected folder by you is a System folder         \r"
-     u"or system drive, please you select another folder."},
+     QT_TRANSLATE_NOOP("JobEditorDialog",
+                       "Der von Ihnen ausgewählte Ordner ist ein   \rSystemordner oder das Systemlaufwerk, "
+                       "\rbitte wählen Sie ein anderen Ordner aus.  ")},
     // A job file keeps only Windows-1252 characters: any other folder could not be stored.
-    {T::FolderNotStorableTitle, u"Ordner nicht verwendbar.", u"Folder not usable. "},
+    {T::FolderNotStorableTitle, QT_TRANSLATE_NOOP("JobEditorDialog", "Ordner nicht verwendbar.")},
     {T::FolderNotStorableText,
-     u"Der Pfad des ausgewählten Ordners enthält Zeichen, die nicht gespeichert werden  \r"
-     u"können. Bitte wählen Sie einen anderen Ordner aus.  ",
-     u"The path of the selected folder contains characters, which cannot be stored.  \r"
-     u"Please you select another folder."},
+     QT_TRANSLATE_NOOP("JobEditorDialog",
+                       "Der Pfad des ausgewählten Ordners enthält Zeichen, die nicht gespeichert werden  "
+                       "\rkönnen. Bitte wählen Sie einen anderen Ordner aus.  ")},
     // A control character or a trailing blank: the job file would name another folder.
     {T::FolderNotStoredExactlyText,
-     u"Der Name des ausgewählten Ordners enthält ein Steuerzeichen oder endet mit einem  \r"
-     u"Leerzeichen und würde als anderer Ordner gespeichert. Bitte wählen Sie einen anderen Ordner aus.  ",
-     u"The name of the selected folder holds a control character or ends in a blank  \r"
-     u"and would be stored as another folder. Please select another folder."},
+     QT_TRANSLATE_NOOP("JobEditorDialog",
+                       "Der Name des ausgewählten Ordners enthält ein Steuerzeichen oder endet mit einem  "
+                       "\rLeerzeichen und würde als anderer Ordner gespeichert. Bitte wählen Sie einen "
+                       "anderen Ordner aus.  ")},
 };
 
 } // namespace
@@ -216,28 +205,18 @@ void JobEditorDialog::buildControls() {
     new NumberSearch(hoursBox);
 }
 
-std::optional<QString> JobEditorDialog::text(Text id) {
-    const Language language = ::language();
-    if (language == Language::Unset) {
-        return std::nullopt;
-    }
+QString JobEditorDialog::text(Text id) {
     const auto row =
         std::find_if(std::begin(kTexts), std::end(kTexts), [id](const TextRow& r) { return r.id == id; });
-    if (row == std::end(kTexts)) {
-        return std::nullopt;
-    }
-    return QString::fromUtf16(language == Language::German ? row->german : row->english);
+    Q_ASSERT(row != std::end(kTexts));
+    return QCoreApplication::translate("JobEditorDialog", row->german);
 }
 
-void JobEditorDialog::setTextIfAny(QWidget* control, Text id) {
-    const auto t = text(id);
-    if (!t) {
-        return;
-    }
+void JobEditorDialog::setText(QWidget* control, Text id) {
     if (auto* l = qobject_cast<QLabel*>(control)) {
-        l->setText(*t);
+        l->setText(text(id));
     } else if (auto* b = qobject_cast<QAbstractButton*>(control)) {
-        b->setText(*t);
+        b->setText(text(id));
     }
 }
 
@@ -349,22 +328,21 @@ void JobEditorDialog::load() {
 }
 
 void JobEditorDialog::retranslate() {
-    if (language() == Language::Unset) {
-        return;
-    }
+    textsLanguage_ = shownLanguage(language());
+    Translation::follow(language());
     const bool editJob = purpose_ == Purpose::EditJob;
-    setTextIfAny(hintLabel, editJob ? Text::HintEdit : Text::HintNew);
-    setTextIfAny(nameLabel, Text::JobName);
-    setTextIfAny(folderLabel, Text::FolderCaption);
-    setTextIfAny(hoursLabel, Text::HoursCaption);
-    setTextIfAny(passwordCheck, Text::PasswordCaption);
-    setTextIfAny(acceptButton, editJob ? Text::SaveEdit : Text::SaveNew);
-    setTextIfAny(cancelButton, Text::Cancel);
+    setText(hintLabel, editJob ? Text::HintEdit : Text::HintNew);
+    setText(nameLabel, Text::JobName);
+    setText(folderLabel, Text::FolderCaption);
+    setText(hoursLabel, Text::HoursCaption);
+    setText(passwordCheck, Text::PasswordCaption);
+    setText(acceptButton, editJob ? Text::SaveEdit : Text::SaveNew);
+    setText(cancelButton, Text::Cancel);
     previewButton->setText(PreviewDialog::commandCaption());
 
     hoursBox->clear();
-    hoursBox->addItem(*text(Text::HourOne));
-    const QString many = *text(Text::HoursMany);
+    hoursBox->addItem(text(Text::HourOne));
+    const QString many = text(Text::HoursMany);
     for (int n = 2; n <= 48; ++n) {
         hoursBox->addItem(many.arg(n));
     }
@@ -566,4 +544,11 @@ void JobEditorDialog::cancel() {
 void JobEditorDialog::closeAfterRefusal() {
     closeTimer->stop();
     reject();
+}
+
+void JobEditorDialog::changeEvent(QEvent* event) {
+    if (Translation::needsRetranslate(event, textsLanguage_)) {
+        retranslate();
+    }
+    QDialog::changeEvent(event);
 }

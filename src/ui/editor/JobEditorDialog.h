@@ -88,8 +88,8 @@ class JobEditorDialog : public QDialog {
         FolderNotStorableText,
         FolderNotStoredExactlyText,
     };
-    // The text for the current language; nothing while no language is set.
-    static std::optional<QString> text(Text id);
+    // The text in the installed language.
+    static QString text(Text id);
 
     // The character code a key press types, or -1 for keys that type none (arrows, Delete,
     // Tab, modifiers). Ctrl with a letter types its control code (Ctrl+V is 22).
@@ -123,6 +123,8 @@ class JobEditorDialog : public QDialog {
     void closeAfterRefusal();
 
   protected:
+    // A change of the installed language shows here at once.
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -132,7 +134,7 @@ class JobEditorDialog : public QDialog {
     // Back to the state of a freshly made window, without raising any handler.
     void resetControls();
     void setPasswordBackground(bool grey);
-    void setTextIfAny(QWidget* control, Text id);
+    void setText(QWidget* control, Text id);
     // The changed-field handlers' common part.
     void trackChange(Field field);
     // True when field differs from the stored job.
@@ -149,9 +151,10 @@ class JobEditorDialog : public QDialog {
     void clearForFurtherJob();
 
     Purpose purpose_ = Purpose::NewJob;
-    Job job_;                       // the job as stored (editing)
-    QString fileName_;              // its job file (editing)
-    std::array<bool, 4> changed_{}; // per Field
-    bool nameAtWidthLimit = false;  // the name is as wide as it may get
-    QString heldPassword;           // the password held while the tick box is cleared
+    Job job_;                                  // the job as stored (editing)
+    QString fileName_;                         // its job file (editing)
+    std::array<bool, 4> changed_{};            // per Field
+    bool nameAtWidthLimit = false;             // the name is as wide as it may get
+    QString heldPassword;                      // the password held while the tick box is cleared
+    Language textsLanguage_ = Language::Unset; // the language of the texts shown
 };

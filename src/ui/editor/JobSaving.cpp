@@ -30,29 +30,23 @@ int freeJobNumber(int counter) {
 } // namespace JobSaving
 
 void JobEditorDialog::save() {
-    // Every step below speaks to the user; without a language nothing can be asked or said,
-    // so nothing is stored either.
-    if (language() == Language::Unset) {
-        return;
-    }
-
     // A name of blanks only would be stored empty and give a job file without lines.
     if (DataFiles::storedEmpty(nameBox->text())) {
-        platform().messageBox(MessageIcon::Exclamation, *text(Text::NameMissingTitle),
-                              *text(Text::NameMissingText));
+        platform().messageBox(MessageIcon::Exclamation, text(Text::NameMissingTitle),
+                              text(Text::NameMissingText));
         nameBox->setFocus();
         return;
     }
     if (folderBox->text().isEmpty()) {
-        platform().messageBox(MessageIcon::Exclamation, *text(Text::FolderMissingTitle),
-                              *text(Text::FolderMissingText));
+        platform().messageBox(MessageIcon::Exclamation, text(Text::FolderMissingTitle),
+                              text(Text::FolderMissingText));
         chooseFolder();
         return;
     }
     // A password of blanks only would be stored empty, which no prompt can tell from none.
     bool withoutPassword = false;
     if (!passwordCheck->isChecked() || DataFiles::storedEmpty(passwordBox->text())) {
-        if (!platform().askYesNo(*text(Text::NoPasswordText), *text(Text::NoPasswordTitle))) {
+        if (!platform().askYesNo(text(Text::NoPasswordText), text(Text::NoPasswordTitle))) {
             passwordCheck->setChecked(true);
             return;
         }
@@ -81,7 +75,7 @@ void JobEditorDialog::save() {
     options.jobCounter = number + 1;
     DataFiles::writeOptions(optionsFilePath(), options);
 
-    if (platform().askYesNo(*text(Text::FurtherJobText), QString())) {
+    if (platform().askYesNo(text(Text::FurtherJobText), QString())) {
         clearForFurtherJob();
     } else {
         accept();

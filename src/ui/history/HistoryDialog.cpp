@@ -2,10 +2,12 @@
 
 #include "core/ProgramState.h"
 #include "core/RunRecord.h"
+#include "core/Translation.h"
 #include "core/Twips.h"
 #include "ui/common/ProgramStyle.h"
 #include "ui/history/HistoryModel.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -14,8 +16,10 @@
 
 namespace {
 
-QString inLanguage(const char* german, const char* english) {
-    return QString::fromUtf8(language() == Language::English ? english : german);
+// source (German) in the shown language: the window opens after the stored language is
+// known and is loaded anew at each opening.
+QString text(const char* source) {
+    return Translation::text(language(), "HistoryDialog", source);
 }
 
 } // namespace
@@ -26,7 +30,7 @@ HistoryDialog& HistoryDialog::instance() {
 }
 
 QString HistoryDialog::commandCaption() {
-    return inLanguage("Verlauf ...", "History ...");
+    return text(QT_TRANSLATE_NOOP("HistoryDialog", "Verlauf ..."));
 }
 
 HistoryDialog::HistoryDialog() : QDialog(nullptr, ProgramStyle::kDialogFlags) {
@@ -71,10 +75,10 @@ HistoryDialog::HistoryDialog() : QDialog(nullptr, ProgramStyle::kDialogFlags) {
 
 void HistoryDialog::load(const QString& path) {
     setWindowTitle(versionCaption());
-    const Language shown = language() == Language::English ? Language::English : Language::German;
-    hintLabel->setText(inLanguage("Die letzten Läufe, der neueste zuerst. Ein Doppelklick zeigt die Dateien.",
-                                  "The recent runs, newest first. Double-click a run to see its files."));
-    closeButton->setText(inLanguage("Schließen", "Close"));
+    const Language shown = shownLanguage(language());
+    hintLabel->setText(text(QT_TRANSLATE_NOOP(
+        "HistoryDialog", "Die letzten Läufe, der neueste zuerst. Ein Doppelklick zeigt die Dateien.")));
+    closeButton->setText(text(QT_TRANSLATE_NOOP("HistoryDialog", "Schließen")));
     model_->open(path, shown);
     // Each number column as wide as its heading (or a six-figure size); the rest for the
     // time and the file names.
@@ -87,7 +91,7 @@ void HistoryDialog::load(const QString& path) {
     }
     const bool empty = model_->rowCount() == 0;
     emptyLabel->setText(
-        empty ? inLanguage("Es wurde noch kein Lauf aufgezeichnet.", "No run has been recorded yet.")
+        empty ? text(QT_TRANSLATE_NOOP("HistoryDialog", "Es wurde noch kein Lauf aufgezeichnet."))
               : QString());
     emptyLabel->setVisible(empty);
     runTree->setVisible(!empty);

@@ -1,8 +1,10 @@
 #include "ui/history/HistoryModel.h"
 
 #include "core/RunLogFormat.h"
+#include "core/Translation.h"
 #include "ui/preview/PreviewTexts.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 namespace {
@@ -10,8 +12,8 @@ namespace {
 constexpr std::size_t kRunsPerFetch = 100;
 constexpr quintptr kTopLevel = 0; // internal id of a run; a file's is its run's row + 1
 
-QString inLanguage(Language language, const char* german, const char* english) {
-    return QString::fromUtf8(language == Language::English ? english : german);
+QString text(Language language, const char* source) {
+    return Translation::text(language, "HistoryModel", source);
 }
 
 } // namespace
@@ -157,7 +159,7 @@ QVariant HistoryModel::runData(const Run& entry, int column) const {
         if (run.jobNames.size() == 1) {
             return run.jobNames.front();
         }
-        return inLanguage(language_, "%1 JOBs", "%1 jobs").arg(run.jobs);
+        return text(language_, QT_TRANSLATE_NOOP("HistoryModel", "%1 JOBs")).arg(run.jobs);
     case kDeleted:
         return PreviewTexts::count(run.deleted, language_);
     case kFreed:
@@ -178,7 +180,8 @@ QVariant HistoryModel::fileData(const RecordedFile& file, int column) const {
     case kJob:
         return file.job;
     case kDeleted:
-        return file.failed ? inLanguage(language_, "nicht gelöscht", "not deleted") : QVariant();
+        return file.failed ? text(language_, QT_TRANSLATE_NOOP("HistoryModel", "nicht gelöscht"))
+                           : QVariant();
     case kFreed:
         return file.failed ? QVariant()
                            : PreviewTexts::sizeText(static_cast<std::int64_t>(file.size), language_);
@@ -195,17 +198,17 @@ QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int 
     }
     switch (section) {
     case kWhen:
-        return inLanguage(language_, "Zeitpunkt / Datei", "When / file");
+        return text(language_, QT_TRANSLATE_NOOP("HistoryModel", "Zeitpunkt / Datei"));
     case kJob:
-        return inLanguage(language_, "JOB", "Job");
+        return text(language_, QT_TRANSLATE_NOOP("HistoryModel", "JOB"));
     case kDeleted:
-        return inLanguage(language_, "Gelöscht", "Deleted");
+        return text(language_, QT_TRANSLATE_NOOP("HistoryModel", "Gelöscht"));
     case kFreed:
-        return inLanguage(language_, "Freigegeben", "Freed");
+        return text(language_, QT_TRANSLATE_NOOP("HistoryModel", "Freigegeben"));
     case kFailed:
-        return inLanguage(language_, "Fehler", "Failures");
+        return text(language_, QT_TRANSLATE_NOOP("HistoryModel", "Fehler"));
     case kSkipped:
-        return inLanguage(language_, "Übersprungen", "Skipped");
+        return text(language_, QT_TRANSLATE_NOOP("HistoryModel", "Übersprungen"));
     default:
         return {};
     }

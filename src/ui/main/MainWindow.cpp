@@ -6,6 +6,7 @@
 #include "core/Maker.h"
 #include "core/Platform.h"
 #include "core/ProgramState.h"
+#include "core/Translation.h"
 #include "core/Twips.h"
 #include "ui/common/ProgramStyle.h"
 #include "ui/common/Resources.h"
@@ -13,6 +14,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -75,39 +78,35 @@ class JobLineDelegate : public QStyledItemDelegate {
     }
 };
 
-// Language texts: control, German, English.
+// The controls' texts in German; translated on the way to the window.
 struct Text {
     const char* control;
-    QString german;
-    QString english;
+    const char* german;
 };
 
 const Text kTexts[] = {
     {"lbl_Grundeinweisung",
-     QStringLiteral("Dieses Tool ermöglicht es Ihnen ") +
-         QStringLiteral("mit einem von Ihnen angelegten sogenannten Job Daten mit ") +
-         QStringLiteral("bestimmten Bedingungen löschen zu lassen. ") +
-         QStringLiteral("Mit dem Windowseigenen Taskmanager können Sie dann in den ") +
-         QStringLiteral("von Ihnen eingestellen Zeitraum automatisch abarbeiten lassen."),
-     QStringLiteral("This tool give you the chance to make ") +
-         QStringLiteral("jobs with the data from you to delete the wishes files. ") +
-         QStringLiteral("With the Windows-Taskmanager can you startet this tool ") +
-         QStringLiteral("automatically at the time what you want.")},
-    {"cmd_JOB_New", QStringLiteral("Neuen Job erstellen"), QStringLiteral("New Job")},
-    {"cmd_JOB_Work", QStringLiteral("Job bearbeiten"), QStringLiteral("Job working")},
-    {"cmd_JOB_Delete", QStringLiteral("Job löschen"), QStringLiteral("Job delete")},
-    {"cmd_JOB_ToDo", QStringLiteral("Job durchführen"), QStringLiteral("Job todo")},
-    {"cmd_Einstellungen", QStringLiteral("Einstellungen"), QStringLiteral("Setup")},
-    {"cmd_Manuell", QStringLiteral("Modus: Manuell "), QStringLiteral("Modus: Manuell ")},
+     QT_TRANSLATE_NOOP(
+         "MainWindow",
+         "Dieses Tool ermöglicht es Ihnen mit einem von Ihnen angelegten sogenannten Job Daten mit "
+         "bestimmten Bedingungen löschen zu lassen. Mit dem Windowseigenen Taskmanager können Sie dann in "
+         "den von Ihnen eingestellen Zeitraum automatisch abarbeiten lassen.")},
+    {"cmd_JOB_New", QT_TRANSLATE_NOOP("MainWindow", "Neuen Job erstellen")},
+    {"cmd_JOB_Work", QT_TRANSLATE_NOOP("MainWindow", "Job bearbeiten")},
+    {"cmd_JOB_Delete", QT_TRANSLATE_NOOP("MainWindow", "Job löschen")},
+    {"cmd_JOB_ToDo", QT_TRANSLATE_NOOP("MainWindow", "Job durchführen")},
+    {"cmd_Einstellungen", QT_TRANSLATE_NOOP("MainWindow", "Einstellungen")},
+    {"cmd_Manuell", QT_TRANSLATE_NOOP("MainWindow", "Modus: Manuell ")},
     // The mode button: "<mode>" alone, "<mode> " after load and after the count, and
     // "<mode> (<seconds>)" while counting.
-    {"cmd_Automatik", QStringLiteral("Modus: Automatik"), QStringLiteral("Modus: Automatic")},
+    {"cmd_Automatik", QT_TRANSLATE_NOOP("MainWindow", "Modus: Automatik")},
     // Tips: the mode button's consequence, and what a job's password guards.
-    {"tip_Automatik", QStringLiteral("Führt jetzt jeden JOB aus und beendet danach das Programm."),
-     QStringLiteral("Runs every job now and then ends the program.")},
+    {"tip_Automatik",
+     QT_TRANSLATE_NOOP("MainWindow", "Führt jetzt jeden JOB aus und beendet danach das Programm.")},
     {"tip_Geschuetzt",
-     QStringLiteral("Das Passwort schützt das Bearbeiten und Löschen dieses JOBs, nicht seine Ausführung."),
-     QStringLiteral("The password guards editing and deleting this job, not running it.")},
+     QT_TRANSLATE_NOOP(
+         "MainWindow",
+         "Das Passwort schützt das Bearbeiten und Löschen dieses JOBs, nicht seine Ausführung.")},
 };
 
 const Text& textOf(const char* control) {
@@ -119,10 +118,9 @@ const Text& textOf(const char* control) {
     Q_UNREACHABLE();
 }
 
-// The text of control in language; empty when no language is set.
-QString text(const char* control, Language language) {
-    const Text& t = textOf(control);
-    return language == Language::German ? t.german : language == Language::English ? t.english : QString();
+// The text of control in the installed language.
+QString text(const char* control) {
+    return QCoreApplication::translate("MainWindow", textOf(control).german);
 }
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QRect& geometry, const QString& caption) {
@@ -136,7 +134,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QRect& geometry, cons
 QPushButton* makeButton(QWidget* parent, const char* name, const QRect& geometry) {
     // Design texts: the German ones, so a window loaded with an unknown language still
     // says what its buttons do.
-    auto* button = new QPushButton(textOf(name).german, parent);
+    auto* button = new QPushButton(QString::fromUtf8(textOf(name).german), parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(geometry);
     button->setAutoDefault(false);
@@ -200,7 +198,7 @@ MainWindow::MainWindow()
 
 void MainWindow::buildControls() {
     introLabel = makeLabel(this, "lbl_Grundeinweisung", Twips::rect(120, 240, 9255, 735),
-                           textOf("lbl_Grundeinweisung").german);
+                           QString::fromUtf8(textOf("lbl_Grundeinweisung").german));
     introLabel->setWordWrap(true);
 
     newJobButton = makeButton(this, "cmd_JOB_New", Twips::rect(120, 1200, 2175, 375));
@@ -291,7 +289,7 @@ void MainWindow::load() {
     countdownTimer->stop();
     setWindowTitle(QStringLiteral("frm_MAIN-Hauptfenster"));
     for (const Text& t : kTexts) {
-        setCaption(this, t.control, t.german);
+        setCaption(this, t.control, QString::fromUtf8(t.german));
     }
     countdownArmed = false;
     countdownStopped = false;
@@ -346,29 +344,22 @@ void MainWindow::drawLogo() {
 }
 
 void MainWindow::retranslate() {
-    const Language language = ::language();
-    if (language == Language::Unset) {
-        return;
-    }
+    textsLanguage_ = shownLanguage(language());
+    Translation::follow(language());
     setWindowTitle(versionCaption());
     for (const Text& t : kTexts) {
-        setCaption(this, t.control, language == Language::German ? t.german : t.english);
+        setCaption(this, t.control, text(t.control));
     }
-    automaticButton->setToolTip(text("tip_Automatik", language));
+    automaticButton->setToolTip(text("tip_Automatik"));
     if (automaticMode) {
-        automaticButton->setText(text("cmd_Automatik", language) + QStringLiteral(" (") +
-                                 QString::number(secondsLeft) + QLatin1Char(')'));
+        automaticButton->setText(text("cmd_Automatik") + QStringLiteral(" (") + QString::number(secondsLeft) +
+                                 QLatin1Char(')'));
     }
 }
 
-// "Modus: Automatik " (with the blank) or "Modus: Automatik"; an unknown language keeps the
-// caption as it is.
+// "Modus: Automatik " (with the blank) or "Modus: Automatik".
 void MainWindow::setAutomaticCaption(bool withBlank) {
-    if (language() == Language::Unset) {
-        return;
-    }
-    automaticButton->setText(text("cmd_Automatik", language()) +
-                             (withBlank ? QStringLiteral(" ") : QString()));
+    automaticButton->setText(text("cmd_Automatik") + (withBlank ? QStringLiteral(" ") : QString()));
 }
 
 void MainWindow::fillJobList() {
@@ -395,10 +386,9 @@ void MainWindow::showJobs(const JobList::Reload& jobs) {
         const Job& job = jobs.jobs.at(i);
         QString tip = job.folder;
         if (job.password) {
-            const QString guard = text("tip_Geschuetzt", language());
-            if (!guard.isEmpty()) {
-                tip += QLatin1Char('\n') + guard;
-            }
+            // In the stored language like the lines, whichever translator is in place yet.
+            tip += QLatin1Char('\n') +
+                   Translation::text(language(), "MainWindow", textOf("tip_Geschuetzt").german);
         }
         item->setToolTip(tip);
     }
@@ -477,4 +467,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     countdownTimer->stop();
     event->accept();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    if (Translation::needsRetranslate(event, textsLanguage_)) {
+        retranslate();
+    }
+    QWidget::changeEvent(event);
 }

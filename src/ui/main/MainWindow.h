@@ -3,6 +3,7 @@
 // that runs every job and ends the program when nobody stops it.
 
 #include "core/JobList.h"
+#include "core/Model.h"
 #include "engine/Engine.h"
 
 #include <QStringList>
@@ -89,6 +90,8 @@ class MainWindow : public QWidget {
     void reloadJobList();
 
   protected:
+    // A change of the installed language shows here at once.
+    void changeEvent(QEvent* event) override;
     // Refused while automatic mode holds the window; otherwise the program ends.
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -129,5 +132,6 @@ class MainWindow : public QWidget {
 
     void showJobs(const JobList::Reload& jobs);
 
-    bool manualGranted_ = false; // manual mode was granted: it holds for the rest of the run
+    bool manualGranted_ = false;               // manual mode was granted: it holds for the rest of the run
+    Language textsLanguage_ = Language::Unset; // the language of the texts shown
 };

@@ -15,6 +15,7 @@
 #include "ui/preview/PreviewDialog.h"
 #include "ui/preview/PreviewTexts.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
@@ -23,12 +24,6 @@
 #include <QTimer>
 
 namespace {
-
-// German or English as chosen, nothing when no language is set.
-QString inLanguage(const QString& german, const QString& english) {
-    const Language chosen = language();
-    return chosen == Language::German ? german : chosen == Language::English ? english : QString();
-}
 
 // The job in the job file; an empty one (which the engine skips: no folder) when the file
 // vanished since the list was read.
@@ -41,41 +36,32 @@ QString deletedText(std::uint64_t files, std::uint64_t bytes) {
     const QString size = PreviewTexts::sizeText(static_cast<std::int64_t>(bytes), language());
     const QString count = PreviewTexts::count(files, language());
     if (files == 1) {
-        return inLanguage(QStringLiteral("1 Datei (%1) gelöscht."), QStringLiteral("1 file (%1) deleted."))
-            .arg(size);
+        return QCoreApplication::translate("MainWindow", "1 Datei (%1) gelöscht.").arg(size);
     }
-    return inLanguage(QStringLiteral("%1 Dateien (%2) gelöscht."), QStringLiteral("%1 files (%2) deleted."))
-        .arg(count, size);
+    return QCoreApplication::translate("MainWindow", "%1 Dateien (%2) gelöscht.").arg(count, size);
 }
 
 // Why a job could not run, in the current language.
 QString skipText(engine::SkipReason reason) {
     switch (reason) {
     case engine::SkipReason::NoFolder:
-        return inLanguage(QStringLiteral("Der JOB nennt keinen Zielordner."),
-                          QStringLiteral("The job names no target folder."));
+        return QCoreApplication::translate("MainWindow", "Der JOB nennt keinen Zielordner.");
     case engine::SkipReason::NotAbsolute:
-        return inLanguage(QStringLiteral("Der Zielordner ist kein vollständiger Pfad."),
-                          QStringLiteral("The target folder is not a full path."));
+        return QCoreApplication::translate("MainWindow", "Der Zielordner ist kein vollständiger Pfad.");
     case engine::SkipReason::Refused:
-        return inLanguage(QStringLiteral("Der Zielordner ist ein geschützter Ordner."),
-                          QStringLiteral("The target folder is a protected folder."));
+        return QCoreApplication::translate("MainWindow", "Der Zielordner ist ein geschützter Ordner.");
     case engine::SkipReason::Missing:
-        return inLanguage(QStringLiteral("Der Zielordner existiert nicht."),
-                          QStringLiteral("The target folder does not exist."));
+        return QCoreApplication::translate("MainWindow", "Der Zielordner existiert nicht.");
     case engine::SkipReason::Unreadable:
-        return inLanguage(QStringLiteral("Der Zielordner kann nicht gelesen werden."),
-                          QStringLiteral("The target folder cannot be read."));
+        return QCoreApplication::translate("MainWindow", "Der Zielordner kann nicht gelesen werden.");
     case engine::SkipReason::BadThreshold:
-        return inLanguage(QStringLiteral("Der JOB hat keine gültige Stundenzahl."),
-                          QStringLiteral("The job has no valid number of hours."));
+        return QCoreApplication::translate("MainWindow", "Der JOB hat keine gültige Stundenzahl.");
     case engine::SkipReason::UnsafePath:
-        return inLanguage(
-            QStringLiteral("Der Weg zum Zielordner führt über einen Ordner eines anderen Benutzers."),
-            QStringLiteral("The path to the target folder passes through another user's folder."));
+        return QCoreApplication::translate(
+            "MainWindow", "Der Weg zum Zielordner führt über einen Ordner eines anderen Benutzers.");
     case engine::SkipReason::DamagedJobFile:
-        return inLanguage(QStringLiteral("Die JOB-Datei ist beschädigt oder kann nicht gelesen werden."),
-                          QStringLiteral("The job file is damaged or cannot be read."));
+        return QCoreApplication::translate("MainWindow",
+                                           "Die JOB-Datei ist beschädigt oder kann nicht gelesen werden.");
     case engine::SkipReason::None:
         break;
     }
@@ -99,11 +85,7 @@ void MainWindow::countdownTick() {
     if (countdownArmed) {
         --secondsLeft;
         const QString count = QStringLiteral(" (") + QString::number(secondsLeft) + QLatin1Char(')');
-        const QString caption =
-            inLanguage(QStringLiteral("Modus: Automatik"), QStringLiteral("Modus: Automatic"));
-        if (!caption.isEmpty()) {
-            automaticButton->setText(caption + count);
-        }
+        automaticButton->setText(QCoreApplication::translate("MainWindow", "Modus: Automatik") + count);
         return;
     }
     setAutomaticCaption(true);
@@ -209,17 +191,12 @@ void MainWindow::runSelectedJob() {
     }
     runJobs(RunScope::SelectedJob);
     if (!lastRunHadFailures) {
-        const QString title =
-            inLanguage(QStringLiteral("JOB Erfolgreich beendet."), QStringLiteral("JOB has been finished."));
+        const QString title = QCoreApplication::translate("MainWindow", "JOB Erfolgreich beendet.");
         const QString message =
-            inLanguage(QStringLiteral("Der von Ihnen ausgewählte JOB wurde ") + QLatin1Char('\r') +
-                           QStringLiteral("erfolgreich durchgeführt.           "),
-                       QStringLiteral("The job you are select, has been finished. ") + QLatin1Char('\r') +
-                           QStringLiteral(" ")) +
+            QCoreApplication::translate(
+                "MainWindow", "Der von Ihnen ausgewählte JOB wurde \rerfolgreich durchgeführt.           ") +
             QLatin1Char('\n') + deletedText(lastRunDeletedFiles, lastRunDeletedBytes);
-        if (!title.isEmpty()) {
-            platform().messageBox(MessageIcon::Information, title, message);
-        }
+        platform().messageBox(MessageIcon::Information, title, message);
     } else {
         reportRunProblems();
     }
@@ -235,19 +212,15 @@ void MainWindow::reportRunProblems() {
     if (report.skipped) {
         detail = skipText(report.skipReason);
     } else {
-        detail = inLanguage(QStringLiteral("%1 Datei(en) konnte(n) nicht gelöscht werden."),
-                            QStringLiteral("%1 file(s) could not be deleted."))
+        detail = QCoreApplication::translate("MainWindow", "%1 Datei(en) konnte(n) nicht gelöscht werden.")
                      .arg(report.failed);
     }
-    const QString title = inLanguage(QStringLiteral("JOB nicht vollständig durchgeführt."),
-                                     QStringLiteral("Job not completely done."));
+    const QString title = QCoreApplication::translate("MainWindow", "JOB nicht vollständig durchgeführt.");
     const QString message =
-        inLanguage(QStringLiteral("Der von Ihnen ausgewählte JOB wurde nicht vollständig durchgeführt."),
-                   QStringLiteral("The job you selected has not been completely done.")) +
+        QCoreApplication::translate("MainWindow",
+                                    "Der von Ihnen ausgewählte JOB wurde nicht vollständig durchgeführt.") +
         QLatin1Char('\r') + detail;
-    if (!title.isEmpty()) {
-        platform().messageBox(MessageIcon::Exclamation, title, message);
-    }
+    platform().messageBox(MessageIcon::Exclamation, title, message);
 }
 
 void MainWindow::deleteSelectedJob() {
@@ -260,17 +233,15 @@ void MainWindow::deleteSelectedJob() {
     if (job.password) {
         granted = PasswordDialog::instance().ask(PasswordDialog::Purpose::DeleteJob, *job.password);
     }
-    const bool languageSet = language() != Language::Unset;
-    if (languageSet && job.password && !granted) {
+    if (job.password && !granted) {
         return;
     }
-    if (languageSet) {
+    {
         // The job's name below the question: the user sees which job goes.
         const bool yes = platform().askYesNo(
-            inLanguage(QStringLiteral("Wollen Sie den markierten JOB wirklich löschen?"),
-                       QStringLiteral("Do you want to really delete the marked JOB?")) +
+            QCoreApplication::translate("MainWindow", "Wollen Sie den markierten JOB wirklich löschen?") +
                 QLatin1Char('\r') + job.name,
-            inLanguage(QStringLiteral("Sicherheitsabfrage"), QStringLiteral("Safety question")));
+            QCoreApplication::translate("MainWindow", "Sicherheitsabfrage"));
         if (!yes) {
             return;
         }
@@ -278,10 +249,8 @@ void MainWindow::deleteSelectedJob() {
         QFile file(jobFilePath(fileName));
         if (!file.remove() && QFileInfo::exists(file.fileName())) {
             platform().messageBox(
-                MessageIcon::Critical,
-                inLanguage(QStringLiteral("Fehler beim Löschen."), QStringLiteral("Error while deleting.")),
-                inLanguage(QStringLiteral("Der JOB konnte nicht gelöscht werden:"),
-                           QStringLiteral("The job could not be deleted:")) +
+                MessageIcon::Critical, QCoreApplication::translate("MainWindow", "Fehler beim Löschen."),
+                QCoreApplication::translate("MainWindow", "Der JOB konnte nicht gelöscht werden:") +
                     QLatin1Char('\r') + file.errorString());
         }
     }

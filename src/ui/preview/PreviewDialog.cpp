@@ -4,6 +4,7 @@
 #include "core/JobRunner.h"
 #include "core/Platform.h"
 #include "core/ProgramState.h"
+#include "core/Translation.h"
 #include "core/Twips.h"
 #include "ui/common/ProgramStyle.h"
 #include "ui/preview/PreviewModel.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
@@ -21,9 +23,8 @@ namespace {
 using Text = PreviewDialog::Text;
 using PreviewTexts::count;
 
-// The preview speaks English unless German was chosen, so it never shows blank texts.
 Language shownLanguage() {
-    return language() == Language::German ? Language::German : Language::English;
+    return ::shownLanguage(language());
 }
 } // namespace
 
@@ -186,6 +187,8 @@ bool PreviewDialog::load() {
 }
 
 void PreviewDialog::retranslate() {
+    textsLanguage_ = shownLanguage(language());
+    Translation::follow(language());
     setWindowTitle(versionCaption());
     const Language language = shownLanguage();
 
@@ -268,4 +271,11 @@ void PreviewDialog::closePreview() {
 void PreviewDialog::done(int result) {
     model_->clear();
     QDialog::done(result);
+}
+
+void PreviewDialog::changeEvent(QEvent* event) {
+    if (Translation::needsRetranslate(event, textsLanguage_)) {
+        retranslate();
+    }
+    QDialog::changeEvent(event);
 }

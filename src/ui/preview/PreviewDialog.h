@@ -4,6 +4,7 @@
 // deleted and nothing is asked. When nothing would go, or the job could not run at all,
 // a calm message takes the place of the list.
 
+#include "core/Model.h"
 #include "engine/Engine.h"
 #include "ui/preview/PreviewTexts.h"
 
@@ -69,6 +70,10 @@ class PreviewDialog : public QDialog {
     // Closing drops the list, so a big folder's list does not stay in memory.
     void done(int result) override;
 
+  protected:
+    // A change of the installed language shows here at once.
+    void changeEvent(QEvent* event) override;
+
   private:
     PreviewDialog();
     // The line on what stays in the folder, for the last report.
@@ -78,4 +83,5 @@ class PreviewDialog : public QDialog {
     PreviewModel* model_ = nullptr;
     // What the last dry run found; the files that would go are in the model, not here.
     engine::JobReport lastReport;
+    Language textsLanguage_ = Language::Unset; // the language of the texts shown
 };

@@ -1,5 +1,7 @@
 #include "ui/preview/PreviewTexts.h"
 
+#include "core/Translation.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <iterator>
@@ -8,62 +10,65 @@ namespace {
 
 using Text = PreviewText;
 
-// Language texts: key, German, English. Lines inside a message are joined by "\r".
+// The texts in German; lines inside a message are joined by "\r".
 struct Entry {
     Text key;
     const char* german;
-    const char* english;
 };
 
 const Entry kTexts[] = {
-    {Text::Hint, "Diese Dateien würde der JOB jetzt löschen. Die Vorschau selbst löscht nichts.",
-     "The job would delete these files now. The preview itself deletes nothing."},
-    {Text::Folder, "Zielordner: %1", "Target folder: %1"},
-    {Text::ThresholdOne, "Dateien älter als 1 Stunde", "Files older than 1 hour"},
-    {Text::ThresholdMany, "Dateien älter als %1 Stunden", "Files older than %1 hours"},
-    {Text::HeaderName, "Name", "Name"},
-    {Text::HeaderLastChange, "Letzte Änderung", "Last change"},
-    {Text::HeaderAge, "Alter (Stunden)", "Age (hours)"},
-    {Text::HeaderSize, "Größe", "Size"},
-    {Text::CountOne, "1 Datei mit %1 würde gelöscht.", "1 file of %1 would be deleted."},
-    {Text::CountMany, "%1 Dateien mit zusammen %2 würden gelöscht.",
-     "%1 files of %2 in all would be deleted."},
-    {Text::StaysNone, "Im Zielordner bleibt sonst nichts.", "Nothing else stays in the target folder."},
-    {Text::StaysOne, "Es bleibt 1 Eintrag: ", "1 entry stays: "},
-    {Text::StaysMany, "Es bleiben %1 Einträge: ", "%1 entries stay: "},
-    {Text::StaysNewerOne, "%1 nicht älter als 1 Stunde", "%1 not older than 1 hour"},
-    {Text::StaysNewerMany, "%1 nicht älter als %2 Stunden", "%1 not older than %2 hours"},
-    {Text::StaysUntouched, "%1 nie berührt (versteckt, schreibgeschützt, Verknüpfungen, Unterordner)",
-     "%1 never touched (hidden, read-only, links, sub-folders)"},
-    {Text::StaysUnreadable, "%1 nicht lesbar", "%1 unreadable"},
-    {Text::Close, "Schließen", "Close"},
-    {Text::Command, "Vorschau ...", "Preview ..."},
-    {Text::MsgTitle, "JOB-Vorschau", "Job preview"},
-    {Text::MsgEmpty, "Der Zielordner ist leer.\rDer JOB würde jetzt nichts löschen.",
-     "The target folder is empty.\rThe job would delete nothing now."},
-    {Text::MsgNothingOld, "Der JOB würde jetzt keine Datei löschen.\r%1",
-     "The job would delete no file now.\r%1"},
-    {Text::MsgNoFolder, "Der JOB nennt keinen Zielordner.\rEs würde nichts gelöscht.",
-     "The job names no target folder.\rNothing would be deleted."},
-    {Text::MsgNotAbsolute, "Der Zielordner ist kein vollständiger Pfad:\r%1\rEs würde nichts gelöscht.",
-     "The target folder is not a full path:\r%1\rNothing would be deleted."},
-    {Text::MsgRefused, "Der Zielordner ist ein geschützter Ordner:\r%1\rEin JOB löscht dort nie etwas.",
-     "The target folder is a protected folder:\r%1\rA job never deletes anything there."},
-    {Text::MsgMissing, "Der Zielordner existiert nicht:\r%1\rEs würde nichts gelöscht.",
-     "The target folder does not exist:\r%1\rNothing would be deleted."},
-    {Text::MsgUnreadable, "Der Zielordner kann nicht gelesen werden:\r%1\rEs würde nichts gelöscht.",
-     "The target folder cannot be read:\r%1\rNothing would be deleted."},
-    {Text::MsgBadThreshold, "Der JOB hat keine gültige Stundenzahl.\rEs würde nichts gelöscht.",
-     "The job has no valid number of hours.\rNothing would be deleted."},
-    {Text::MsgUnsafePath, "Der Weg zum Zielordner führt über einen Ordner eines anderen Benutzers:\r%1\rEs würde nichts gelöscht.",
-     "The path to the target folder passes through another user's folder:\r%1\rNothing would be deleted."},
-    {Text::DateFormat, "dd.MM.yyyy HH:mm:ss", "yyyy-MM-dd HH:mm:ss"},
-    {Text::SizeByteOne, "1 Byte", "1 byte"},
-    {Text::SizeBytes, "%1 Byte", "%1 bytes"},
+    {Text::Hint,
+     QT_TRANSLATE_NOOP("PreviewDialog",
+                       "Diese Dateien würde der JOB jetzt löschen. Die Vorschau selbst löscht nichts.")},
+    {Text::Folder, QT_TRANSLATE_NOOP("PreviewDialog", "Zielordner: %1")},
+    {Text::ThresholdOne, QT_TRANSLATE_NOOP("PreviewDialog", "Dateien älter als 1 Stunde")},
+    {Text::ThresholdMany, QT_TRANSLATE_NOOP("PreviewDialog", "Dateien älter als %1 Stunden")},
+    {Text::HeaderName, QT_TRANSLATE_NOOP("PreviewDialog", "Name")},
+    {Text::HeaderLastChange, QT_TRANSLATE_NOOP("PreviewDialog", "Letzte Änderung")},
+    {Text::HeaderAge, QT_TRANSLATE_NOOP("PreviewDialog", "Alter (Stunden)")},
+    {Text::HeaderSize, QT_TRANSLATE_NOOP("PreviewDialog", "Größe")},
+    {Text::CountOne, QT_TRANSLATE_NOOP("PreviewDialog", "1 Datei mit %1 würde gelöscht.")},
+    {Text::CountMany, QT_TRANSLATE_NOOP("PreviewDialog", "%1 Dateien mit zusammen %2 würden gelöscht.")},
+    {Text::StaysNone, QT_TRANSLATE_NOOP("PreviewDialog", "Im Zielordner bleibt sonst nichts.")},
+    {Text::StaysOne, QT_TRANSLATE_NOOP("PreviewDialog", "Es bleibt 1 Eintrag: ")},
+    {Text::StaysMany, QT_TRANSLATE_NOOP("PreviewDialog", "Es bleiben %1 Einträge: ")},
+    {Text::StaysNewerOne, QT_TRANSLATE_NOOP("PreviewDialog", "%1 nicht älter als 1 Stunde")},
+    {Text::StaysNewerMany, QT_TRANSLATE_NOOP("PreviewDialog", "%1 nicht älter als %2 Stunden")},
+    {Text::StaysUntouched,
+     QT_TRANSLATE_NOOP("PreviewDialog",
+                       "%1 nie berührt (versteckt, schreibgeschützt, Verknüpfungen, Unterordner)")},
+    {Text::StaysUnreadable, QT_TRANSLATE_NOOP("PreviewDialog", "%1 nicht lesbar")},
+    {Text::Close, QT_TRANSLATE_NOOP("PreviewDialog", "Schließen")},
+    {Text::Command, QT_TRANSLATE_NOOP("PreviewDialog", "Vorschau ...")},
+    {Text::MsgTitle, QT_TRANSLATE_NOOP("PreviewDialog", "JOB-Vorschau")},
+    {Text::MsgEmpty,
+     QT_TRANSLATE_NOOP("PreviewDialog", "Der Zielordner ist leer.\rDer JOB würde jetzt nichts löschen.")},
+    {Text::MsgNothingOld, QT_TRANSLATE_NOOP("PreviewDialog", "Der JOB würde jetzt keine Datei löschen.\r%1")},
+    {Text::MsgNoFolder,
+     QT_TRANSLATE_NOOP("PreviewDialog", "Der JOB nennt keinen Zielordner.\rEs würde nichts gelöscht.")},
+    {Text::MsgNotAbsolute,
+     QT_TRANSLATE_NOOP("PreviewDialog",
+                       "Der Zielordner ist kein vollständiger Pfad:\r%1\rEs würde nichts gelöscht.")},
+    {Text::MsgRefused,
+     QT_TRANSLATE_NOOP("PreviewDialog",
+                       "Der Zielordner ist ein geschützter Ordner:\r%1\rEin JOB löscht dort nie etwas.")},
+    {Text::MsgMissing,
+     QT_TRANSLATE_NOOP("PreviewDialog", "Der Zielordner existiert nicht:\r%1\rEs würde nichts gelöscht.")},
+    {Text::MsgUnreadable,
+     QT_TRANSLATE_NOOP("PreviewDialog",
+                       "Der Zielordner kann nicht gelesen werden:\r%1\rEs würde nichts gelöscht.")},
+    {Text::MsgBadThreshold,
+     QT_TRANSLATE_NOOP("PreviewDialog", "Der JOB hat keine gültige Stundenzahl.\rEs würde nichts gelöscht.")},
+    {Text::MsgUnsafePath,
+     QT_TRANSLATE_NOOP("PreviewDialog", "Der Weg zum Zielordner führt über einen Ordner eines anderen "
+                                        "Benutzers:\r%1\rEs würde nichts gelöscht.")},
+    {Text::DateFormat, QT_TRANSLATE_NOOP("PreviewDialog", "dd.MM.yyyy HH:mm:ss")},
+    {Text::SizeByteOne, QT_TRANSLATE_NOOP("PreviewDialog", "1 Byte")},
+    {Text::SizeBytes, QT_TRANSLATE_NOOP("PreviewDialog", "%1 Byte")},
 };
 
 QLocale localeFor(Language language) {
-    QLocale locale(language == Language::German ? QLocale::German : QLocale::English);
+    QLocale locale(shownLanguage(language) == Language::German ? QLocale::German : QLocale::English);
     return locale;
 }
 
@@ -74,7 +79,7 @@ namespace PreviewTexts {
 QString text(Text key, Language language) {
     for (const Entry& e : kTexts) {
         if (e.key == key) {
-            return QString::fromUtf8(language == Language::German ? e.german : e.english);
+            return Translation::text(language, "PreviewDialog", e.german);
         }
     }
     return QString();

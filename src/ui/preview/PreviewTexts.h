@@ -44,8 +44,7 @@ enum class PreviewText {
 
 namespace PreviewTexts {
 
-// German for language 1; English for 2 and, as the window's design-time texts, for any
-// other value (a damaged options file), so the preview never shows blank texts.
+// The text in language as shownLanguage() has it (English only for English).
 QString text(PreviewText key, Language language);
 // "1,2 MB" (German) / "1.2 MB" (English); bytes below 1 KB as bytes. 1 KB = 1024 bytes.
 QString sizeText(std::int64_t bytes, Language language);

@@ -5,6 +5,7 @@
 #include "core/Platform.h"
 #include "core/ProgramState.h"
 #include "core/Startup.h"
+#include "core/Translation.h"
 #include "core/Twips.h"
 #include "ui/common/ProgramStyle.h"
 #include "ui/common/Resources.h"
@@ -222,20 +223,18 @@ void FirstRunDialog::chooseLanguage(Language language) {
     // writer already).
     if (!optionsFolderWritable() || !DataFiles::writeOptions(optionsFilePath(), options)) {
         const QString folder = QDir::toNativeSeparators(programState().programFolder);
-        const bool german = language == Language::German;
+        // The language just chosen is stored nowhere yet: its texts are asked for directly.
         platform().messageBox(
             MessageIcon::Critical,
-            german ? QStringLiteral("Programmordner nicht beschreibbar.")
-                   : QStringLiteral("Program folder not writable."),
-            german
-                ? QStringLiteral(
-                      "Das Programm kann seine Einstellungen nicht in seinem Ordner speichern:\r") +
-                      folder +
-                      QStringLiteral("\rBitte kopieren Sie es in einen Ordner, in dem Sie schreiben ") +
-                      QStringLiteral("dürfen, und starten Sie es dort. Das Programm wird beendet.")
-                : QStringLiteral("The program cannot save its settings in its folder:\r") + folder +
-                      QStringLiteral("\rPlease copy it into a folder you may write to and start it there. ") +
-                      QStringLiteral("The program ends now."));
+            Translation::text(language, "FirstRunDialog",
+                              QT_TRANSLATE_NOOP("FirstRunDialog", "Programmordner nicht beschreibbar.")),
+            Translation::text(language, "FirstRunDialog",
+                              QT_TRANSLATE_NOOP("FirstRunDialog",
+                                                "Das Programm kann seine Einstellungen nicht in seinem "
+                                                "Ordner speichern:\r%1\rBitte kopieren Sie es in einen "
+                                                "Ordner, in dem Sie schreiben dürfen, und starten Sie es "
+                                                "dort. Das Programm wird beendet."))
+                .arg(folder));
         platform().endProgram(Startup::kExitNotSetUp);
     }
     languageChosen = true;

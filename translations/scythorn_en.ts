@@ -1,0 +1,515 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="de">
+<context>
+    <name>FirstRunDialog</name>
+    <message>
+        <source>Programmordner nicht beschreibbar.</source>
+        <translation>Program folder not writable.</translation>
+    </message>
+    <message>
+        <source>Das Programm kann seine Einstellungen nicht in seinem Ordner speichern:<byte value="xd"/>%1<byte value="xd"/>Bitte kopieren Sie es in einen Ordner, in dem Sie schreiben dürfen, und starten Sie es dort. Das Programm wird beendet.</source>
+        <translation>The program cannot save its settings in its folder:<byte value="xd"/>%1<byte value="xd"/>Please copy it into a folder you may write to and start it there. The program ends now.</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryDialog</name>
+    <message>
+        <source>Verlauf ...</source>
+        <translation>History ...</translation>
+    </message>
+    <message>
+        <source>Die letzten Läufe, der neueste zuerst. Ein Doppelklick zeigt die Dateien.</source>
+        <translation>The recent runs, newest first. Double-click a run to see its files.</translation>
+    </message>
+    <message>
+        <source>Schließen</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Es wurde noch kein Lauf aufgezeichnet.</source>
+        <translation>No run has been recorded yet.</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryModel</name>
+    <message>
+        <source>%1 JOBs</source>
+        <translation>%1 jobs</translation>
+    </message>
+    <message>
+        <source>nicht gelöscht</source>
+        <translation>not deleted</translation>
+    </message>
+    <message>
+        <source>Zeitpunkt / Datei</source>
+        <translation>When / file</translation>
+    </message>
+    <message>
+        <source>JOB</source>
+        <translation>Job</translation>
+    </message>
+    <message>
+        <source>Gelöscht</source>
+        <translation>Deleted</translation>
+    </message>
+    <message>
+        <source>Freigegeben</source>
+        <translation>Freed</translation>
+    </message>
+    <message>
+        <source>Fehler</source>
+        <translation>Failures</translation>
+    </message>
+    <message>
+        <source>Übersprungen</source>
+        <translation>Skipped</translation>
+    </message>
+</context>
+<context>
+    <name>JobEditorDialog</name>
+    <message>
+        <source>Geben Sie hier die von Ihnen gewünschten Daten an, die zum löschen der gewünschten Daten führt. Wenn Sie möchten schützen Sie diese Angaben durch ein Passwort. Im Anschluß geben Sie im Taskmanager einfach einen neuen Auftrag ein. Das Programm startet dann automatisch den Löschvorgang mit Ihren Vorgaben.</source>
+        <translation>Please give the informations for the order for the deletes in this part on. When you would like to protect this job, then give a password in the field. When the job allready then can you make a new task with the taskmanager in windows and then started this program automatically with your informations.</translation>
+    </message>
+    <message>
+        <source>Ändern Sie hier die vorhanden Daten des gespeicherten Jobs. Bedenken Sie jedoch das jede Änderung zu eventuellen Fehlern führen kann. Vergessen Sie nicht, das wenn Sie diesen Job schützen wollen, das Sie hierfür ein Passwort angeben müssen. Falls Sie die Möglichkeit haben einen Test durchzuführen, empfehlen wir Ihnen dies zu tun. </source>
+        <translation>Changing it here those available data of the storedJobs. Consider however each change to possible Errors to lead can. Do not forget, if you to these Job to protect want, which you must indicate for this a password. Case you the possibility have to accomplish, recommend a testto do we you this. </translation>
+    </message>
+    <message>
+        <source>JOB-Bezeichnung:</source>
+        <translation>Name of JOB:</translation>
+    </message>
+    <message>
+        <source>Zielordner:</source>
+        <translation>Folder of delete:</translation>
+    </message>
+    <message>
+        <source>Dateien älter als ...</source>
+        <translation>Files older then ...</translation>
+    </message>
+    <message>
+        <source>Passwortvergabe:</source>
+        <translation>Password activate</translation>
+    </message>
+    <message>
+        <source>Speichern</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Ändern</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source> 1 Stunde</source>
+        <translation> 1 hour</translation>
+    </message>
+    <message>
+        <source> %1 Stunden</source>
+        <translation> %1 hours</translation>
+    </message>
+    <message>
+        <source>Bezeichnung fehlt.</source>
+        <translation>Missing designation. </translation>
+    </message>
+    <message>
+        <source>Zum Speichern eines Jobs wird eine eindeutige Bezeichnung benötigt. <byte value="xd"/>Diese erleichtert eine spätere Zuordnung oder Bearbeitung.     </source>
+        <translation>For save a job is needed a clear designation.     <byte value="xd"/>This facilitates a later allocation or treatment.     </translation>
+    </message>
+    <message>
+        <source>Zielordner fehlt.</source>
+        <translation>goal files is missing. </translation>
+    </message>
+    <message>
+        <source>Es wurde kein Ordner angegeben in dem sich die zu löschenden  <byte value="xd"/>Dateien befinden. Bitte geben Sie diesen nun an.              </source>
+        <translation>It is no folder indicated into itself those which can be deleted   <byte value="xd"/>Files find. Please you indicate to these now.                      </translation>
+    </message>
+    <message>
+        <source>Achtung: Sicherheitsrisiko!</source>
+        <translation>Note: Safety risk! </translation>
+    </message>
+    <message>
+        <source>Möchten Sie diesen JOB wirklich ohne Passwort anlegen? Es besteht daraufhin die Gefahr das unbefugte Änderungen vornehmen können!</source>
+        <translation>Would you like to really put on this JOB without password? It exists thereupon the danger unauthorized changes make can! </translation>
+    </message>
+    <message>
+        <source>Möchten Sie einen weiteren JOB anlegen?</source>
+        <translation>Would you like a further JOB to input on? </translation>
+    </message>
+    <message>
+        <source>Bitte wählen Sie den Ordner aus, indem sich die zu löschenden Dateien befinden.</source>
+        <translation>Please search the folder for the files to delete.</translation>
+    </message>
+    <message>
+        <source>SYSTEMWARNUNG</source>
+        <translation>SYSTEM WARNING</translation>
+    </message>
+    <message>
+        <source>Der von Ihnen ausgewählte Ordner ist ein   <byte value="xd"/>Systemordner oder das Systemlaufwerk, <byte value="xd"/>bitte wählen Sie ein anderen Ordner aus.  </source>
+        <translation>The selected folder by you is a System folder         <byte value="xd"/>or system drive, please you select another folder.</translation>
+    </message>
+    <message>
+        <source>Ordner nicht verwendbar.</source>
+        <translation>Folder not usable. </translation>
+    </message>
+    <message>
+        <source>Der Pfad des ausgewählten Ordners enthält Zeichen, die nicht gespeichert werden  <byte value="xd"/>können. Bitte wählen Sie einen anderen Ordner aus.  </source>
+        <translation>The path of the selected folder contains characters, which cannot be stored.  <byte value="xd"/>Please you select another folder.</translation>
+    </message>
+    <message>
+        <source>Der Name des ausgewählten Ordners enthält ein Steuerzeichen oder endet mit einem  <byte value="xd"/>Leerzeichen und würde als anderer Ordner gespeichert. Bitte wählen Sie einen anderen Ordner aus.  </source>
+        <translation>The name of the selected folder holds a control character or ends in a blank  <byte value="xd"/>and would be stored as another folder. Please select another folder.</translation>
+    </message>
+</context>
+<context>
+    <name>JobList</name>
+    <message>
+        <source> Stunde</source>
+        <translation> hour</translation>
+    </message>
+    <message>
+        <source> Stunden</source>
+        <translation> hours</translation>
+    </message>
+    <message>
+        <source>; Geschützt</source>
+        <translation>; Safety</translation>
+    </message>
+    <message>
+        <source>; ungeschützt</source>
+        <translation>; unsafety</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Dieses Tool ermöglicht es Ihnen mit einem von Ihnen angelegten sogenannten Job Daten mit bestimmten Bedingungen löschen zu lassen. Mit dem Windowseigenen Taskmanager können Sie dann in den von Ihnen eingestellen Zeitraum automatisch abarbeiten lassen.</source>
+        <translation>This tool give you the chance to make jobs with the data from you to delete the wishes files. With the Windows-Taskmanager can you startet this tool automatically at the time what you want.</translation>
+    </message>
+    <message>
+        <source>Neuen Job erstellen</source>
+        <translation>New Job</translation>
+    </message>
+    <message>
+        <source>Job bearbeiten</source>
+        <translation>Job working</translation>
+    </message>
+    <message>
+        <source>Job löschen</source>
+        <translation>Job delete</translation>
+    </message>
+    <message>
+        <source>Job durchführen</source>
+        <translation>Job todo</translation>
+    </message>
+    <message>
+        <source>Einstellungen</source>
+        <translation>Setup</translation>
+    </message>
+    <message>
+        <source>Modus: Manuell </source>
+        <translation>Modus: Manuell </translation>
+    </message>
+    <message>
+        <source>Modus: Automatik</source>
+        <translation>Modus: Automatic</translation>
+    </message>
+    <message>
+        <source>Der JOB nennt keinen Zielordner.</source>
+        <translation>The job names no target folder.</translation>
+    </message>
+    <message>
+        <source>Der Zielordner ist kein vollständiger Pfad.</source>
+        <translation>The target folder is not a full path.</translation>
+    </message>
+    <message>
+        <source>Der Zielordner ist ein geschützter Ordner.</source>
+        <translation>The target folder is a protected folder.</translation>
+    </message>
+    <message>
+        <source>Der Zielordner existiert nicht.</source>
+        <translation>The target folder does not exist.</translation>
+    </message>
+    <message>
+        <source>Der Zielordner kann nicht gelesen werden.</source>
+        <translation>The target folder cannot be read.</translation>
+    </message>
+    <message>
+        <source>Der JOB hat keine gültige Stundenzahl.</source>
+        <translation>The job has no valid number of hours.</translation>
+    </message>
+    <message>
+        <source>Der Weg zum Zielordner führt über einen Ordner eines anderen Benutzers.</source>
+        <translation>The path to the target folder passes through another user&apos;s folder.</translation>
+    </message>
+    <message>
+        <source>JOB Erfolgreich beendet.</source>
+        <translation>JOB has been finished.</translation>
+    </message>
+    <message>
+        <source>Der von Ihnen ausgewählte JOB wurde <byte value="xd"/>erfolgreich durchgeführt.           </source>
+        <translation>The job you are select, has been finished. <byte value="xd"/> </translation>
+    </message>
+    <message>
+        <source>%1 Datei(en) konnte(n) nicht gelöscht werden.</source>
+        <translation>%1 file(s) could not be deleted.</translation>
+    </message>
+    <message>
+        <source>JOB nicht vollständig durchgeführt.</source>
+        <translation>Job not completely done.</translation>
+    </message>
+    <message>
+        <source>Der von Ihnen ausgewählte JOB wurde nicht vollständig durchgeführt.</source>
+        <translation>The job you selected has not been completely done.</translation>
+    </message>
+    <message>
+        <source>Wollen Sie den markierten JOB wirklich löschen?</source>
+        <translation>Do you want to really delete the marked JOB?</translation>
+    </message>
+    <message>
+        <source>Sicherheitsabfrage</source>
+        <translation>Safety question</translation>
+    </message>
+    <message>
+        <source>Fehler beim Löschen.</source>
+        <translation>Error while deleting.</translation>
+    </message>
+    <message>
+        <source>Der JOB konnte nicht gelöscht werden:</source>
+        <translation>The job could not be deleted:</translation>
+    </message>
+    <message>
+        <source>1 Datei (%1) gelöscht.</source>
+        <translation>1 file (%1) deleted.</translation>
+    </message>
+    <message>
+        <source>%1 Dateien (%2) gelöscht.</source>
+        <translation>%1 files (%2) deleted.</translation>
+    </message>
+    <message>
+        <source>Führt jetzt jeden JOB aus und beendet danach das Programm.</source>
+        <translation>Runs every job now and then ends the program.</translation>
+    </message>
+    <message>
+        <source>Das Passwort schützt das Bearbeiten und Löschen dieses JOBs, nicht seine Ausführung.</source>
+        <translation>The password guards editing and deleting this job, not running it.</translation>
+    </message>
+    <message>
+        <source>Die JOB-Datei ist beschädigt oder kann nicht gelesen werden.</source>
+        <translation>The job file is damaged or cannot be read.</translation>
+    </message>
+</context>
+<context>
+    <name>OptionsDialog</name>
+    <message>
+        <source>Hier können Sie das Programm nach Ihren Bedürfnissen einstellen. Stellen Sie hier die Sprache ein, und geben Sie dem Automatik-Modus Ihre Zeit vor, in der Sie die Möglichkeit haben auf den Manuellen Modus zu zugreifen. Sie können den Manuellen Modus durch Eingabe eines Master-Passwortes schützen. </source>
+        <translation>Here you can setup the program after your needs. Places you here the language, and give you to the mechanism mode your time,in that you the possibility have to access the manual mode. They can the manual mode by input of a master password protect. </translation>
+    </message>
+    <message>
+        <source>Sprache: </source>
+        <translation>Language: </translation>
+    </message>
+    <message>
+        <source>Wartezeit für Manuellen Modus: </source>
+        <translation>Wait for Time of manuely Modus: </translation>
+    </message>
+    <message>
+        <source>Master-Passwort (empfohlen): </source>
+        <translation>Master-Password (recommended): </translation>
+    </message>
+    <message>
+        <source>ACHTUNG! Kein Passwort erlaubt jedem Benutzer Zugriff!</source>
+        <translation>NOTE! No Password allowed all user access!</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source> Sekunde</source>
+        <translation> Second</translation>
+    </message>
+    <message>
+        <source> Sekunden</source>
+        <translation> Seconds</translation>
+    </message>
+    <message>
+        <source>Möchten Sie das Programm wirklich ohne Passwortschutz starten?</source>
+        <translation>Would you like really start the program without password protection? </translation>
+    </message>
+    <message>
+        <source>Achtung: Sicherheitsrisiko!</source>
+        <translation>Note: Safety risk!</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordDialog</name>
+    <message>
+        <source>Geben Sie hier das für diesen Job hinterlegte Passwort ein. Sollten Sie das Passwort vergessen haben, wenden Sie sich an %1.</source>
+        <translation>Giving it here the password deposited for this job. You should have forgotten the password, turn itself to %1.</translation>
+    </message>
+    <message>
+        <source>Geben Sie das Programm-Passwort ein um vollen Zugriff auf das Programm und dessen Funktionen zu erhalten. Sollten Sie das Passwort vergessen haben, wenden Sie sich an %1.</source>
+        <translation>Giving it the program password around full access to the programand received all functions. If you should have forgotten the password, turn itself at %1.</translation>
+    </message>
+    <message>
+        <source>Passwort: </source>
+        <translation>Password: </translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Zugriff verweigert. Passworteingabe ist nicht <byte value="xd"/>identisch mit dem hinterlegten Passwort.     </source>
+        <translation>Access denied. Password input is not <byte value="xd"/>identically to the deposited password.     </translation>
+    </message>
+    <message>
+        <source>Zugriff verweigert.</source>
+        <translation>Access denied. </translation>
+    </message>
+</context>
+<context>
+    <name>PreviewDialog</name>
+    <message>
+        <source>Diese Dateien würde der JOB jetzt löschen. Die Vorschau selbst löscht nichts.</source>
+        <translation>The job would delete these files now. The preview itself deletes nothing.</translation>
+    </message>
+    <message>
+        <source>Zielordner: %1</source>
+        <translation>Target folder: %1</translation>
+    </message>
+    <message>
+        <source>Dateien älter als 1 Stunde</source>
+        <translation>Files older than 1 hour</translation>
+    </message>
+    <message>
+        <source>Dateien älter als %1 Stunden</source>
+        <translation>Files older than %1 hours</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Letzte Änderung</source>
+        <translation>Last change</translation>
+    </message>
+    <message>
+        <source>Alter (Stunden)</source>
+        <translation>Age (hours)</translation>
+    </message>
+    <message>
+        <source>Größe</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>1 Datei mit %1 würde gelöscht.</source>
+        <translation>1 file of %1 would be deleted.</translation>
+    </message>
+    <message>
+        <source>%1 Dateien mit zusammen %2 würden gelöscht.</source>
+        <translation>%1 files of %2 in all would be deleted.</translation>
+    </message>
+    <message>
+        <source>Im Zielordner bleibt sonst nichts.</source>
+        <translation>Nothing else stays in the target folder.</translation>
+    </message>
+    <message>
+        <source>Es bleibt 1 Eintrag: </source>
+        <translation>1 entry stays: </translation>
+    </message>
+    <message>
+        <source>Es bleiben %1 Einträge: </source>
+        <translation>%1 entries stay: </translation>
+    </message>
+    <message>
+        <source>%1 nicht älter als 1 Stunde</source>
+        <translation>%1 not older than 1 hour</translation>
+    </message>
+    <message>
+        <source>%1 nicht älter als %2 Stunden</source>
+        <translation>%1 not older than %2 hours</translation>
+    </message>
+    <message>
+        <source>%1 nie berührt (versteckt, schreibgeschützt, Verknüpfungen, Unterordner)</source>
+        <translation>%1 never touched (hidden, read-only, links, sub-folders)</translation>
+    </message>
+    <message>
+        <source>%1 nicht lesbar</source>
+        <translation>%1 unreadable</translation>
+    </message>
+    <message>
+        <source>Schließen</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Vorschau ...</source>
+        <translation>Preview ...</translation>
+    </message>
+    <message>
+        <source>JOB-Vorschau</source>
+        <translation>Job preview</translation>
+    </message>
+    <message>
+        <source>Der Zielordner ist leer.<byte value="xd"/>Der JOB würde jetzt nichts löschen.</source>
+        <translation>The target folder is empty.<byte value="xd"/>The job would delete nothing now.</translation>
+    </message>
+    <message>
+        <source>Der JOB würde jetzt keine Datei löschen.<byte value="xd"/>%1</source>
+        <translation>The job would delete no file now.<byte value="xd"/>%1</translation>
+    </message>
+    <message>
+        <source>Der JOB nennt keinen Zielordner.<byte value="xd"/>Es würde nichts gelöscht.</source>
+        <translation>The job names no target folder.<byte value="xd"/>Nothing would be deleted.</translation>
+    </message>
+    <message>
+        <source>Der Zielordner ist kein vollständiger Pfad:<byte value="xd"/>%1<byte value="xd"/>Es würde nichts gelöscht.</source>
+        <translation>The target folder is not a full path:<byte value="xd"/>%1<byte value="xd"/>Nothing would be deleted.</translation>
+    </message>
+    <message>
+        <source>Der Zielordner ist ein geschützter Ordner:<byte value="xd"/>%1<byte value="xd"/>Ein JOB löscht dort nie etwas.</source>
+        <translation>The target folder is a protected folder:<byte value="xd"/>%1<byte value="xd"/>A job never deletes anything there.</translation>
+    </message>
+    <message>
+        <source>Der Zielordner existiert nicht:<byte value="xd"/>%1<byte value="xd"/>Es würde nichts gelöscht.</source>
+        <translation>The target folder does not exist:<byte value="xd"/>%1<byte value="xd"/>Nothing would be deleted.</translation>
+    </message>
+    <message>
+        <source>Der Zielordner kann nicht gelesen werden:<byte value="xd"/>%1<byte value="xd"/>Es würde nichts gelöscht.</source>
+        <translation>The target folder cannot be read:<byte value="xd"/>%1<byte value="xd"/>Nothing would be deleted.</translation>
+    </message>
+    <message>
+        <source>Der JOB hat keine gültige Stundenzahl.<byte value="xd"/>Es würde nichts gelöscht.</source>
+        <translation>The job has no valid number of hours.<byte value="xd"/>Nothing would be deleted.</translation>
+    </message>
+    <message>
+        <source>Der Weg zum Zielordner führt über einen Ordner eines anderen Benutzers:<byte value="xd"/>%1<byte value="xd"/>Es würde nichts gelöscht.</source>
+        <translation>The path to the target folder passes through another user&apos;s folder:<byte value="xd"/>%1<byte value="xd"/>Nothing would be deleted.</translation>
+    </message>
+    <message>
+        <source>dd.MM.yyyy HH:mm:ss</source>
+        <translation>yyyy-MM-dd HH:mm:ss</translation>
+    </message>
+    <message>
+        <source>1 Byte</source>
+        <translation>1 byte</translation>
+    </message>
+    <message>
+        <source>%1 Byte</source>
+        <translation>%1 bytes</translation>
+    </message>
+</context>
+</TS>
