@@ -1,7 +1,7 @@
 #include "core/CommandLine.h"
 
 #include "core/EngineStrings.h"
-#include "core/FieldEscape.h"
+#include "core/RunLogFormat.h"
 #include "core/JobList.h"
 #include "core/JobRunner.h"
 #include "core/Platform.h"
@@ -19,7 +19,7 @@ namespace {
 
 // One escaped field of an output line.
 std::string field(const QString& text) {
-    return FieldEscape::escape(EngineStrings::fromQString(text));
+    return RunLogFormat::escape(EngineStrings::fromQString(text));
 }
 
 // The job files to look at: every one, or only JobN.svd. False when the program is not
@@ -67,8 +67,8 @@ std::string summaryLine(const QString& file, const engine::JobReport& report, bo
     const std::string label = jobLabel(file);
     if (report.skipped) {
         return "skipped\tjob=" + label +
-               "\treason=" + FieldEscape::escape(engine::skipReasonText(report.skipReason)) +
-               "\tdetail=" + FieldEscape::escape(report.skipDetail);
+               "\treason=" + RunLogFormat::escape(engine::skipReasonText(report.skipReason)) +
+               "\tdetail=" + RunLogFormat::escape(report.skipDetail);
     }
     std::string line = "summary\tjob=" + label;
     if (dryRun) {
@@ -273,7 +273,7 @@ int dryRun(int jobNumberAsked, std::FILE* out) {
         }
         const std::string folder = EngineStrings::fromQString(job.folder);
         for (const engine::PlannedFile& f : report.wouldDelete) {
-            writeLine(out, label + '\t' + FieldEscape::escape(joinPath(folder, f.name)) + '\t' +
+            writeLine(out, label + '\t' + RunLogFormat::escape(joinPath(folder, f.name)) + '\t' +
                                std::to_string(engine::roundedAgeHours(engine::ageSeconds(f.mtime, now))) +
                                '\t' + std::to_string(f.size));
         }

@@ -123,6 +123,10 @@ class TestRunRecord : public QObject {
         QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80") << QByteArray("\\xed\\xa0\\x80");
         QTest::newRow("above U+10FFFF")
             << QByteArray("\xf4\x90\x80\x80") << QByteArray("\\xf4\\x90\\x80\\x80");
+        QTest::newRow("ESC") << QByteArray("\x1b[0m") << QByteArray("\\x1b[0m");
+        QTest::newRow("lone continuation") << QByteArray("\x80x") << QByteArray("\\x80x");
+        QTest::newRow("UTF-8 two, three, four bytes") << QByteArray("\xc3\xa4\xe2\x82\xac\xf0\x9f\x98\x80")
+                                                      << QByteArray("\xc3\xa4\xe2\x82\xac\xf0\x9f\x98\x80");
     }
     void escaping() {
         QFETCH(QByteArray, bytes);
@@ -130,6 +134,16 @@ class TestRunRecord : public QObject {
         const std::string out = RunLogFormat::escape(bytes.toStdString());
         QCOMPARE(QByteArray::fromStdString(out), escaped);
         QCOMPARE(QByteArray::fromStdString(RunLogFormat::unescape(out)), bytes);
+    }
+
+    void everyByteComesBack() {
+        std::string all;
+        for (int b = 0; b < 256; ++b) {
+            all += static_cast<char>(b);
+        }
+        const std::string out = RunLogFormat::escape(all);
+        QVERIFY(out.find_first_of(std::string("\t\n\r\0", 4)) == std::string::npos);
+        QCOMPARE(RunLogFormat::unescape(out), all);
     }
 
     void utcTimes_data() {
