@@ -346,6 +346,20 @@ class TestMainWindow : public QObject {
             }
         }
         QVERIFY(differsOnLine);
+        // The mark is a dotted frame in the text colour: ink on the line's left edge with the
+        // focus, none without it (the style alone only recolours the line).
+        const QColor ink = w.jobList->palette().color(QPalette::Text);
+        const auto inkOnLeftEdge = [&](const QImage& image) {
+            int count = 0;
+            for (int y = mark.top(); y <= mark.bottom(); ++y) {
+                count += QColor(image.pixel(mark.left(), y)) == ink ? 1 : 0;
+            }
+            return count;
+        };
+        QCOMPARE(inkOnLeftEdge(without), 0);
+        QVERIFY2(inkOnLeftEdge(with) >= mark.height() / 3,
+                 qPrintable(QStringLiteral("%1 of %2").arg(inkOnLeftEdge(with)).arg(mark.height())));
+        QVERIFY(inkOnLeftEdge(with) < mark.height()); // dotted, not a solid line
     }
 
     // A countdown of N shows N-1 ... 0 on the first N ticks and runs every job on tick N+1.
