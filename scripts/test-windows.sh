@@ -6,7 +6,9 @@
 set -euo pipefail
 
 # The test programs run under Wine: every one but tst_first_start, which drives an X server
-# of its own (the first start on Windows is shown by scripts/windows-screenshots.sh).
+# of its own (the first start on Windows is shown by scripts/windows-screenshots.sh), and
+# tst_runrecord and tst_command_line, which rest on POSIX (file size limits, signals, raw
+# byte names, a shell).
 suites=(
   tst_datafiles tst_joblist tst_startup
   tst_main_window tst_main_window_commands
@@ -124,6 +126,7 @@ echo
 echo "Windows tests under Wine ($("$wine" --version)):"
 printf '  %s\n' "${summary[@]}"
 echo "  not run here: tst_first_start (drives an X server of its own)"
+echo "  not run here: tst_runrecord, tst_command_line (POSIX file size limits, signals, byte names)"
 if [ ${#failed[@]} -gt 0 ]; then
   echo "FAILED: ${failed[*]}"
   exit 1

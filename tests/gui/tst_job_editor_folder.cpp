@@ -277,7 +277,7 @@ class TestJobEditorFolder : public QObject {
             job.hours = 1;
             const QString file = fx.jobPath(QStringLiteral("Job1.svd"));
             QVERIFY(DataFiles::writeJob(file, job));
-            QCOMPARE(DataFiles::readJob(file)->folder, chosen);
+            QCOMPARE(DataFiles::readJob(file)->folder, QDir::toNativeSeparators(chosen));
         }
     }
 
@@ -290,6 +290,9 @@ class TestJobEditorFolder : public QObject {
     }
     void dialogStartFolder() {
         QFETCH(bool, desktop);
+#ifdef Q_OS_WIN
+        QSKIP("the desktop folder comes from the user's profile, which HOME does not move on Windows");
+#endif
         QTemporaryDir home;
         const QByteArray oldHome = qgetenv("HOME");
         const QByteArray oldDesktop = qgetenv("XDG_CONFIG_HOME");

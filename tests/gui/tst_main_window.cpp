@@ -298,7 +298,8 @@ class TestMainWindow : public QObject {
         MainWindow& w = mainWindow();
         QVERIFY(w.jobList->item(0)->text().contains(QStringLiteral("...")));
         QCOMPARE(w.jobList->item(0)->toolTip(), longFolder);
-        QCOMPARE(w.jobList->item(1)->toolTip(), f.path(QStringLiteral("S")) + QLatin1Char('\n') + guard);
+        QCOMPARE(w.jobList->item(1)->toolTip(),
+                 QDir::toNativeSeparators(f.path(QStringLiteral("S"))) + QLatin1Char('\n') + guard);
         QCOMPARE(w.automaticButton->toolTip(), modeTip);
     }
 

@@ -230,6 +230,9 @@ class TestSession : public QObject {
     void cleanup() { f.cleanup(); }
 
     void wholeSession() {
+#ifdef Q_OS_WIN
+        QSKIP("the golden transcript holds Linux folders (/srv/...), which are not full paths on Windows");
+#endif
         MainWindow& w = mainWindow();
         // The options file as the first-run window leaves it, with a master password set.
         f.load(1, QStringLiteral("geheim"));
