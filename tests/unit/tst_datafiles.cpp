@@ -358,9 +358,15 @@ class TestDataFiles : public QObject {
     void damagedFileReadsNothing() {
         QFETCH(QString, how);
         QFETCH(int, damage);
+#ifdef Q_OS_WIN
+        if (how == "link" || how == "dangling" || how == "unreadable") {
+            QSKIP("symbolic links and mode 000 are POSIX ones (QFile::link makes a shortcut here)");
+        }
+#else
         if (how == "unreadable" && ::geteuid() == 0) {
             QSKIP("root reads files of mode 000");
         }
+#endif
         QTemporaryDir local;
         const QString good = local.filePath(QStringLiteral("good"));
         const QByteArray goodBytes = "2\r\n3\r\n4\r\nFalse\r\n[OXNU\r\n";
