@@ -1,7 +1,6 @@
 // A second copy started from the same folder leaves at once; a crashed copy blocks nothing.
 #include "ProgramFolder.h"
 
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -9,23 +8,6 @@
 #include <QTest>
 
 namespace {
-// Every file and folder below path, with size and time of last change.
-QStringList snapshot(const QString& path) {
-    QStringList entries;
-    QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        entries << QStringLiteral("%1 %2 %3")
-                       .arg(info.filePath())
-                       .arg(info.size())
-                       .arg(info.lastModified().toMSecsSinceEpoch());
-    }
-    entries.sort();
-    return entries;
-}
-
 // Starts the program and waits until its main window is up (the splash picture is gone).
 bool startAndSettle(QProcess& p, const ProgramFolder& folder) {
     if (p.processEnvironment().isEmpty()) {
@@ -56,11 +38,11 @@ class TestSecondCopy : public QObject {
         folder.writeOptions(1, 1, 10); // no job: the window stays until closed
         QProcess first;
         QVERIFY(startAndSettle(first, folder));
-        const QStringList before = snapshot(folder.path());
+        const QStringList before = folder.snapshot();
 
         QString err;
         QCOMPARE(folder.run(10000, &err), 0);
-        QCOMPARE(snapshot(folder.path()), before);
+        QCOMPARE(folder.snapshot(), before);
         QCOMPARE(first.state(), QProcess::Running);
         first.kill();
         first.waitForFinished(5000);
