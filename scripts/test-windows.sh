@@ -83,10 +83,48 @@ for suite in "${suites[@]}"; do
   fi
 done
 
+# The command line of the packed program, as a script sees it through a pipe: what it prints,
+# its statuses, and that none of it deletes or writes anything.
+command_line_check() {
+  local top=$1 target=$2 out err status files_before
+  files_before=$(cd "$target" && ls | tr '\n' ' ')
+  expect() { # expected status, arguments...
+    local want=$1; shift
+    status=0
+    (cd "$top" && env -u WINEPATH -u WINEQT_PLUGIN_PATH timeout 60 "$wine" scythorn.exe "$@" \
+      >"$run/cl.out" 2>"$run/cl.err") || status=$?
+    out=$(tr -d '\r' <"$run/cl.out")
+    err=$(tr -d '\r' <"$run/cl.err")
+    if [ "$status" -ne "$want" ]; then
+      echo "command line $*: status $status, expected $want; stderr: $err" >&2
+      return 1
+    fi
+  }
+  expect 0 /? && grep -q '^  -n, --dry-run' <<<"$out" || { echo "command line /?: no help: $out" >&2; return 1; }
+  expect 0 --help && grep -q '^Exit status:' <<<"$out" || { echo "command line --help: $out" >&2; return 1; }
+  expect 0 --version && [ "$out" = "Scythorn $version" ] || { echo "command line --version: $out" >&2; return 1; }
+  expect 0 --list && [ "$out" = "1	Paket	$(winpath "$target" | sed 's/\\/\\\\/g')	1	open" ] ||
+    { echo "command line --list: $out" >&2; return 1; }
+  expect 0 --dry-run || return 1
+  [ "$(grep -c '^1	' <<<"$out")" -eq 2 ] && grep -q '\\old.txt	5	0$' <<<"$out" &&
+    grep -q '\\boundary-goes.txt	2	0$' <<<"$out" &&
+    grep -q '^summary	job=1	delete=2	bytes=0	kept_newer=2' <<<"$out" ||
+    { echo "command line --dry-run: $out" >&2; return 1; }
+  expect 2 --bogus && grep -q "^Try 'scythorn --help'. Nothing was done.$" <<<"$err" ||
+    { echo "command line --bogus: $err" >&2; return 1; }
+  expect 2 /x || return 1
+  [ "$(cd "$target" && ls | tr '\n' ' ')" = "$files_before" ] ||
+    { echo "command line: files changed in the target folder" >&2; return 1; }
+  [ ! -e "$top/Ops/Scythorn.log" ] || { echo "command line: a run record was written" >&2; return 1; }
+  echo "command line: /?, --help, --version, --list, --dry-run, bad arguments as expected"
+}
+
 # The zip as a user gets it: unpacked into an empty folder, started by itself.
 package_check() {
-  local zip dir top target status
+  local zip dir top target status version
   zip=$(ls "$build"/scythorn-*-win64.zip)
+  version=$(basename "$zip" -win64.zip)
+  version=${version#scythorn-}
   dir=$run/unpacked
   mkdir -p "$dir"
   unzip -q "$zip" -d "$dir"
@@ -99,6 +137,7 @@ package_check() {
   touch -d '-80 minutes' "$target/boundary-stays.txt"
   touch -d '-100 minutes' "$target/boundary-goes.txt"
   touch -d '-5 hours' "$target/old.txt"
+  command_line_check "$top" "$target" || return 1
   status=0
   # Only the package's own folder: no WINEPATH and no plugin path, as on a user's machine.
   (cd "$top" && env -u WINEPATH -u WINEQT_PLUGIN_PATH WINEQT_DEBUG_PLUGINS=1 WINEQT_FORCE_STDERR_LOGGING=1 \

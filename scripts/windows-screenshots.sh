@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of the Windows program on a real (virtual) X server through Wine's own window
-# driver: the first-run window, the splash and the main window, into
-# docs/screenshots/windows-*.png. Needs the zip from scripts/windows.sh.
+# driver: the first-run window, the splash, the main window, the job editor and the folder
+# dialog, into docs/screenshots/windows-*.png. Needs the zip from scripts/windows.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd)
@@ -69,3 +69,17 @@ click "$first" $((${size%x*} * 217 / 570)) $((${size#*x} * 310 / 380))
 shot splash 0.8
 sleep 2.5
 shot main 0.5
+
+# No job yet and no master password: the main window is in manual mode. "Neuen Job erstellen"
+# opens the editor; its folder button opens the system's own folder dialog. Positions are the
+# controls' centres at 96 dpi.
+main=$(xdotool getactivewindow)
+click "$main" 80 92
+sleep 2
+editor=$(xdotool getactivewindow)
+[ "$editor" != "$main" ] || { echo "screenshots: the editor did not open" >&2; exit 1; }
+shot editor 0.5
+click "$editor" 440 129
+sleep 3
+[ "$(xdotool getactivewindow)" != "$editor" ] || { echo "screenshots: no folder dialog" >&2; exit 1; }
+shot folder-dialog 0.5

@@ -10,6 +10,10 @@
 #include <csignal>
 #include <cstdio>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace {
 
 QStringList argumentsOf(int argc, char* argv[]) {
@@ -53,12 +57,39 @@ int changeDesktopEntry(int argc, char* argv[], CommandLine::Action action) {
     return CommandLine::kExitDone;
 }
 
+#ifdef Q_OS_WIN
+// A Windows program with windows gets no console: what the command line prints goes to the
+// console it was typed in, unless it is redirected to a file or a pipe already.
+void printToStartingConsole() {
+    const auto missing = [](DWORD which) {
+        const HANDLE h = GetStdHandle(which);
+        return h == nullptr || h == INVALID_HANDLE_VALUE;
+    };
+    const bool outMissing = missing(STD_OUTPUT_HANDLE);
+    const bool errMissing = missing(STD_ERROR_HANDLE);
+    if ((!outMissing && !errMissing) || !AttachConsole(ATTACH_PARENT_PROCESS)) {
+        return;
+    }
+    if (outMissing) {
+        std::freopen("CONOUT$", "w", stdout);
+    }
+    if (errMissing) {
+        std::freopen("CONOUT$", "w", stderr);
+    }
+}
+#endif
+
 } // namespace
 
 int main(int argc, char* argv[]) {
 #ifdef SIGXFSZ
     // A write beyond the file-size limit is a failed save, reported as such, not a kill.
     std::signal(SIGXFSZ, SIG_IGN);
+#endif
+#ifdef Q_OS_WIN
+    if (argc > 1) {
+        printToStartingConsole();
+    }
 #endif
     // Read first: a misspelt option must never start a run.
     const CommandLine::Command command = CommandLine::parse(argumentsOf(argc, argv));

@@ -57,6 +57,12 @@ class TestSecondCopy : public QObject {
     }
     void copiesInDifferentEnvironmentsSeeEachOther() {
         QFETCH(QStringList, arguments);
+#ifdef Q_OS_WIN
+        if (arguments.isEmpty()) {
+            QSKIP("a copy started on Windows always has a desktop: it asks the first to come forward and "
+                  "ends with 0, as the test of a second copy shows");
+        }
+#endif
         ProgramFolder folder(QStringLiteral(SCYTHORN_BINARY));
         QTemporaryDir runtime;
         QTemporaryDir tmp;

@@ -135,7 +135,7 @@ class TestJobEditorFolder : public QObject {
         QCOMPARE(fx.fake->folderDialogTitles,
                  QStringList{QStringLiteral(
                      "Bitte wählen Sie den Ordner aus, indem sich die zu löschenden Dateien befinden.")});
-        QCOMPARE(w().folderBox->text(), QStringLiteral("/srv/a"));
+        QCOMPARE(w().folderBox->text(), QDir::toNativeSeparators(QStringLiteral("/srv/a")));
     }
 
     // The Windows rules with the system folder C:\WINDOWS\system32: the folder itself, its

@@ -2,8 +2,9 @@
 // password, two new jobs, editing the protected one, the language changed, the master
 // password removed and set again, a restart that reads it all back and the scheduled run
 // that follows. Everything the user sees and every stored byte goes into a transcript that
-// must match tests/fixtures/golden/session.txt byte for byte; set SCYTHORN_REGENERATE_GOLDEN=1
-// to write the transcript there instead (then review the difference before committing it).
+// must match tests/fixtures/golden/session.txt (session-windows.txt on Windows) byte for byte;
+// set SCYTHORN_REGENERATE_GOLDEN=1 to write the transcript there instead (then review the
+// difference before committing it).
 #include "Controls.h"
 #include "MainWindowFixture.h"
 
@@ -195,7 +196,11 @@ class TestSession : public QObject {
 
     // The transcript against the committed one, line by line, so a difference is easy to read.
     void compareWithGolden() {
+#ifdef Q_OS_WIN
+        const QString path = QStringLiteral(SCYTHORN_SOURCE_DIR "/tests/fixtures/golden/session-windows.txt");
+#else
         const QString path = QStringLiteral(SCYTHORN_SOURCE_DIR "/tests/fixtures/golden/session.txt");
+#endif
         const QByteArray actual = transcript.join(QLatin1Char('\n')).toUtf8() + '\n';
         if (qEnvironmentVariableIsSet("SCYTHORN_REGENERATE_GOLDEN")) {
             QFile out(path);
@@ -230,9 +235,6 @@ class TestSession : public QObject {
     void cleanup() { f.cleanup(); }
 
     void wholeSession() {
-#ifdef Q_OS_WIN
-        QSKIP("the golden transcript holds Linux folders (/srv/...), which are not full paths on Windows");
-#endif
         MainWindow& w = mainWindow();
         // The options file as the first-run window leaves it, with a master password set.
         f.load(1, QStringLiteral("geheim"));
@@ -247,8 +249,14 @@ class TestSession : public QObject {
 
         // Target folders that need not exist: the editor only refuses protected ones, and
         // fixed paths keep the transcript the same on every machine.
+        // Windows has a transcript of its own: its folders have a drive and backslashes.
+#ifdef Q_OS_WIN
+        const QString logs = QStringLiteral("C:\\srv\\scythorn\\Logs");
+        const QString temp = QStringLiteral("C:\\srv\\scythorn\\Temp");
+#else
         const QString logs = QStringLiteral("/srv/scythorn/Logs");
         const QString temp = QStringLiteral("/srv/scythorn/Temp");
+#endif
         newJob(QStringLiteral("Protokolle"), logs, 24, QStringLiteral("pw1"));
         newJob(QStringLiteral("Temp Dateien"), temp, 2, QString());
         checkpoint(QStringLiteral("two new jobs"));

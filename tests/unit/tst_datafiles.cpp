@@ -402,6 +402,9 @@ class TestDataFiles : public QObject {
     }
     void writeRefusesLink() {
         QFETCH(bool, dangling);
+#ifdef Q_OS_WIN
+        QSKIP("symbolic links are POSIX ones (QFile::link makes a shortcut here)");
+#endif
         QTemporaryDir local;
         const QString victim = local.filePath(QStringLiteral("victim"));
         if (!dangling) {

@@ -295,7 +295,10 @@ class TestJobList : public QObject {
         QVERIFY(huge.open(QIODevice::WriteOnly));
         QVERIFY(huge.write(QByteArray(DataFiles::kMaxFileSize + 1, 'n')) > 0);
         huge.close();
+#ifndef Q_OS_WIN
+        // A link in a job file's place is left out (QFile::link makes a shortcut file on Windows).
         QVERIFY(QFile::link(jobs + "/Job1.svd", jobs + "/Job3.svd"));
+#endif
 
         const JobList::Reload r = JobList::reload(Language::German, kKnown);
         QStringList sorted = r.files;
