@@ -1,6 +1,7 @@
 // Start-up and job-list benchmark of the main window.
 //
 //   bench_startup [--rounds R] [--jobs N]
+//   bench_startup --prepare FOLDER [--jobs N]   (a program folder to profile a child in)
 //
 // 1. Start-up: the program's own start-up (bench_startup_program: single-instance check,
 //    folders, options file, splash written, shown and removed without its two-second pause,
@@ -8,8 +9,13 @@
 //    (bench_startup_bare), once empty and once with a line of text (which loads the fonts).
 //    They are separate processes built the same way, started in turn R times each on the
 //    offscreen platform; the time runs from the spawn to the child's
-//    "shown" line. Medians and their ratio are printed (goal: at most 2).
-// 2. Job list: the main window's job list reload over 100, 200, 500 and 1,000 job files; the
+//    "shown" line. Medians, their spread (lowest to highest), the children's CPU time and
+//    the ratios are printed (goal: at most 1.5 x the window with text).
+// 2. Windowless paths: "scythorn --run" and "scythorn --dry-run" in a program folder with N
+//    jobs whose folders hold only new files (nothing to delete, so every round is alike),
+//    against a bare QCoreApplication that reads the same options and job files
+//    (bench_startup_core), in turn, from spawn to exit (goal: at most 1.2).
+// 3. Job list: the main window's job list reload over 100, 200, 500 and 1,000 job files; the
 //    median time and the time per job (constant per job = linear growth).
 
 #include "common/BenchCommon.h"
@@ -21,6 +27,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -30,6 +37,7 @@
 #include <cstring>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -45,8 +53,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Writes n job files (names and folders of everyday lengths, every fifth folder long enough
-// to be cut in the list) and the options file into the program folder at appPath.
-void storeJobs(const QString& appPath, int n) {
+// to be cut in the list) and the options file into the program folder at appPath. With
+// targets, the job folders are made there instead, each with one new file.
+void storeJobs(const QString& appPath, int n, const QString& targets = QString()) {
     QDir(appPath).mkpath(QStringLiteral("Ops"));
     QDir(appPath).mkpath(QStringLiteral("Jobs"));
     const QString jobs = appPath + QStringLiteral("/Jobs/");
@@ -59,6 +68,14 @@ void storeJobs(const QString& appPath, int n) {
         job.name = QStringLiteral("Aufräumen Nummer %1").arg(i);
         job.folder = i % 5 == 0 ? QStringLiteral("/home/anna/Bilder/Kamera/Automatische Uploads/%1").arg(i)
                                 : QStringLiteral("/home/anna/tmp/job%1").arg(i);
+        if (!targets.isEmpty()) {
+            job.folder = targets + QStringLiteral("/job%1").arg(i);
+            QDir().mkpath(job.folder);
+            QFile fresh(job.folder + QStringLiteral("/new.txt"));
+            if (!fresh.open(QIODevice::WriteOnly) || fresh.write("new\n") != 4) {
+                die("cannot write " + fresh.fileName().toStdString());
+            }
+        }
         job.hours = 1 + i % 48;
         if (i % 3 == 0) {
             job.password = QStringLiteral("pw");
@@ -67,17 +84,30 @@ void storeJobs(const QString& appPath, int n) {
     }
 }
 
-// Spawns program (with argument), waits for its "shown" line; milliseconds, or -1.
-double timeToShown(const char* program, const std::string& argument) {
+// One child's run: wall time from the spawn to the "shown" line (or to its end), and the
+// CPU time it used in all (user and system); wall -1 when it failed.
+struct Timing {
+    double wall = -1;
+    double cpu = 0;
+};
+
+// Spawns program with arguments; with untilShown, the time runs to its "shown" line, else
+// to its end, which must be status 0. Its output goes nowhere else.
+Timing timeChild(const char* program, const std::vector<std::string>& arguments, bool untilShown) {
+    Timing timing;
     int out[2];
     if (::pipe(out) != 0) {
-        return -1;
+        return timing;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<char*> argv{const_cast<char*>(program), const_cast<char*>(argument.c_str()), nullptr};
+    std::vector<char*> argv{const_cast<char*>(program)};
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
     pid_t pid = 0;
     const Clock::time_point start = Clock::now();
     const int spawned = ::posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ);
@@ -85,59 +115,124 @@ double timeToShown(const char* program, const std::string& argument) {
     ::close(out[1]);
     if (spawned != 0) {
         ::close(out[0]);
-        return -1;
+        return timing;
     }
     std::string got;
-    char buffer[64];
-    while (got.find("shown\n") == std::string::npos) {
+    char buffer[256];
+    while (!untilShown || got.find("shown\n") == std::string::npos) {
         const ssize_t n = ::read(out[0], buffer, sizeof buffer);
         if (n <= 0) {
             break;
         }
         got.append(buffer, static_cast<std::size_t>(n));
     }
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     ::close(out[0]);
     int status = 0;
-    ::waitpid(pid, &status, 0);
-    return got.find("shown\n") == std::string::npos ? -1 : ms;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    if (!untilShown) {
+        ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    }
+    const auto msOf = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    timing.cpu = msOf(usage.ru_utime) + msOf(usage.ru_stime);
+    const bool ok =
+        untilShown ? got.find("shown\n") != std::string::npos : WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    timing.wall = ok ? ms : -1;
+    return timing;
+}
+
+// The wall and CPU times of one child over the rounds.
+struct Series {
+    explicit Series(const char* name) : label(name) {}
+    const char* label;
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    void add(const Timing& t) {
+        wall.push_back(t.wall);
+        cpu.push_back(t.cpu);
+    }
+    double medianWall() const { return median(wall); }
+    double medianCpu() const { return median(cpu); }
+    void print() const {
+        std::printf("  %-38s %7.1f ms (%.1f to %.1f), CPU %6.1f ms\n", label, medianWall(),
+                    *std::min_element(wall.begin(), wall.end()), *std::max_element(wall.begin(), wall.end()),
+                    medianCpu());
+    }
+};
+
+void printRatio(const char* what, const Series& series, const Series& peer) {
+    std::printf("  %s: %.2f x wall, %.2f x CPU\n", what, series.medianWall() / peer.medianWall(),
+                series.medianCpu() / peer.medianCpu());
 }
 
 int startup(int rounds, int jobs) {
-    std::vector<double> bare;
-    std::vector<double> text;
-    std::vector<double> program;
+    Series bare{"bare Qt program, one empty window:"};
+    Series text{"bare Qt program, one line of text:"};
+    Series program{"Scythorn, splash pause skipped:"};
     for (int r = 0; r < rounds; ++r) {
         // A fresh program folder each time, so every run is a normal, not a first, start
         // and finds no lock of an earlier run.
         QTemporaryDir folder;
         storeJobs(folder.path(), jobs);
-        const double b = timeToShown(BENCH_BARE, "-");
-        const double t = timeToShown(BENCH_BARE, "text");
-        const double p = timeToShown(BENCH_PROGRAM, folder.path().toStdString());
-        if (b < 0 || t < 0 || p < 0) {
+        const Timing b = timeChild(BENCH_BARE, {"-"}, true);
+        const Timing t = timeChild(BENCH_BARE, {"text"}, true);
+        const Timing p = timeChild(BENCH_PROGRAM, {folder.path().toStdString()}, true);
+        if (b.wall < 0 || t.wall < 0 || p.wall < 0) {
             std::fprintf(stderr, "bench_startup: a child did not show its window\n");
             return 1;
         }
-        bare.push_back(b);
-        text.push_back(t);
-        program.push_back(p);
+        bare.add(b);
+        text.add(t);
+        program.add(p);
         if (QDir(folder.path()).exists(QStringLiteral("Ops/pic_Splash.gif"))) {
             std::fprintf(stderr, "bench_startup: the splash picture was left behind\n");
             return 1;
         }
     }
-    const auto minOf = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
-    const double mb = median(bare);
-    const double mt = median(text);
-    const double mp = median(program);
-    std::printf("start-up, process start to window shown, median of %d (offscreen, %d jobs):\n", rounds,
-                jobs);
-    std::printf("  bare Qt program, one empty window:   %7.1f ms (min %.1f)\n", mb, minOf(bare));
-    std::printf("  bare Qt program, one line of text:   %7.1f ms (min %.1f)\n", mt, minOf(text));
-    std::printf("  Scythorn, splash pause skipped:      %7.1f ms (min %.1f)\n", mp, minOf(program));
-    std::printf("  ratio to the empty window: %.2f x; to the window with text: %.2f x (goal <= 2)\n", mp / mb,
-                mp / mt);
+    std::printf("start-up, process start to window shown, median of %d (spread), offscreen, %d jobs:\n",
+                rounds, jobs);
+    bare.print();
+    text.print();
+    program.print();
+    printRatio("to the empty window", program, bare);
+    printRatio("to the window with text (goal <= 1.5)", program, text);
+    return 0;
+}
+
+// --run and --dry-run against the bare QCoreApplication, in one program folder that holds a
+// copy of the program (it works in the folder it lies in).
+int windowless(int rounds, int jobs) {
+    QTemporaryDir folder;
+    storeJobs(folder.path(), jobs, folder.filePath(QStringLiteral("targets")));
+    const QString copy = folder.filePath(QStringLiteral("scythorn"));
+    if (!QFile::copy(QString::fromLocal8Bit(BENCH_SCYTHORN), copy)) {
+        die("cannot copy the program into " + folder.path().toStdString());
+    }
+    const std::string program = copy.toStdString();
+    const std::string path = folder.path().toStdString();
+    Series peer{"bare QCoreApplication reading the files:"};
+    Series run{"scythorn --run:"};
+    Series dryRun{"scythorn --dry-run:"};
+    for (int r = 0; r < rounds; ++r) {
+        const Timing b = timeChild(BENCH_CORE_PEER, {path}, false);
+        const Timing p = timeChild(program.c_str(), {"--run"}, false);
+        const Timing d = timeChild(program.c_str(), {"--dry-run"}, false);
+        if (b.wall < 0 || p.wall < 0 || d.wall < 0) {
+            std::fprintf(stderr, "bench_startup: a windowless child failed\n");
+            return 1;
+        }
+        peer.add(b);
+        run.add(p);
+        dryRun.add(d);
+    }
+    std::printf("windowless, process start to end, median of %d (spread), %d jobs, nothing to delete:\n",
+                rounds, jobs);
+    peer.print();
+    run.print();
+    dryRun.print();
+    printRatio("--run to the bare program (goal <= 1.2)", run, peer);
+    printRatio("--dry-run to the bare program (goal <= 1.2)", dryRun, peer);
     return 0;
 }
 
@@ -176,18 +271,28 @@ int main(int argc, char* argv[]) {
     bench::gProgram = "bench_startup";
     int rounds = 15;
     int jobs = 10;
+    const char* prepare = nullptr;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--rounds") == 0) {
             rounds = std::max(1, std::atoi(argv[i + 1]));
         } else if (std::strcmp(argv[i], "--jobs") == 0) {
             jobs = std::max(0, std::atoi(argv[i + 1]));
+        } else if (std::strcmp(argv[i], "--prepare") == 0) {
+            prepare = argv[i + 1];
         }
+    }
+    if (prepare != nullptr) {
+        // A program folder to profile a child in by hand (callgrind).
+        QCoreApplication app(argc, argv);
+        storeJobs(QString::fromLocal8Bit(prepare), jobs);
+        return 0;
     }
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     QtPlatform services;
     setPlatform(&services);
-    const int status = startup(rounds, jobs);
+    int status = startup(rounds, jobs);
+    status = std::max(status, windowless(rounds, jobs));
     jobList(std::max(3, rounds / 3));
     std::fflush(stdout);
     ::_exit(status);

@@ -41,6 +41,20 @@ int runWithoutWindow(int argc, char* argv[], const CommandLine::Command& command
     return status;
 }
 
+// --run: every job at once. Nobody could see a window (the platform would be offscreen), so
+// none is made: no fonts, pictures or translations; the lock is held as for any run.
+int runNowWithoutWindow(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QtPlatform services;
+    setPlatform(&services);
+    Startup::Windows windows;
+    windows.noDisplay = true;
+    windows.invisible = true;
+    windows.mainWindow = [] { platform().endProgram(Startup::runEveryJob()); };
+    Startup::run(QCoreApplication::applicationDirPath(), windows);
+    return 0;
+}
+
 // --install-desktop-entry, --remove-desktop-entry: no window, no lock, no data file.
 int changeDesktopEntry(int argc, char* argv[], CommandLine::Action action) {
     QCoreApplication app(argc, argv);
@@ -114,14 +128,16 @@ int main(int argc, char* argv[]) {
     case CommandLine::Action::InstallDesktopEntry:
     case CommandLine::Action::RemoveDesktopEntry:
         return changeDesktopEntry(argc, argv, command.action);
-    case CommandLine::Action::Window:
     case CommandLine::Action::Run:
+        Unattended::setVerbose(command.verbose);
+        Unattended::preparePlatform(true);
+        return runNowWithoutWindow(argc, argv);
+    case CommandLine::Action::Window:
         break;
     }
 
-    const bool runNow = command.action == CommandLine::Action::Run;
     Unattended::setVerbose(command.verbose);
-    Unattended::preparePlatform(runNow);
+    Unattended::preparePlatform();
     QApplication app(argc, argv);
     ProgramStart::prepare(app);
 
@@ -129,7 +145,7 @@ int main(int argc, char* argv[]) {
     setPlatform(&services);
 
     Startup::run(QCoreApplication::applicationDirPath(),
-                 ProgramStart::windows(Unattended::noDisplay(), Unattended::invisible(), runNow));
+                 ProgramStart::windows(Unattended::noDisplay(), Unattended::invisible()));
     if (QApplication::topLevelWidgets().isEmpty()) {
         return 0;
     }

@@ -51,8 +51,11 @@ int jobNumber(const QString& fileName) {
 }
 
 engine::JobReport runFile(const QString& fileName, RunRecord& record) {
+    return runFile(fileName, DataFiles::readJobFile(jobFilePath(fileName)), record);
+}
+
+engine::JobReport runFile(const QString& fileName, const DataFiles::Read<Job>& read, RunRecord& record) {
     const QString path = jobFilePath(fileName);
-    const DataFiles::Read<Job> read = DataFiles::readJobFile(path);
     if (read.value) {
         return run(*read.value, record, jobNumber(fileName));
     }

@@ -2,6 +2,7 @@
 // Runs a job through the deletion engine, with this program's folder guard and the
 // platform's clock.
 
+#include "core/DataFiles.h"
 #include "core/Model.h"
 #include "engine/Engine.h"
 
@@ -26,6 +27,8 @@ int jobNumber(const QString& fileName);
 // record. A file that cannot be read (a link, too large, unreadable, gone) is skipped with
 // SkipReason::DamagedJobFile and a line on the standard error stream.
 engine::JobReport runFile(const QString& fileName, RunRecord& record);
+// The same with the job file already read (read: DataFiles::readJobFile of its path).
+engine::JobReport runFile(const QString& fileName, const DataFiles::Read<Job>& read, RunRecord& record);
 
 // True when the run left something undone: the job was skipped or a file failed.
 inline bool hadFailures(const engine::JobReport& report) {

@@ -3,8 +3,10 @@
 #include "core/DataFiles.h"
 #include "core/EngineStrings.h"
 #include "core/JobList.h"
+#include "core/JobRunner.h"
 #include "core/Platform.h"
 #include "core/ProgramState.h"
+#include "core/RunRecord.h"
 #include "core/SystemTools.h"
 #include "core/Unattended.h"
 #include "engine/Engine.h"
@@ -171,6 +173,31 @@ void run(const QString& programDir, const Windows& windows) {
     if (windows.mainWindow) {
         windows.mainWindow();
     }
+}
+
+int runEveryJob() {
+    // The main window's list: sorted by job number, a file gone since the listing left out.
+    QStringList listed = JobList::jobFileNames(jobsFolder());
+    JobList::sortByJobNumber(listed);
+    QStringList files;
+    std::vector<engine::JobReport> reports;
+    bool failures = false;
+    RunRecord record(RunRecord::defaultPath(), RunRecord::Source::CommandLine,
+                     [] { return platform().nowSeconds(); });
+    for (const QString& file : listed) {
+        // Read once: the run takes the job as read here.
+        const DataFiles::Read<Job> read = DataFiles::readJobFile(jobFilePath(file));
+        if (read.damage == DataFiles::Damage::Absent) {
+            continue;
+        }
+        files.append(file);
+        reports.push_back(JobRunner::runFile(file, read, record));
+        failures = failures || JobRunner::hadFailures(reports.back());
+    }
+    // A record that could not be written fails the run's status too, after the run.
+    const bool complete = record.end(failures ? 1 : 0) == 0 && programState().unusableJobFiles == 0;
+    Unattended::reportRun(files, reports);
+    return complete ? 0 : 1;
 }
 
 } // namespace Startup

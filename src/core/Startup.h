@@ -36,4 +36,10 @@ void refuse(const QString& text, bool noDisplay);
 // Runs once, first. programDir is the folder that holds the program file.
 void run(const QString& programDir, const Windows& windows);
 
+// --run without a window: every stored job in the order of the job list, into the run
+// record, with the summary lines of --verbose. The exit status: 0 when everything was
+// done, 1 when a job was skipped, a file stayed, the record failed or start-up found a
+// job file it could not use.
+int runEveryJob();
+
 } // namespace Startup

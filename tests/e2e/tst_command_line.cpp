@@ -288,6 +288,35 @@ class TestCommandLine : public QObject {
         QVERIFY(QFileInfo::exists(p.target.filePath("new.log")));
     }
 
+    // The runs without a window load no fonts (fontconfig would complain on the error
+    // stream without its configuration): a server without a font set-up hears nothing.
+    void windowlessRunsNeedNoFonts_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("deletes");
+        QTest::newRow("--run") << QStringList{"--run"} << true;
+        QTest::newRow("--dry-run") << QStringList{"--dry-run"} << false;
+        QTest::newRow("--list") << QStringList{"--list"} << false;
+    }
+    void windowlessRunsNeedNoFonts() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, deletes);
+        Prepared p;
+        QProcessEnvironment env = cronEnvironment();
+        env.insert(QStringLiteral("FONTCONFIG_FILE"),
+                   p.target.filePath(QStringLiteral("missing/fonts.conf")));
+        const ProgramFolder::Outcome r = p.folder.runWith(arguments, env);
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(p.oldFileThere(), !deletes);
+        QFile record(p.folder.file(QStringLiteral("Ops/Scythorn.log")));
+        if (deletes) {
+            QVERIFY(record.open(QIODevice::ReadOnly));
+            QVERIFY2(record.readAll().contains("\tsource=cli\t"), "the record names --run as the source");
+        } else {
+            QVERIFY(!record.exists());
+        }
+    }
+
     void scheduledRunIsSilentOnSuccess() {
         Prepared p;
         const ProgramFolder::Outcome r = p.folder.runWith({}, cronEnvironment());

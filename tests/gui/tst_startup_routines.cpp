@@ -6,6 +6,7 @@
 #include "ui/common/TransparentDraw.h"
 #include "ui/startup/ShapedWindow.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -57,6 +59,8 @@ class tst_StartupRoutines : public QObject {
 
     void resToDisk_data();
     void resToDisk();
+    void pictureFromBytes_data();
+    void pictureFromBytes();
     void resToDiskReplacesALongerFile();
     void resToDiskFails_data();
     void resToDiskFails();
@@ -207,6 +211,65 @@ void tst_StartupRoutines::resToDisk() {
     QCOMPARE(quint8(written.at(28)), quint8(24));
     QCOMPARE(ShapedWindow::readPicture(path).size(), size);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("picture.gif")});
+}
+
+namespace {
+// The bitmap of bytes stored top-down: a negative height and the rows in reading order.
+QByteArray topDown(const QByteArray& bytes, int width, int height) {
+    QByteArray flipped = bytes;
+    const qint32 negative = -height;
+    std::memcpy(flipped.data() + 22, &negative, 4);
+    const int stride = (width * 3 + 3) & ~3;
+    const int at = quint8(bytes.at(10)) | quint8(bytes.at(11)) << 8;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(flipped.data() + at + y * stride, bytes.constData() + at + (height - 1 - y) * stride,
+                    size_t(stride));
+    return flipped;
+}
+} // namespace
+
+void tst_StartupRoutines::pictureFromBytes_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<bool>("whole"); // false: rows are missing, their pixels undefined
+    for (int number : {kResSplash, kResLogo, kResGerman, kResEnglish})
+        QTest::addRow("resource %d", number) << readBytes(resourceFile(number)) << true << true;
+    // 90 pixels a row: two bytes of padding after each.
+    QTest::newRow("top-down, padded rows")
+        << topDown(readBytes(resourceFile(kResEnglish)), 90, 54) << true << true;
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        whitePicture(7, 5).save(&buffer, "PNG");
+    }
+    QTest::newRow("PNG") << png << true << true;
+    QByteArray bmp32;
+    {
+        QBuffer buffer(&bmp32);
+        buffer.open(QIODevice::WriteOnly);
+        whitePicture(5, 3, QImage::Format_ARGB32).save(&buffer, "BMP");
+    }
+    QTest::newRow("bitmap, not 24-bit") << bmp32 << true << true;
+    // Qt's reader gives the picture with the rows that are there; so must this.
+    QTest::newRow("bitmap cut short") << readBytes(resourceFile(kResGerman)).left(2000) << true << false;
+    QTest::newRow("header only") << readBytes(resourceFile(kResLogo)).left(54) << false << true;
+    QTest::newRow("no picture") << QByteArray("BM not really a picture") << false << true;
+    QTest::newRow("empty") << QByteArray() << false << true;
+}
+
+void tst_StartupRoutines::pictureFromBytes() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, readable);
+    QFETCH(bool, whole);
+    // Pixel for pixel and in the same format as Qt's own reader.
+    const QImage expected = QImage::fromData(bytes);
+    const QImage got = ShapedWindow::pictureFromBytes(bytes);
+    QCOMPARE(got.isNull(), !readable);
+    QCOMPARE(got.format(), expected.format());
+    QCOMPARE(got.size(), expected.size());
+    if (whole)
+        QCOMPARE(got, expected);
 }
 
 void tst_StartupRoutines::resToDiskReplacesALongerFile() {

@@ -1,6 +1,8 @@
 #pragma once
 // The one font of every window (the layouts in twips are made for an 8 point face).
 
+#include "ui/common/DeferredIconEngine.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
@@ -20,12 +22,9 @@ inline void apply(QWidget* window) {
     window->setFont(windowFont());
 }
 
-// The program icon. Its size is given, so the picture is decoded only when a window
-// first needs it, not at start-up.
+// The program icon, decoded only when a window first needs its pixels, not at start-up.
 inline QIcon programIcon() {
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/resources/scythorn.png"), QSize(256, 256));
-    return icon;
+    return QIcon(new DeferredIconEngine(QStringLiteral(":/resources/scythorn.png"), QSize(256, 256)));
 }
 
 // A dialog with a fixed border and a close box, without minimise and maximise buttons.

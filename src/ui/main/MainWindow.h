@@ -57,8 +57,6 @@ class MainWindow : public QWidget {
     // Once the countdown has stopped: runs every job and ends the program (status 1 when a
     // job was skipped or a file not deleted).
     void runAllJobsAndEnd();
-    // --run: no countdown; every job runs at once and the program ends.
-    void runNowAndEnd();
 
     void jobLineSelected();
     void jobLineDoubleClicked();
@@ -126,7 +124,6 @@ class MainWindow : public QWidget {
     // or any file could not be deleted.
     std::vector<engine::JobReport> lastRunReports;
     bool lastRunHadFailures = false;
-    bool runFromCommandLine = false;       // --run: the record names the command line as the source
     std::uint64_t lastRunDeletedFiles = 0; // in every job of the last run
     std::uint64_t lastRunDeletedBytes = 0;
 

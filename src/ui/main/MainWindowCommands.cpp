@@ -110,15 +110,6 @@ void MainWindow::runAllJobsAndEnd() {
     platform().endProgram(complete ? 0 : 1);
 }
 
-void MainWindow::runNowAndEnd() {
-    countdownTimer->stop();
-    countdownArmed = false;
-    countdownStopped = true;
-    automaticMode = true;
-    runFromCommandLine = true;
-    runAllJobsAndEnd();
-}
-
 void MainWindow::enterManualMode() {
     // Granted once, manual mode holds: a second prompt's cancel must not start the count
     // (and the run of every job) again.
@@ -162,9 +153,8 @@ bool MainWindow::runAllJobs() {
 bool MainWindow::runJobs(RunScope scope) {
     lastRunReports.clear();
     lastRunHadFailures = false;
-    const RunRecord::Source source = scope == RunScope::SelectedJob ? RunRecord::Source::Job
-                                     : runFromCommandLine           ? RunRecord::Source::CommandLine
-                                                                    : RunRecord::Source::Automatic;
+    const RunRecord::Source source =
+        scope == RunScope::SelectedJob ? RunRecord::Source::Job : RunRecord::Source::Automatic;
     RunRecord record(RunRecord::defaultPath(), source, [] { return platform().nowSeconds(); });
     const auto runOne = [this, &record](const QString& fileName) {
         lastRunReports.push_back(JobRunner::runFile(fileName, record));

@@ -14,19 +14,13 @@ void prepare(QApplication& app) {
     app.setWindowIcon(ProgramStyle::programIcon());
 }
 
-Startup::Windows windows(bool noDisplay, bool invisible, bool runNow) {
+Startup::Windows windows(bool noDisplay, bool invisible) {
     Startup::Windows windows;
     windows.noDisplay = noDisplay;
     windows.invisible = invisible;
     windows.firstRun = showFirstRunWindow;
     windows.splash = showSplashDuringStartup;
-    windows.mainWindow = [runNow] {
-        MainWindow& window = MainWindow::instance();
-        window.showMain();
-        if (runNow) {
-            window.runNowAndEnd();
-        }
-    };
+    windows.mainWindow = [] { MainWindow::instance().showMain(); };
     return windows;
 }
 

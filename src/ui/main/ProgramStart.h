@@ -11,8 +11,7 @@ namespace ProgramStart {
 // Names the application and gives it the program icon.
 void prepare(QApplication& app);
 
-// The first-run window, the splash and the main window, for Startup::run. runNow (--run):
-// the main window runs every job at once, without the countdown.
-Startup::Windows windows(bool noDisplay, bool invisible = false, bool runNow = false);
+// The first-run window, the splash and the main window, for Startup::run.
+Startup::Windows windows(bool noDisplay, bool invisible = false);
 
 } // namespace ProgramStart

@@ -1,19 +1,72 @@
 #include "ui/startup/ShapedWindow.h"
 
-#include <QImageReader>
+#include <QFile>
 #include <QLabel>
 #include <QPalette>
 #include <QPixmap>
 #include <QWidget>
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 ShapedWindow::ShapedWindow(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {}
 
+namespace {
+
+quint32 littleEndian32(const uchar* p) {
+    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+}
+
+quint16 littleEndian16(const uchar* p) {
+    return quint16(p[0] | p[1] << 8);
+}
+
+// An uncompressed 24-bit Windows bitmap as Qt reads it (RGB32), or a null image when the
+// bytes are anything else or fall short.
+QImage plainBitmap(const QByteArray& bytes) {
+    constexpr qsizetype kHeaders = 14 + 40;
+    if (bytes.size() < kHeaders || !bytes.startsWith("BM"))
+        return QImage();
+    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+    const quint32 pixelsAt = littleEndian32(data + 10);
+    const quint32 infoSize = littleEndian32(data + 14);
+    const qint32 width = qint32(littleEndian32(data + 18));
+    const qint32 height = qint32(littleEndian32(data + 22));
+    if (infoSize < 40 || littleEndian16(data + 26) != 1 || littleEndian16(data + 28) != 24 ||
+        littleEndian32(data + 30) != 0 || width <= 0 || height == 0 || height == INT_MIN || width > 32767 ||
+        qAbs(height) > 32767)
+        return QImage();
+    const int rows = qAbs(height);
+    const qint64 stride = (qint64(width) * 3 + 3) & ~qint64(3);
+    if (pixelsAt < 14 + infoSize || qint64(pixelsAt) + stride * rows > bytes.size())
+        return QImage();
+    QImage image(width, rows, QImage::Format_RGB32);
+    if (image.isNull())
+        return QImage();
+    for (int y = 0; y < rows; ++y) {
+        // Rows are stored bottom-up unless the height is negative.
+        const uchar* in = data + pixelsAt + stride * (height > 0 ? rows - 1 - y : y);
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x, in += 3)
+            out[x] = 0xff000000u | quint32(in[2]) << 16 | quint32(in[1]) << 8 | in[0];
+    }
+    return image;
+}
+
+} // namespace
+
+QImage ShapedWindow::pictureFromBytes(const QByteArray& bytes) {
+    QImage image = plainBitmap(bytes);
+    if (image.isNull())
+        image = QImage::fromData(bytes);
+    return image;
+}
+
 QImage ShapedWindow::readPicture(const QString& path) {
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    return reader.read();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QImage();
+    return pictureFromBytes(file.readAll());
 }
 
 QRegion ShapedWindow::regionFromPicture(const QImage& picture) {
@@ -75,9 +128,14 @@ QRegion ShapedWindow::regionFromPicture(const QLabel* pictureBox) {
 bool ShapedWindow::shapeFromPicture(QLabel* pictureBox, const QString& path) {
     if (pictureBox == nullptr)
         return false;
-    const QImage picture = readPicture(path);
-    if (picture.isNull())
+    return shapeFromPicture(pictureBox, readPicture(path));
+}
+
+bool ShapedWindow::shapeFromPicture(QLabel* pictureBox, const QImage& picture) {
+    if (pictureBox == nullptr || picture.isNull())
         return false;
+    // The shape from the image itself: the pixmap would only be turned back into one.
+    const QRegion region = regionFromPicture(picture);
     const QPixmap pixmap = QPixmap::fromImage(picture);
 
     pictureBox->hide();
@@ -86,7 +144,6 @@ bool ShapedWindow::shapeFromPicture(QLabel* pictureBox, const QString& path) {
     pictureBox->resize(pixmap.size());
 
     setFixedSize(pictureBox->size());
-    const QRegion region = regionFromPicture(pictureBox);
     if (region.isEmpty())
         clearMask(); // no opaque pixel: the window keeps its full rectangle
     else

@@ -12,6 +12,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QResource>
 #include <QScreen>
 #include <QWindow>
 
@@ -103,11 +104,15 @@ SplashWindow::SplashWindow(QWidget* parent)
 }
 
 bool SplashWindow::load() {
+    return load(readPicture(dataPath(QStringLiteral("Ops"), QStringLiteral("pic_Splash.gif"))));
+}
+
+bool SplashWindow::load(const QImage& picture) {
     versionLabel->setText(QStringLiteral("Version " SCYTHORN_VERSION_TEXT));
     versionLabel->resize(qMax(versionLabel->width(),
                               QFontMetrics(versionLabel->font()).horizontalAdvance(versionLabel->text()) + 2),
                          versionLabel->height());
-    if (!shapeFromPicture(pictureLabel, dataPath(QStringLiteral("Ops"), QStringLiteral("pic_Splash.gif"))))
+    if (!shapeFromPicture(pictureLabel, picture))
         return false;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = rect();
@@ -119,10 +124,11 @@ bool SplashWindow::load() {
 
 void showSplashDuringStartup() {
     const QString picture = dataPath(QStringLiteral("Ops"), QStringLiteral("pic_Splash.gif"));
-    writeResource(kResSplash, picture);
-    {
+    if (writeResource(kResSplash, picture)) {
+        // Stored uncompressed in the program: these bytes are not copied.
+        const QByteArray bytes = QResource(resourceFile(kResSplash)).uncompressedData();
         SplashWindow splash;
-        if (splash.load()) {
+        if (splash.load(ShapedWindow::pictureFromBytes(bytes))) {
             splash.show();
             // The pause blocks the thread: the window must be on the screen and drawn before.
             QElapsedTimer waited;

@@ -14,6 +14,8 @@ class SplashWindow : public ShapedWindow {
     // The load step: the version text, then the window shaped from Ops/pictureLabel.gif.
     // False when that picture cannot be read (no splash is shown then).
     bool load();
+    // The same load step with the picture already in memory (false when it is null).
+    bool load(const QImage& picture);
 
     QLabel* pictureLabel;
     QLabel* nameLabel1;
@@ -30,5 +32,6 @@ class SplashWindow : public ShapedWindow {
 
 // Start-up, from writing the splash picture to removing it again: writes it into Ops,
 // shows the splash fully drawn, pauses two seconds, closes it and deletes the file.
-// With no readable picture there is no splash and no pause.
+// With no picture written there is no splash and no pause. The window takes the picture
+// from the embedded bytes it has just written rather than reading the file back.
 void showSplashDuringStartup();
