@@ -448,7 +448,7 @@ class TestMainWindow : public QObject {
         QTest::addColumn<bool>("master");
         QTest::addColumn<QString>("enter"); // how the state is entered
         QTest::addColumn<bool>("timer");
-        QTest::addColumn<bool>("manuell");     // manualButton enabled
+        QTest::addColumn<bool>("manual");      // manualButton enabled
         QTest::addColumn<QString>("commands"); // New, Work, Delete, ToDo, Settings enabled
         QTest::addColumn<bool>("closes");      // refused while the count may still run the jobs
         QTest::addColumn<bool>("modeButtonEnds");
@@ -477,7 +477,7 @@ class TestMainWindow : public QObject {
         QFETCH(bool, master);
         QFETCH(QString, enter);
         QFETCH(bool, timer);
-        QFETCH(bool, manuell);
+        QFETCH(bool, manual);
         QFETCH(QString, commands);
         QFETCH(bool, closes);
         QFETCH(bool, modeButtonEnds);
@@ -502,7 +502,7 @@ class TestMainWindow : public QObject {
             }
         }
         QCOMPARE(w.countdownTimer->isActive(), timer);
-        QCOMPARE(w.manualButton->isEnabled(), manuell);
+        QCOMPARE(w.manualButton->isEnabled(), manual);
         QVERIFY(w.automaticButton->isEnabled());
         QCOMPARE(commandsEnabled(w), commands);
         if (enter != QLatin1String("load") && enter != QLatin1String("cancel") &&
