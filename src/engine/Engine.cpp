@@ -461,7 +461,7 @@ void countKept(KeptCounts& kept, Verdict verdict) {
 
 void traceSkip(const JobReport& report) {
     std::string line =
-        "scythorn: job skipped: \"" + report.folder + "\": " + skipReasonText(report.skipReason);
+        "Scythorn: job skipped: \"" + report.folder + "\": " + skipReasonText(report.skipReason);
     if (report.skipReason == SkipReason::Refused)
         line += std::string(" (") + guardReasonText(report.guard) + ")";
     if (!report.skipDetail.empty())
@@ -471,7 +471,7 @@ void traceSkip(const JobReport& report) {
 }
 
 void traceFailure(const std::string& folder, const std::string& name, const std::string& reason) {
-    const std::string line = "scythorn: not deleted: \"" + folder + "\" \"" + name + "\": " + reason + '\n';
+    const std::string line = "Scythorn: not deleted: \"" + folder + "\" \"" + name + "\": " + reason + '\n';
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
