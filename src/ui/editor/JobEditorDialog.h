@@ -142,8 +142,8 @@ class JobEditorDialog : public QDialog {
     // Whether any field differs from the stored job, as last tracked.
     bool anyChanged() const;
     // The job as the fields show it (the password as the job file would keep it). Load and
-    // compare live beside it in this class: a new job field touches Model.h, DataFiles and
-    // this window only.
+    // compare live beside it in this class: a new job field touches Model.h, DataFiles, this
+    // window and the English of its caption (see README).
     Job jobFromFields() const;
     void enableSaveWhenChanged();
     // The preview needs a folder and a threshold.
