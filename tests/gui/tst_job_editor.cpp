@@ -941,6 +941,7 @@ class TestJobEditor : public QObject {
         QVERIFY(!w().isVisible());
         QVERIFY(fx.jobFiles().isEmpty());
         QVERIFY(!QFile::exists(fx.optionsPath()));
+        // No options file is written: the next new job's number would show a used-up one.
         QCOMPARE(programState().options.jobCounter, 1);
         QVERIFY(fx.fake->messages.isEmpty());
     }

@@ -290,7 +290,8 @@ class TestOptionsDialog : public QObject {
         QCOMPARE(looksGrey(w.masterPasswordBox), !set);
         QVERIFY(w.masterPasswordBox->isEnabled());
         QCOMPARE(w.acceptButton->isEnabled(), okEnabled);
-        // Nothing is stored by opening.
+        // Nothing is stored by opening. The options held for this run are checked as well:
+        // the main window follows them, and no text says whether opening changed them.
         QCOMPARE(programState().options.language, languageFromCode(language));
         QCOMPARE(programState().options.countdownSeconds, countdown);
         QCOMPARE(programState().options.masterPassword, masterOf(master));
@@ -504,11 +505,15 @@ class TestOptionsDialog : public QObject {
             });
             w.showModal();
         }
-        QCOMPARE(programState().options.language, Language::German);
-        QCOMPARE(programState().options.countdownSeconds, 10);
-        QCOMPARE(programState().options.masterPassword, std::optional<QString>(QStringLiteral("abc")));
         QCOMPARE(optionsFile(), kOldFile);
         QVERIFY(fake->questions.isEmpty());
+        // Opened again, the window shows the options as they were, with nothing to save.
+        w.load();
+        QCOMPARE(w.languageLabel->text(), QStringLiteral("Sprache: "));
+        QCOMPARE(w.countdownBox->currentText(), QStringLiteral(" 10 Sekunden"));
+        QVERIFY(w.masterPasswordCheck->isChecked());
+        QCOMPARE(w.masterPasswordBox->text(), QStringLiteral("abc"));
+        QVERIFY(!w.acceptButton->isEnabled());
     }
 
     // Enter presses no button, even with OK enabled.
@@ -567,7 +572,8 @@ class TestOptionsDialog : public QObject {
             });
             w.showModal();
         }
-        QCOMPARE(programState().options.countdownSeconds, seconds);
+        // "abc" scrambled with 29 on the last line.
+        QCOMPARE(optionsFile(), "1\r\n4\r\n" + QByteArray::number(seconds) + "\r\nTrue\r\n|\x7f~\r\n");
     }
 
     // Ticking the master password box (mouse or space key) moves the focus to the password.
@@ -718,7 +724,11 @@ class TestOptionsDialog : public QObject {
         QCOMPARE(fake->messages.size(), 1);
         QCOMPARE(fake->messages.at(0).icon, MessageIcon::Critical);
         QCOMPARE(fake->messages.at(0).title, QStringLiteral("Fehler beim Speichern."));
-        QCOMPARE(programState().options.language, Language::English);
+        // Opened again in this run, the window is English.
+        w.load();
+        QCOMPARE(w.languageLabel->text(), QStringLiteral("Language: "));
+        QCOMPARE(w.languageBox->currentIndex(), 1);
+        QVERIFY(!w.acceptButton->isEnabled());
     }
 };
 
