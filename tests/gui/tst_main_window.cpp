@@ -1,6 +1,11 @@
 // The main window and its run modes, driven as the scheduler and a user would: texts per
 // language, the load step, the countdown tick by tick, the state table of the two modes,
 // the list clicks, the close rule, the web label and the logo.
+//
+// The ticks are driven by hand, and whether the window's own timer would tick is read from
+// countdownTimer: the caption shows a real tick only a second later, and that tick may run
+// every job and end the program, so waiting for it would make each case slow, hang on the
+// machine's load and change the counts the cases compare.
 #include "MainWindowFixture.h"
 
 #include <QScrollBar>

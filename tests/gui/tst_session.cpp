@@ -59,6 +59,8 @@ const char* iconName(MessageIcon icon) {
 }
 } // namespace
 
+// Whether the count runs is read from the window's timer (see tst_main_window.cpp for why);
+// the caption it shows is in the transcript.
 class TestSession : public QObject {
     Q_OBJECT
     MainFixture f;
