@@ -142,15 +142,16 @@ void run(const QString& programDir, const Windows& windows) {
         if (read.value) {
             state.options = *read.value;
         } else if (read.damage == DataFiles::Damage::TooLarge) {
-            refuse(QStringLiteral("the options file %1 is %2. Delete it and start the program on a desktop to "
-                                  "choose the options again.")
-                       .arg(QDir::toNativeSeparators(options),
-                            QString::fromLatin1(DataFiles::damageText(read.damage))),
-                   QT_TRANSLATE_NOOP("Startup",
-                                     "Die Einstellungsdatei %1 ist größer als jede Datendatei (64 KiB) und damit "
-                                     "beschädigt. Löschen Sie sie und starten Sie das Programm auf einem Desktop, "
-                                     "um die Einstellungen neu zu wählen."),
-                   QDir::toNativeSeparators(options), windows.noDisplay);
+            refuse(
+                QStringLiteral("the options file %1 is %2. Delete it and start the program on a desktop to "
+                               "choose the options again.")
+                    .arg(QDir::toNativeSeparators(options),
+                         QString::fromLatin1(DataFiles::damageText(read.damage))),
+                QT_TRANSLATE_NOOP(
+                    "Startup", "Die Einstellungsdatei %1 ist größer als jede Datendatei (64 KiB) und damit "
+                               "beschädigt. Löschen Sie sie und starten Sie das Programm auf einem Desktop, "
+                               "um die Einstellungen neu zu wählen."),
+                QDir::toNativeSeparators(options), windows.noDisplay);
         } else if (read.damage != DataFiles::Damage::Absent) {
             // The first-start values serve: the program still runs its jobs.
             std::fprintf(stderr, "Scythorn: the options file %s is %s; the first-start options apply.\n",
@@ -164,11 +165,12 @@ void run(const QString& programDir, const Windows& windows) {
     }
     const QFileInfo jobsInfo(jobs);
     if (!jobsInfo.isDir() || !jobsInfo.isReadable() || !jobsInfo.isExecutable()) {
-        refuse(QStringLiteral("the job folder %1 cannot be read; no job can run.")
-                   .arg(QDir::toNativeSeparators(jobs)),
-               QT_TRANSLATE_NOOP("Startup",
-                                 "Der JOB-Ordner %1 kann nicht gelesen werden; kein JOB kann ausgeführt werden."),
-               QDir::toNativeSeparators(jobs), windows.noDisplay);
+        refuse(
+            QStringLiteral("the job folder %1 cannot be read; no job can run.")
+                .arg(QDir::toNativeSeparators(jobs)),
+            QT_TRANSLATE_NOOP(
+                "Startup", "Der JOB-Ordner %1 kann nicht gelesen werden; kein JOB kann ausgeführt werden."),
+            QDir::toNativeSeparators(jobs), windows.noDisplay);
     }
     state.unusableJobFiles = reportStrayEntries(jobs);
 

@@ -1079,8 +1079,8 @@ void testSkippedJobs() {
             options.now = [] { return kNow; };
             options.dryRun = dryRun;
             JobReport r;
-            const std::string trace =
-                testfs::captureStderr([&] { r = runJob(row.folder, row.thresholdText, testContext(), options); });
+            const std::string trace = testfs::captureStderr(
+                [&] { r = runJob(row.folder, row.thresholdText, testContext(), options); });
             CHECK(r.skipped);
             CHECK_EQ(skipReasonText(r.skipReason), std::string(skipReasonText(row.reason)));
             CHECK(r.guard == row.guard);

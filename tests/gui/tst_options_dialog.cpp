@@ -306,7 +306,8 @@ class TestOptionsDialog : public QObject {
         QTest::addColumn<QString>("okAfterEachStep");
         const QString abc = QStringLiteral("abc");
         QTest::newRow("language there and back") << kFresh << QStringList{"lang:2", "lang:1"} << "10";
-        QTest::newRow("countdown there and back") << abc << QStringList{"countdown:5", "countdown:10"} << "10";
+        QTest::newRow("countdown there and back")
+            << abc << QStringList{"countdown:5", "countdown:10"} << "10";
         QTest::newRow("countdown dropped by a language change")
             << abc << QStringList{"countdown:5", "lang:2", "lang:1"} << "110";
         QTest::newRow("password shortened and mended")
@@ -322,7 +323,8 @@ class TestOptionsDialog : public QObject {
         QTest::newRow("no password: grey box ignores typing")
             << kFresh << QStringList{"type:abc", "tick", "type:abc"} << "001";
         QTest::newRow("all three, then back one by one")
-            << abc << QStringList{"lang:2", "countdown:30", "type:x", "back", "countdown:10", "lang:1"} << "111110";
+            << abc << QStringList{"lang:2", "countdown:30", "type:x", "back", "countdown:10", "lang:1"}
+            << "111110";
     }
     void tracking() {
         QFETCH(QString, master);
@@ -370,8 +372,8 @@ class TestOptionsDialog : public QObject {
             << 1 << 10 << abc << QStringList{"lang:2", "ok"} << "" << Q{} << false << true << abc << 2 << 10
             << abc << ("2\r\n4\r\n10\r\nTrue\r\n" + abcLine);
         QTest::newRow("password kept, countdown changed: no question")
-            << 2 << 10 << abc << QStringList{"countdown:59", "ok"} << "" << Q{} << false << true << abc << 2 << 59
-            << abc << ("2\r\n4\r\n59\r\nTrue\r\n" + abcLine);
+            << 2 << 10 << abc << QStringList{"countdown:59", "ok"} << "" << Q{} << false << true << abc << 2
+            << 59 << abc << ("2\r\n4\r\n59\r\nTrue\r\n" + abcLine);
         QTest::newRow("unticked, Yes stores FRESH")
             << 1 << 10 << abc << QStringList{"untick", "ok"} << "Y" << Q{kQuestionDe} << false << false << ""
             << 1 << 10 << kFresh << ("1\r\n4\r\n10\r\nTrue\r\n" + freshLine);

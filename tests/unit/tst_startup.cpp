@@ -206,7 +206,8 @@ class TestStartup : public QObject {
         QTest::newRow("job folder a file, language 3") << "jobsfile" << third << false << jobsDe << "Jobs";
         QTest::newRow("job folder a file, options damaged")
             << "jobsfile" << QByteArray("\xff\xfe garbage") << false << jobsDe << "Jobs";
-        QTest::newRow("job folder a file, no display") << "jobsfile" << english << true << QString() << "Jobs";
+        QTest::newRow("job folder a file, no display")
+            << "jobsfile" << english << true << QString() << "Jobs";
     }
     void refusals() {
         QFETCH(QString, situation);

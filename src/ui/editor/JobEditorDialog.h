@@ -154,7 +154,7 @@ class JobEditorDialog : public QDialog {
     Job job_;                                  // the job as stored (editing)
     QString fileName_;                         // its job file (editing)
     std::array<bool, 4> changed_{};            // per Field
-    bool nameAtWidthLimit_ = false;             // the name is as wide as it may get
-    QString heldPassword_;                      // the password held while the tick box is cleared
+    bool nameAtWidthLimit_ = false;            // the name is as wide as it may get
+    QString heldPassword_;                     // the password held while the tick box is cleared
     Language textsLanguage_ = Language::Unset; // the language of the texts shown
 };

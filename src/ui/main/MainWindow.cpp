@@ -352,8 +352,8 @@ void MainWindow::retranslate() {
     }
     automaticButton->setToolTip(text("tip_Automatik"));
     if (automaticMode_) {
-        automaticButton->setText(text("cmd_Automatik") + QStringLiteral(" (") + QString::number(secondsLeft_) +
-                                 QLatin1Char(')'));
+        automaticButton->setText(text("cmd_Automatik") + QStringLiteral(" (") +
+                                 QString::number(secondsLeft_) + QLatin1Char(')'));
     }
 }
 

@@ -163,7 +163,7 @@ bool MainWindow::runJobs(RunScope scope) {
     lastRunReports_.clear();
     lastRunHadFailures_ = false;
     const RunRecord::Source source = scope == RunScope::SelectedJob ? RunRecord::Source::Job
-                                     : runFromCommandLine_           ? RunRecord::Source::CommandLine
+                                     : runFromCommandLine_          ? RunRecord::Source::CommandLine
                                                                     : RunRecord::Source::Automatic;
     RunRecord record(RunRecord::defaultPath(), source, [] { return platform().nowSeconds(); });
     const auto runOne = [this, &record](const QString& fileName) {

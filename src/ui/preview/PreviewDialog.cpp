@@ -137,7 +137,7 @@ bool PreviewDialog::load() {
     options.dryRun = true;
     options.now = [now] { return now; };
     lastReport_ = engine::runJob(EngineStrings::fromQString(targetFolder), thresholdText.toStdString(),
-                                JobRunner::guardContext(), options);
+                                 JobRunner::guardContext(), options);
 
     const Language language = shownLanguage();
     const QString folder = QDir::toNativeSeparators(targetFolder);
