@@ -201,13 +201,13 @@ class TestStartup : public QObject {
             << "nofolder" << english << true << QString() << "missing";
         QTest::newRow("options too large") << "" << huge << false << optionsDe << "Ops/Option.fda";
         QTest::newRow("options too large, no display") << "" << huge << true << QString() << "Ops/Option.fda";
-        QTest::newRow("job folder a file, German") << "jobsfile" << german << false << jobsDe << "Jobs";
-        QTest::newRow("job folder a file, English") << "jobsfile" << english << false << jobsEn << "Jobs";
-        QTest::newRow("job folder a file, language 3") << "jobsfile" << third << false << jobsDe << "Jobs";
+        QTest::newRow("job folder a file, German") << "jobsfile" << german << false << jobsDe << "Jobs/";
+        QTest::newRow("job folder a file, English") << "jobsfile" << english << false << jobsEn << "Jobs/";
+        QTest::newRow("job folder a file, language 3") << "jobsfile" << third << false << jobsDe << "Jobs/";
         QTest::newRow("job folder a file, options damaged")
-            << "jobsfile" << QByteArray("\xff\xfe garbage") << false << jobsDe << "Jobs";
+            << "jobsfile" << QByteArray("\xff\xfe garbage") << false << jobsDe << "Jobs/";
         QTest::newRow("job folder a file, no display")
-            << "jobsfile" << english << true << QString() << "Jobs";
+            << "jobsfile" << english << true << QString() << "Jobs/";
     }
     void refusals() {
         QFETCH(QString, situation);
