@@ -512,4 +512,19 @@
         <translation>%1 bytes</translation>
     </message>
 </context>
+<context>
+    <name>Startup</name>
+    <message>
+        <source>Der Programmordner &quot;%1&quot; kann nicht verwendet werden: Er ist unter diesem Namen nicht zu finden oder nicht zugänglich. Wenn sein Name hier kein gültiger Text ist, verschieben Sie das Programm in einen Ordner mit einem einfachen Namen.</source>
+        <translation>The program&apos;s folder &quot;%1&quot; cannot be used: not found under that name or not accessible. If its name is not valid text here, move the program to a folder with a plain name.</translation>
+    </message>
+    <message>
+        <source>Die Einstellungsdatei %1 ist größer als jede Datendatei (64 KiB) und damit beschädigt. Löschen Sie sie und starten Sie das Programm auf einem Desktop, um die Einstellungen neu zu wählen.</source>
+        <translation>The options file %1 is larger than any data file (64 KiB), damaged. Delete it and start the program on a desktop to choose the options again.</translation>
+    </message>
+    <message>
+        <source>Der JOB-Ordner %1 kann nicht gelesen werden; kein JOB kann ausgeführt werden.</source>
+        <translation>The job folder %1 cannot be read; no job can run.</translation>
+    </message>
+</context>
 </TS>

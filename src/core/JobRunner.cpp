@@ -65,7 +65,7 @@ engine::JobReport runFile(const QString& fileName, const DataFiles::Read<Job>& r
     report.skipped = true;
     report.skipReason = engine::SkipReason::DamagedJobFile;
     report.skipDetail = DataFiles::damageText(read.damage);
-    std::fprintf(stderr, "scythorn: job skipped: \"%s\": %s: %s\n",
+    std::fprintf(stderr, "Scythorn: job skipped: \"%s\": %s: %s\n",
                  qPrintable(QDir::toNativeSeparators(path)), engine::skipReasonText(report.skipReason),
                  report.skipDetail.c_str());
     record.endJob(report);

@@ -8,6 +8,7 @@
 #include "core/ProgramState.h"
 #include "core/RunRecord.h"
 #include "core/SystemTools.h"
+#include "core/Translation.h"
 #include "core/Unattended.h"
 #include "engine/Engine.h"
 
@@ -72,26 +73,37 @@ int reportStrayEntries(const QString& jobs) {
     return unusable;
 }
 
-} // namespace
-
-void refuse(const QString& text, bool noDisplay) {
-    std::fprintf(stderr, "%s\n", qPrintable(text));
+// A problem start-up cannot go past: errorLine (English, like every line on the standard
+// error stream) and with a display windowText (German, marked for translation, path in its
+// %1) in the program's language; then the program ends with status 1. Before the options
+// are read the language is unknown, and the rule for an unknown language holds (see
+// shownLanguage).
+void refuse(const QString& errorLine, const char* windowText, const QString& path, bool noDisplay) {
+    std::fprintf(stderr, "Scythorn: %s\n", qPrintable(errorLine));
     if (!noDisplay) {
-        platform().messageBox(MessageIcon::Critical, QStringLiteral("Scythorn"), text);
+        platform().messageBox(MessageIcon::Critical, QStringLiteral("Scythorn"),
+                              Translation::text(language(), "Startup", windowText).arg(path));
     }
     platform().endProgram(1);
 }
+
+} // namespace
 
 void run(const QString& programDir, const Windows& windows) {
     // A folder whose name is not valid text in the system's encoding decodes to a name that
     // leads nowhere; its data would land in some other folder.
     if (!QFileInfo(programDir).isDir()) {
-        refuse(
-            QStringLiteral("Scythorn: the program's folder \"%1\" cannot be used: not found under that name "
-                           "or not accessible. If its name is not valid text here, move the program to a "
-                           "folder with a plain name.")
-                .arg(QDir::toNativeSeparators(programDir)),
-            windows.noDisplay);
+        const QString folder = QDir::toNativeSeparators(programDir);
+        refuse(QStringLiteral("the program's folder \"%1\" cannot be used: not found under that name or not "
+                              "accessible. If its name is not valid text here, move the program to a folder "
+                              "with a plain name.")
+                   .arg(folder),
+               QT_TRANSLATE_NOOP("Startup",
+                                 "Der Programmordner \"%1\" kann nicht verwendet werden: Er ist unter diesem "
+                                 "Namen nicht zu finden oder nicht zugänglich. Wenn sein Name hier kein "
+                                 "gültiger Text ist, verschieben Sie das Programm in einen Ordner mit einem "
+                                 "einfachen Namen."),
+               folder, windows.noDisplay);
     }
     // Nobody can choose the language: end before anything is written, the lock included.
     const QChar separator = QDir::separator();
@@ -132,11 +144,16 @@ void run(const QString& programDir, const Windows& windows) {
         if (read.value) {
             state.options = *read.value;
         } else if (read.damage == DataFiles::Damage::TooLarge) {
-            refuse(QStringLiteral("Scythorn: the options file %1 is %2. Delete it and start the program on a "
-                                  "desktop to choose the options again.")
-                       .arg(QDir::toNativeSeparators(options),
-                            QString::fromLatin1(DataFiles::damageText(read.damage))),
-                   windows.noDisplay);
+            refuse(
+                QStringLiteral("the options file %1 is %2. Delete it and start the program on a desktop to "
+                               "choose the options again.")
+                    .arg(QDir::toNativeSeparators(options),
+                         QString::fromLatin1(DataFiles::damageText(read.damage))),
+                QT_TRANSLATE_NOOP(
+                    "Startup", "Die Einstellungsdatei %1 ist größer als jede Datendatei (64 KiB) und damit "
+                               "beschädigt. Löschen Sie sie und starten Sie das Programm auf einem Desktop, "
+                               "um die Einstellungen neu zu wählen."),
+                QDir::toNativeSeparators(options), windows.noDisplay);
         } else if (read.damage != DataFiles::Damage::Absent) {
             // The first-start values serve: the program still runs its jobs.
             std::fprintf(stderr, "Scythorn: the options file %s is %s; the first-start options apply.\n",
@@ -150,9 +167,12 @@ void run(const QString& programDir, const Windows& windows) {
     }
     const QFileInfo jobsInfo(jobs);
     if (!jobsInfo.isDir() || !jobsInfo.isReadable() || !jobsInfo.isExecutable()) {
-        refuse(QStringLiteral("Scythorn: the job folder %1 cannot be read; no job can run.")
-                   .arg(QDir::toNativeSeparators(jobs)),
-               windows.noDisplay);
+        refuse(
+            QStringLiteral("the job folder %1 cannot be read; no job can run.")
+                .arg(QDir::toNativeSeparators(jobs)),
+            QT_TRANSLATE_NOOP(
+                "Startup", "Der JOB-Ordner %1 kann nicht gelesen werden; kein JOB kann ausgeführt werden."),
+            QDir::toNativeSeparators(jobs), windows.noDisplay);
     }
     state.unusableJobFiles = reportStrayEntries(jobs);
 

@@ -29,10 +29,6 @@ void reportNotSetUp(const QString& programDir);
 // never double it (the root folder becomes "" on Linux and "C:" on Windows).
 QString programFolder(const QString& applicationDir);
 
-// A problem start-up cannot go past: said on the standard error stream (and in a message
-// box when there is a display), then the program ends with status 1.
-void refuse(const QString& text, bool noDisplay);
-
 // Runs once, first. programDir is the folder that holds the program file.
 void run(const QString& programDir, const Windows& windows);
 

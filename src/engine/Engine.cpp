@@ -10,13 +10,13 @@
 
 namespace engine {
 
-int thresholdFromText(std::string_view zeit) {
+int thresholdFromText(std::string_view thresholdText) {
     std::size_t i = 0;
-    while (i < zeit.size() && (zeit[i] == ' ' || zeit[i] == '\t'))
+    while (i < thresholdText.size() && (thresholdText[i] == ' ' || thresholdText[i] == '\t'))
         ++i;
     long long value = 0;
-    for (; i < zeit.size() && zeit[i] >= '0' && zeit[i] <= '9'; ++i) {
-        value = value * 10 + (zeit[i] - '0');
+    for (; i < thresholdText.size() && thresholdText[i] >= '0' && thresholdText[i] <= '9'; ++i) {
+        value = value * 10 + (thresholdText[i] - '0');
         if (value > INT_MAX)
             return INT_MAX; // more hours than any file can be old: nothing is deleted
     }
@@ -39,8 +39,8 @@ std::int64_t roundedAgeHours(std::int64_t ageSeconds) {
     return negative ? -h : h;
 }
 
-bool thresholdUsable(std::string_view zeit) {
-    return zeit.find('\0') == std::string_view::npos && thresholdFromText(zeit) > 0;
+bool thresholdUsable(std::string_view thresholdText) {
+    return thresholdText.find('\0') == std::string_view::npos && thresholdFromText(thresholdText) > 0;
 }
 
 std::int64_t ageSeconds(std::int64_t mtimeSeconds, std::int64_t nowSeconds) {
@@ -341,18 +341,18 @@ std::string printable(std::string_view text) {
 
 } // namespace
 
-JobReport runJob(const std::string& folder, std::string_view zeit, const GuardContext& context,
+JobReport runJob(const std::string& folder, std::string_view thresholdText, const GuardContext& context,
                  const RunOptions& options) {
     JobReport report;
     report.folder = folder;
-    report.threshold = thresholdFromText(zeit);
+    report.threshold = thresholdFromText(thresholdText);
     if (folder.empty()) {
         report.skipReason = SkipReason::NoFolder;
     } else if (!isAbsolutePath(folder)) {
         report.skipReason = SkipReason::NotAbsolute;
-    } else if (!thresholdUsable(zeit)) {
+    } else if (!thresholdUsable(thresholdText)) {
         report.skipReason = SkipReason::BadThreshold;
-        report.skipDetail = "threshold \"" + printable(zeit) + "\"";
+        report.skipDetail = "threshold \"" + printable(thresholdText) + "\"";
     } else if (const GuardReason g = detail::guardByText(folder, context, resolve(GuardStyle::Native), true);
                g != GuardReason::None) {
         report.skipReason = SkipReason::Refused;
@@ -461,7 +461,7 @@ void countKept(KeptCounts& kept, Verdict verdict) {
 
 void traceSkip(const JobReport& report) {
     std::string line =
-        "scythorn: job skipped: \"" + report.folder + "\": " + skipReasonText(report.skipReason);
+        "Scythorn: job skipped: \"" + report.folder + "\": " + skipReasonText(report.skipReason);
     if (report.skipReason == SkipReason::Refused)
         line += std::string(" (") + guardReasonText(report.guard) + ")";
     if (!report.skipDetail.empty())
@@ -471,7 +471,7 @@ void traceSkip(const JobReport& report) {
 }
 
 void traceFailure(const std::string& folder, const std::string& name, const std::string& reason) {
-    const std::string line = "scythorn: not deleted: \"" + folder + "\" \"" + name + "\": " + reason + '\n';
+    const std::string line = "Scythorn: not deleted: \"" + folder + "\" \"" + name + "\": " + reason + '\n';
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 

@@ -18,13 +18,13 @@ namespace engine {
 
 // The leading decimal number of a threshold text ("24", " 7", "12 hours"); leading blanks
 // are skipped, an empty or non-numeric text is 0, an absurdly long number is clamped.
-int thresholdFromText(std::string_view zeit);
+int thresholdFromText(std::string_view thresholdText);
 
 // True when a job can run with this threshold text: it holds no NUL and its leading number
 // is at least 1. A missing, empty, "0", negative or non-numeric threshold would make every
 // file older than half an hour count as old, so such a job is skipped instead. Thresholds
 // above 48 stay usable (they delete less).
-bool thresholdUsable(std::string_view zeit);
+bool thresholdUsable(std::string_view thresholdText);
 
 // now - mtime in seconds, clamped to the range of the type instead of overflowing.
 std::int64_t ageSeconds(std::int64_t mtimeSeconds, std::int64_t nowSeconds);
@@ -197,12 +197,12 @@ struct JobReport {
 };
 
 // Runs one job: deletes (or, in a dry run, lists) every ordinary file directly in folder
-// that is old enough for the threshold text zeit. The folder is resolved once, one component
+// that is old enough for thresholdText. The folder is resolved once, one component
 // at a time (POSIX; links on the way are followed only where no other account could have
 // placed them), opened once, and every entry is judged from its state right before it is
 // deleted; links inside the folder are never followed. Writes one line to the standard
 // error stream for each skipped job and each failure; never throws for file-system errors.
-JobReport runJob(const std::string& folder, std::string_view zeit, const GuardContext& context,
+JobReport runJob(const std::string& folder, std::string_view thresholdText, const GuardContext& context,
                  const RunOptions& options = {});
 
 // Short English descriptions, for the trace and for messages built on a report.

@@ -183,6 +183,11 @@ class TestDamagedData : public QObject {
             QVERIFY2(err.contains(said), qPrintable(err));
         }
         QVERIFY2(!err.contains("place-holder"), qPrintable(err.left(2000)));
+        // Run as another account, Qt adds a line on the test's runtime folder, which that account
+        // does not own.
+        if (command.first() == folder.program()) {
+            QCOMPARE(ProgramFolder::lineWithoutPrefix(err), QString());
+        }
         QCOMPARE(!QFileInfo::exists(targetA.filePath("a.old")), soundJobRuns);
         QCOMPARE(!QFileInfo::exists(targetB.filePath("b.old")), damagedJobRuns);
         if (damage == "leftover") {

@@ -106,7 +106,13 @@ class TestUnattended : public QObject {
         const int status = folder.run(kRunTimeoutMs, &err, noDisplay);
         makeUndeletable(stuck, false);
         QCOMPARE(status, 1);
-        QVERIFY2(err.contains(QStringLiteral("stuck.tmp")), qPrintable(err));
+        const QString line = QStringLiteral("Scythorn: not deleted: \"%1\" \"stuck.tmp\": ")
+                                 .arg(QDir::toNativeSeparators(target.path()));
+        QVERIFY2(err.contains(line), qPrintable(err));
+        // Offscreen, Qt's platform adds lines of its own.
+        if (noDisplay) {
+            QCOMPARE(ProgramFolder::lineWithoutPrefix(err), QString());
+        }
         QVERIFY(QFileInfo::exists(stuck));
         QVERIFY(!QFileInfo::exists(target.filePath("other.tmp")));
     }
@@ -120,7 +126,10 @@ class TestUnattended : public QObject {
         QVERIFY(makeAgedFile(target.filePath("a.tmp"), 5 * kHour));
         QString err;
         QCOMPARE(folder.run(kRunTimeoutMs, &err, true), 1);
-        QVERIFY2(err.contains(QStringLiteral("missing")), qPrintable(err));
+        const QString line = QStringLiteral("Scythorn: job skipped: \"%1\": ")
+                                 .arg(QDir::toNativeSeparators(target.filePath("missing")));
+        QVERIFY2(err.contains(line), qPrintable(err));
+        QCOMPARE(ProgramFolder::lineWithoutPrefix(err), QString());
         QVERIFY(!QFileInfo::exists(target.filePath("a.tmp")));
     }
 

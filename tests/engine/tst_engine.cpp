@@ -1012,7 +1012,7 @@ void testSkippedJobs() {
         std::string folder;
         SkipReason reason;
         GuardReason guard = GuardReason::None;
-        std::string zeit = "1";
+        std::string thresholdText = "1";
     };
     using namespace std::string_literals;
     std::vector<Row> rows = {
@@ -1079,8 +1079,8 @@ void testSkippedJobs() {
             options.now = [] { return kNow; };
             options.dryRun = dryRun;
             JobReport r;
-            const std::string trace =
-                testfs::captureStderr([&] { r = runJob(row.folder, row.zeit, testContext(), options); });
+            const std::string trace = testfs::captureStderr(
+                [&] { r = runJob(row.folder, row.thresholdText, testContext(), options); });
             CHECK(r.skipped);
             CHECK_EQ(skipReasonText(r.skipReason), std::string(skipReasonText(row.reason)));
             CHECK(r.guard == row.guard);

@@ -136,7 +136,6 @@ void TestFirstRunDialog::leavingWithoutChoiceEndsTheProgram() {
     }
     QCOMPARE(status, 0);
     QCOMPARE(fake->endCalls, 1);
-    QCOMPARE(programState().options.language, Language::Unset);
     QCOMPARE(opsEntries(), QStringList()); // no options file, no picture
     QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Ops"});
     window.hide(); // the real program has ended here

@@ -582,7 +582,7 @@ class TestJobEditor : public QObject {
         QVERIFY(!w().acceptButton->isEnabled());
     }
 
-    void verfolgung_data() {
+    void passwordChangeEnablesSaving_data() {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("field");
         QTest::addColumn<bool>("changed");
@@ -601,7 +601,7 @@ class TestJobEditor : public QObject {
         QTest::newRow("password, same") << "Pw"
                                         << "Pw" << false;
     }
-    void verfolgung() {
+    void passwordChangeEnablesSaving() {
         QFETCH(QString, stored);
         QFETCH(QString, field);
         QFETCH(bool, changed);
@@ -683,11 +683,11 @@ class TestJobEditor : public QObject {
         QCOMPARE(name->text(), QStringLiteral("WW"));
     }
 
-    void keyAscii_data() {
+    void typedCharacterCode_data() {
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("ascii");
+        QTest::addColumn<int>("code");
         QTest::newRow("letter") << int(Qt::Key_A) << 0 << "a" << int('a');
         QTest::newRow("umlaut") << int(Qt::Key_Udiaeresis) << 0 << "ü" << 0xFC;
         QTest::newRow("backspace") << int(Qt::Key_Backspace) << 0 << "" << 8;
@@ -697,13 +697,13 @@ class TestJobEditor : public QObject {
         QTest::newRow("left") << int(Qt::Key_Left) << 0 << "" << -1;
         QTest::newRow("enter") << int(Qt::Key_Return) << 0 << "\r" << 13;
     }
-    void keyAscii() {
+    void typedCharacterCode() {
         QFETCH(int, key);
         QFETCH(int, modifiers);
         QFETCH(QString, text);
-        QFETCH(int, ascii);
+        QFETCH(int, code);
         const QKeyEvent event(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
-        QCOMPARE(JobEditorDialog::keyAsciiOf(&event), ascii);
+        QCOMPARE(JobEditorDialog::typedCharacterCode(&event), code);
     }
 
     // Digits typed in quick succession pick that number of hours, in the closed list and in
@@ -941,6 +941,7 @@ class TestJobEditor : public QObject {
         QVERIFY(!w().isVisible());
         QVERIFY(fx.jobFiles().isEmpty());
         QVERIFY(!QFile::exists(fx.optionsPath()));
+        // No options file is written: the next new job's number would show a used-up one.
         QCOMPARE(programState().options.jobCounter, 1);
         QVERIFY(fx.fake->messages.isEmpty());
     }

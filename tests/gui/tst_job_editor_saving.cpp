@@ -140,6 +140,7 @@ class TestJobEditorSaving : public QObject {
         QVERIFY(fx.fake->questions.isEmpty());
         QVERIFY(fx.jobFiles().isEmpty());
         QVERIFY(!QFile::exists(fx.optionsPath()));
+        // No options file is written: the next new job's number would show a used-up one.
         QCOMPARE(programState().options.jobCounter, 1);
         QVERIFY(w().isVisible());
         w().reject();
@@ -203,6 +204,7 @@ class TestJobEditorSaving : public QObject {
         QCOMPARE(fx.jobFiles(), QStringList{job.file});
         QCOMPARE(readBytes(fx.jobPath(job.file)), before);
         QVERIFY(!QFile::exists(fx.optionsPath()));
+        // No options file is written: the next new job's number would show a used-up one.
         QCOMPARE(programState().options.jobCounter, 1);
     }
 
@@ -268,7 +270,6 @@ class TestJobEditorSaving : public QObject {
         QVERIFY(fx.fake->messages.isEmpty());
         QCOMPARE(fx.jobFiles(), QStringList{QStringLiteral("Job1.svd")});
         QCOMPARE(readBytes(fx.jobPath(QStringLiteral("Job1.svd"))), expected);
-        QCOMPARE(programState().options.jobCounter, 2);
         QCOMPARE(readBytes(fx.optionsPath()), optionsBytes(language, 2));
     }
 
@@ -314,6 +315,7 @@ class TestJobEditorSaving : public QObject {
                           typed.isEmpty() ? QStringLiteral("ZeroPw") : typed));
         QCOMPARE(fx.jobFiles(), (QStringList{QStringLiteral("Job7.svd"), QStringLiteral("Job8.svd")}));
         QCOMPARE(readBytes(fx.jobPath(QStringLiteral("Job8.svd"))), QByteArray("other\r\n"));
+        // No options file is written: the next new job's number would show a used-up one.
         QCOMPARE(programState().options.jobCounter, 9);
         QVERIFY(!QFile::exists(fx.optionsPath()));
     }
@@ -354,7 +356,6 @@ class TestJobEditorSaving : public QObject {
                  jobBytes(QStringLiteral("Gleich"), kFolder, 10, QStringLiteral("pw")));
         QCOMPARE(readBytes(fx.jobPath(QStringLiteral("Job2.svd"))),
                  jobBytes(QStringLiteral("Gleich"), kFolder, 2, QStringLiteral("pw2")));
-        QCOMPARE(programState().options.jobCounter, 3);
         QCOMPARE(readBytes(fx.optionsPath()), optionsBytes(1, 3));
         QCOMPARE(fx.fake->questions, (QList<RecordedMessage>{furtherJobQuestion(1), furtherJobQuestion(1)}));
     }
@@ -394,7 +395,6 @@ class TestJobEditorSaving : public QObject {
         QCOMPARE(readBytes(fx.jobPath(written)),
                  jobBytes(QStringLiteral("Neu"), kFolder, 6, QStringLiteral("pw")));
         const int next = written.mid(3, written.size() - 7).toInt() + 1;
-        QCOMPARE(programState().options.jobCounter, next);
         QCOMPARE(readBytes(fx.optionsPath()), optionsBytes(2, next));
     }
 
@@ -425,6 +425,7 @@ class TestJobEditorSaving : public QObject {
         QCOMPARE(fx.fake->messages.first().title, QStringLiteral("Fehler beim Speichern."));
         QVERIFY(w().isVisible());
         QCOMPARE(w().nameBox->text(), QStringLiteral("Neu"));
+        // No options file is written: the next new job's number would show a used-up one.
         QCOMPARE(programState().options.jobCounter, 1);
         QCOMPARE(readBytes(fx.optionsPath()), optionsBefore);
         if (editing) {

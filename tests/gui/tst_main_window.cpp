@@ -1,6 +1,11 @@
 // The main window and its run modes, driven as the scheduler and a user would: texts per
 // language, the load step, the countdown tick by tick, the state table of the two modes,
 // the list clicks, the close rule, the web label and the logo.
+//
+// The ticks are driven by hand, and whether the window's own timer would tick is read from
+// countdownTimer: the caption shows a real tick only a second later, and that tick may run
+// every job and end the program, so waiting for it would make each case slow, hang on the
+// machine's load and change the counts the cases compare.
 #include "MainWindowFixture.h"
 
 #include <QScrollBar>
@@ -448,7 +453,7 @@ class TestMainWindow : public QObject {
         QTest::addColumn<bool>("master");
         QTest::addColumn<QString>("enter"); // how the state is entered
         QTest::addColumn<bool>("timer");
-        QTest::addColumn<bool>("manuell");     // manualButton enabled
+        QTest::addColumn<bool>("manual");      // manualButton enabled
         QTest::addColumn<QString>("commands"); // New, Work, Delete, ToDo, Settings enabled
         QTest::addColumn<bool>("closes");      // refused while the count may still run the jobs
         QTest::addColumn<bool>("modeButtonEnds");
@@ -477,7 +482,7 @@ class TestMainWindow : public QObject {
         QFETCH(bool, master);
         QFETCH(QString, enter);
         QFETCH(bool, timer);
-        QFETCH(bool, manuell);
+        QFETCH(bool, manual);
         QFETCH(QString, commands);
         QFETCH(bool, closes);
         QFETCH(bool, modeButtonEnds);
@@ -502,7 +507,7 @@ class TestMainWindow : public QObject {
             }
         }
         QCOMPARE(w.countdownTimer->isActive(), timer);
-        QCOMPARE(w.manualButton->isEnabled(), manuell);
+        QCOMPARE(w.manualButton->isEnabled(), manual);
         QVERIFY(w.automaticButton->isEnabled());
         QCOMPARE(commandsEnabled(w), commands);
         if (enter != QLatin1String("load") && enter != QLatin1String("cancel") &&

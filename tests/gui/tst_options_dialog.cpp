@@ -52,7 +52,7 @@ void typeText(QWidget* target, const QString& text) {
 }
 
 // Runs one step of a little script on the window:
-// lang:N, zeit:N (choose list entry N), tick, untick (click the tick box), type:TEXT,
+// lang:N, countdown:N (choose list entry N), tick, untick (click the tick box), type:TEXT,
 // back (one backspace), clear (select all, backspace), ok.
 void step(QWidget* w, const QString& s) {
     auto* box = child<QLineEdit>(w, "txt_MasterPasswort");
@@ -60,7 +60,7 @@ void step(QWidget* w, const QString& s) {
     const QString arg = s.section(QLatin1Char(':'), 1);
     if (s.startsWith(QLatin1String("lang:"))) {
         child<QComboBox>(w, "cbo_Sprache")->setCurrentIndex(arg.toInt() - 1);
-    } else if (s.startsWith(QLatin1String("zeit:"))) {
+    } else if (s.startsWith(QLatin1String("countdown:"))) {
         child<QComboBox>(w, "cbo_Zeit")->setCurrentIndex(arg.toInt() - 1);
     } else if (s == QLatin1String("tick") || s == QLatin1String("untick")) {
         QCOMPARE(chk->isChecked(), s == QLatin1String("untick"));
@@ -290,7 +290,8 @@ class TestOptionsDialog : public QObject {
         QCOMPARE(looksGrey(w.masterPasswordBox), !set);
         QVERIFY(w.masterPasswordBox->isEnabled());
         QCOMPARE(w.acceptButton->isEnabled(), okEnabled);
-        // Nothing is stored by opening.
+        // Nothing is stored by opening. The options held for this run are checked as well:
+        // the main window follows them, and no text says whether opening changed them.
         QCOMPARE(programState().options.language, languageFromCode(language));
         QCOMPARE(programState().options.countdownSeconds, countdown);
         QCOMPARE(programState().options.masterPassword, masterOf(master));
@@ -305,9 +306,10 @@ class TestOptionsDialog : public QObject {
         QTest::addColumn<QString>("okAfterEachStep");
         const QString abc = QStringLiteral("abc");
         QTest::newRow("language there and back") << kFresh << QStringList{"lang:2", "lang:1"} << "10";
-        QTest::newRow("countdown there and back") << abc << QStringList{"zeit:5", "zeit:10"} << "10";
+        QTest::newRow("countdown there and back")
+            << abc << QStringList{"countdown:5", "countdown:10"} << "10";
         QTest::newRow("countdown dropped by a language change")
-            << abc << QStringList{"zeit:5", "lang:2", "lang:1"} << "110";
+            << abc << QStringList{"countdown:5", "lang:2", "lang:1"} << "110";
         QTest::newRow("password shortened and mended")
             << abc << QStringList{"back", "type:c", "type:d"} << "101";
         QTest::newRow("password unticked and ticked again") << abc << QStringList{"untick", "tick"} << "10";
@@ -321,7 +323,8 @@ class TestOptionsDialog : public QObject {
         QTest::newRow("no password: grey box ignores typing")
             << kFresh << QStringList{"type:abc", "tick", "type:abc"} << "001";
         QTest::newRow("all three, then back one by one")
-            << abc << QStringList{"lang:2", "zeit:30", "type:x", "back", "zeit:10", "lang:1"} << "111110";
+            << abc << QStringList{"lang:2", "countdown:30", "type:x", "back", "countdown:10", "lang:1"}
+            << "111110";
     }
     void tracking() {
         QFETCH(QString, master);
@@ -369,8 +372,8 @@ class TestOptionsDialog : public QObject {
             << 1 << 10 << abc << QStringList{"lang:2", "ok"} << "" << Q{} << false << true << abc << 2 << 10
             << abc << ("2\r\n4\r\n10\r\nTrue\r\n" + abcLine);
         QTest::newRow("password kept, countdown changed: no question")
-            << 2 << 10 << abc << QStringList{"zeit:59", "ok"} << "" << Q{} << false << true << abc << 2 << 59
-            << abc << ("2\r\n4\r\n59\r\nTrue\r\n" + abcLine);
+            << 2 << 10 << abc << QStringList{"countdown:59", "ok"} << "" << Q{} << false << true << abc << 2
+            << 59 << abc << ("2\r\n4\r\n59\r\nTrue\r\n" + abcLine);
         QTest::newRow("unticked, Yes stores FRESH")
             << 1 << 10 << abc << QStringList{"untick", "ok"} << "Y" << Q{kQuestionDe} << false << false << ""
             << 1 << 10 << kFresh << ("1\r\n4\r\n10\r\nTrue\r\n" + freshLine);
@@ -378,7 +381,7 @@ class TestOptionsDialog : public QObject {
             << 1 << 10 << abc << QStringList{"untick", "ok"} << "N" << Q{kQuestionDe} << true << true << abc
             << 1 << 10 << abc << kOldFile;
         QTest::newRow("English, unticked, Yes")
-            << 2 << 10 << abc << QStringList{"untick", "zeit:3", "ok"} << "Y" << Q{kQuestionEn} << false
+            << 2 << 10 << abc << QStringList{"untick", "countdown:3", "ok"} << "Y" << Q{kQuestionEn} << false
             << false << "" << 2 << 3 << kFresh << ("2\r\n4\r\n3\r\nTrue\r\n" + freshLine);
         QTest::newRow("no password, language changed: asked in the stored language")
             << 1 << 10 << kFresh << QStringList{"lang:2", "ok"} << "Y" << Q{kQuestionDe} << false << false
@@ -387,10 +390,10 @@ class TestOptionsDialog : public QObject {
             << 2 << 10 << kFresh << QStringList{"lang:1", "ok"} << "Y" << Q{kQuestionEn} << false << false
             << "" << 1 << 10 << kFresh << ("1\r\n4\r\n10\r\nTrue\r\n" + freshLine);
         QTest::newRow("no password, No ticks the box and stays")
-            << 1 << 10 << kFresh << QStringList{"zeit:20", "ok"} << "N" << Q{kQuestionDe} << true << true
+            << 1 << 10 << kFresh << QStringList{"countdown:20", "ok"} << "N" << Q{kQuestionDe} << true << true
             << "" << 1 << 10 << kFresh << kOldFile;
         QTest::newRow("ticked but empty, No stays, Yes saves")
-            << 1 << 10 << kFresh << QStringList{"tick", "zeit:20", "ok", "ok"} << "NY"
+            << 1 << 10 << kFresh << QStringList{"tick", "countdown:20", "ok", "ok"} << "NY"
             << Q{kQuestionDe, kQuestionDe} << false << true << "" << 1 << 20 << kFresh
             << ("1\r\n4\r\n20\r\nTrue\r\n" + freshLine);
         QTest::newRow("new password: no question")
@@ -491,7 +494,7 @@ class TestOptionsDialog : public QObject {
         OptionsDialog& w = window();
         {
             ModalDriver d(QStringLiteral("frm_Optionen"), [&](QWidget* dialog) {
-                for (const char* s : {"lang:2", "zeit:30", "untick"}) {
+                for (const char* s : {"lang:2", "countdown:30", "untick"}) {
                     step(dialog, QLatin1String(s));
                 }
                 if (way == QLatin1String("button")) {
@@ -504,11 +507,15 @@ class TestOptionsDialog : public QObject {
             });
             w.showModal();
         }
-        QCOMPARE(programState().options.language, Language::German);
-        QCOMPARE(programState().options.countdownSeconds, 10);
-        QCOMPARE(programState().options.masterPassword, std::optional<QString>(QStringLiteral("abc")));
         QCOMPARE(optionsFile(), kOldFile);
         QVERIFY(fake->questions.isEmpty());
+        // Opened again, the window shows the options as they were, with nothing to save.
+        w.load();
+        QCOMPARE(w.languageLabel->text(), QStringLiteral("Sprache: "));
+        QCOMPARE(w.countdownBox->currentText(), QStringLiteral(" 10 Sekunden"));
+        QVERIFY(w.masterPasswordCheck->isChecked());
+        QCOMPARE(w.masterPasswordBox->text(), QStringLiteral("abc"));
+        QVERIFY(!w.acceptButton->isEnabled());
     }
 
     // Enter presses no button, even with OK enabled.
@@ -567,7 +574,8 @@ class TestOptionsDialog : public QObject {
             });
             w.showModal();
         }
-        QCOMPARE(programState().options.countdownSeconds, seconds);
+        // "abc" scrambled with 29 on the last line.
+        QCOMPARE(optionsFile(), "1\r\n4\r\n" + QByteArray::number(seconds) + "\r\nTrue\r\n|\x7f~\r\n");
     }
 
     // Ticking the master password box (mouse or space key) moves the focus to the password.
@@ -677,7 +685,7 @@ class TestOptionsDialog : public QObject {
         OptionsDialog& w = window();
         {
             ModalDriver d(QStringLiteral("frm_Optionen"), [&](QWidget* dialog) {
-                for (const char* s : {"tick", "type:secret", "untick", "lang:2", "zeit:3"}) {
+                for (const char* s : {"tick", "type:secret", "untick", "lang:2", "countdown:3"}) {
                     step(dialog, QLatin1String(s));
                 }
                 QTest::keyClick(dialog, Qt::Key_Escape);
@@ -718,7 +726,11 @@ class TestOptionsDialog : public QObject {
         QCOMPARE(fake->messages.size(), 1);
         QCOMPARE(fake->messages.at(0).icon, MessageIcon::Critical);
         QCOMPARE(fake->messages.at(0).title, QStringLiteral("Fehler beim Speichern."));
-        QCOMPARE(programState().options.language, Language::English);
+        // Opened again in this run, the window is English.
+        w.load();
+        QCOMPARE(w.languageLabel->text(), QStringLiteral("Language: "));
+        QCOMPARE(w.languageBox->currentIndex(), 1);
+        QVERIFY(!w.acceptButton->isEnabled());
     }
 };
 

@@ -60,6 +60,8 @@ const char* iconName(MessageIcon icon) {
 }
 } // namespace
 
+// Whether the count runs is read from the window's timer (see tst_main_window.cpp for why);
+// the caption it shows is in the transcript.
 class TestSession : public QObject {
     Q_OBJECT
     MainFixture f;
@@ -263,7 +265,8 @@ class TestSession : public QObject {
         QCOMPARE(w.jobList->count(), 2);
         QCOMPARE(QDir(f.path(QStringLiteral("Jobs"))).entryList(QDir::Files, QDir::Name),
                  (QStringList{QStringLiteral("Job3.svd"), QStringLiteral("Job4.svd")}));
-        QCOMPARE(programState().options.jobCounter, 5);
+        // The options file's second line: the next job number.
+        QCOMPARE(f.bytes(QStringLiteral("Ops/Option.fda")).split('\n').at(1), QByteArray("5\r"));
         const int protectedLine = f.lineOf(QStringLiteral("Job3.svd"));
         QVERIFY(lines(w)[protectedLine].endsWith(QStringLiteral("24 Stunden; Geschützt")));
         QVERIFY(lines(w)[f.lineOf(QStringLiteral("Job4.svd"))].endsWith(
@@ -294,11 +297,13 @@ class TestSession : public QObject {
         QCOMPARE(w.optionsButton->text(), QStringLiteral("Setup"));
         QVERIFY(lines(w)[f.lineOf(QStringLiteral("Job3.svd"))].endsWith(QStringLiteral("12 hours; Safety")));
         QVERIFY(lines(w)[f.lineOf(QStringLiteral("Job4.svd"))].endsWith(QStringLiteral("2 hours; unsafety")));
-        QCOMPARE(programState().options.masterPassword, std::nullopt);
+        // No master password: the options file's last line is the scrambled "FRESH".
+        QCOMPARE(f.bytes(QStringLiteral("Ops/Option.fda")).split('\n').at(4), QByteArray("[OXNU\r"));
         // A master password again.
         options(2, QStringLiteral("neu"));
         checkpoint(QStringLiteral("master password set again"));
-        QCOMPARE(programState().options.masterPassword, std::optional<QString>(QStringLiteral("neu")));
+        // "neu" scrambled with 29.
+        QCOMPARE(f.bytes(QStringLiteral("Ops/Option.fda")).split('\n').at(4), QByteArray("sxh\r"));
         w.close();
 
         // Restart: the options and jobs come back from the files.

@@ -57,20 +57,20 @@ class tst_StartupRoutines : public QObject {
     void regionFromPicture();
     void regionOfTheSplashPictureHoldsItsLabels();
 
-    void resToDisk_data();
-    void resToDisk();
+    void writeResourceCopiesThePicture_data();
+    void writeResourceCopiesThePicture();
     void pictureFromBytes_data();
     void pictureFromBytes();
-    void resToDiskReplacesALongerFile();
-    void resToDiskFails_data();
-    void resToDiskFails();
+    void writeResourceReplacesALongerFile();
+    void writeResourceFails_data();
+    void writeResourceFails();
 
     void transparentDraw_data();
     void transparentDraw();
 
-    void gifToFrmShapesTheWindow();
-    void gifToFrmWithoutOpaquePixelKeepsTheRectangle();
-    void gifToFrmWithoutPictureLeavesTheWindow();
+    void shapeFromPictureShapesTheWindow();
+    void shapeFromPictureWithoutOpaquePixelKeepsTheRectangle();
+    void shapeFromPictureWithoutPictureLeavesTheWindow();
 };
 
 void tst_StartupRoutines::regionFromPicture_data() {
@@ -188,7 +188,7 @@ void tst_StartupRoutines::regionOfTheSplashPictureHoldsItsLabels() {
     QVERIFY(!region.contains(QPoint(535, 352)));
 }
 
-void tst_StartupRoutines::resToDisk_data() {
+void tst_StartupRoutines::writeResourceCopiesThePicture_data() {
     QTest::addColumn<int>("number");
     QTest::addColumn<QSize>("size");
     QTest::newRow("1000 splash") << 1000 << QSize(536, 353);
@@ -197,7 +197,7 @@ void tst_StartupRoutines::resToDisk_data() {
     QTest::newRow("1003 English flag") << 1003 << QSize(90, 54);
 }
 
-void tst_StartupRoutines::resToDisk() {
+void tst_StartupRoutines::writeResourceCopiesThePicture() {
     QFETCH(int, number);
     QFETCH(QSize, size);
     QTemporaryDir dir;
@@ -272,7 +272,7 @@ void tst_StartupRoutines::pictureFromBytes() {
         QCOMPARE(got, expected);
 }
 
-void tst_StartupRoutines::resToDiskReplacesALongerFile() {
+void tst_StartupRoutines::writeResourceReplacesALongerFile() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("German.bmp"));
     {
@@ -284,7 +284,7 @@ void tst_StartupRoutines::resToDiskReplacesALongerFile() {
     QCOMPARE(readBytes(path), readBytes(resourceFile(kResGerman)));
 }
 
-void tst_StartupRoutines::resToDiskFails_data() {
+void tst_StartupRoutines::writeResourceFails_data() {
     QTest::addColumn<int>("number");
     QTest::addColumn<QString>("where"); // below the temporary folder
     QTest::newRow("unknown number 999") << 999 << QStringLiteral("a.bmp");
@@ -295,7 +295,7 @@ void tst_StartupRoutines::resToDiskFails_data() {
     QTest::newRow("empty path") << 1002 << QString();
 }
 
-void tst_StartupRoutines::resToDiskFails() {
+void tst_StartupRoutines::writeResourceFails() {
     QFETCH(int, number);
     QFETCH(QString, where);
     QTemporaryDir dir;
@@ -354,7 +354,7 @@ void tst_StartupRoutines::transparentDraw() {
     }
 }
 
-void tst_StartupRoutines::gifToFrmShapesTheWindow() {
+void tst_StartupRoutines::shapeFromPictureShapesTheWindow() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("pic_Splash.gif"));
     QVERIFY(writeResource(kResSplash, path));
@@ -377,7 +377,7 @@ void tst_StartupRoutines::gifToFrmShapesTheWindow() {
         QCOMPARE(shown.pixel(p), picture.pixel(p));
 }
 
-void tst_StartupRoutines::gifToFrmWithoutOpaquePixelKeepsTheRectangle() {
+void tst_StartupRoutines::shapeFromPictureWithoutOpaquePixelKeepsTheRectangle() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("blank.gif"));
     QVERIFY(whitePicture(40, 30).save(path, "BMP"));
@@ -389,7 +389,7 @@ void tst_StartupRoutines::gifToFrmWithoutOpaquePixelKeepsTheRectangle() {
     QVERIFY(window.mask().isEmpty());
 }
 
-void tst_StartupRoutines::gifToFrmWithoutPictureLeavesTheWindow() {
+void tst_StartupRoutines::shapeFromPictureWithoutPictureLeavesTheWindow() {
     QTemporaryDir dir;
     ShapedWindow window;
     window.resize(123, 45);

@@ -19,17 +19,17 @@ FakePlatform::~FakePlatform() {
 
 bool FakePlatform::verifyAllUsed(const char* file, int line) {
     QStringList left;
-    for (bool a : yesNoAnswers) {
+    for (bool a : yesNoAnswers_) {
         left << QStringLiteral("yes/no answer %1").arg(a ? QStringLiteral("Yes") : QStringLiteral("No"));
     }
-    for (const QString& f : folderAnswers) {
+    for (const QString& f : folderAnswers_) {
         left << QStringLiteral("folder answer \"%1\"").arg(f);
     }
     if (left.isEmpty()) {
         return true;
     }
-    yesNoAnswers.clear();
-    folderAnswers.clear();
+    yesNoAnswers_.clear();
+    folderAnswers_.clear();
     QTest::qFail(qPrintable(QStringLiteral("Answers left unused: ") + left.join(QStringLiteral(", "))), file,
                  line);
     return false;
@@ -44,25 +44,25 @@ void FakePlatform::messageBox(MessageIcon icon, const QString& title, const QStr
 
 bool FakePlatform::askYesNo(const QString& message, const QString& title) {
     questions.append({MessageIcon::None, title, message});
-    if (yesNoAnswers.empty()) {
+    if (yesNoAnswers_.empty()) {
         QTest::qFail(qPrintable(QStringLiteral("Unexpected question \"%1\": \"%2\"").arg(title, message)),
                      __FILE__, __LINE__);
         return false;
     }
-    const bool a = yesNoAnswers.front();
-    yesNoAnswers.pop_front();
+    const bool a = yesNoAnswers_.front();
+    yesNoAnswers_.pop_front();
     return a;
 }
 
 QString FakePlatform::browseForFolder(const QString& title) {
     folderDialogTitles.append(title);
-    if (folderAnswers.empty()) {
+    if (folderAnswers_.empty()) {
         QTest::qFail(qPrintable(QStringLiteral("Unexpected folder dialog \"%1\"").arg(title)), __FILE__,
                      __LINE__);
         return QString();
     }
-    const QString a = folderAnswers.front();
-    folderAnswers.pop_front();
+    const QString a = folderAnswers_.front();
+    folderAnswers_.pop_front();
     return a;
 }
 

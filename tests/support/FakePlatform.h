@@ -24,8 +24,8 @@ class FakePlatform : public Platform {
     ~FakePlatform() override; // uninstalls itself
 
     // Queues
-    void answerYesNo(bool yes) { yesNoAnswers.push_back(yes); }
-    void answerFolder(const QString& folder) { folderAnswers.push_back(folder); }
+    void answerYesNo(bool yes) { yesNoAnswers_.push_back(yes); }
+    void answerFolder(const QString& folder) { folderAnswers_.push_back(folder); }
     // Checks that every queued answer was used; reports the rest as a test failure.
     bool verifyAllUsed(const char* file, int line);
 
@@ -60,8 +60,8 @@ class FakePlatform : public Platform {
     bool anotherCopyRunning(const QString& appPath) override;
 
   private:
-    std::deque<bool> yesNoAnswers;
-    std::deque<QString> folderAnswers;
+    std::deque<bool> yesNoAnswers_;
+    std::deque<QString> folderAnswers_;
     Platform* previous_ = nullptr;
 };
 

@@ -121,3 +121,12 @@ QStringList ProgramFolder::snapshot() const {
     entries.sort();
     return entries;
 }
+
+QString ProgramFolder::lineWithoutPrefix(const QString& stdErr) {
+    for (const QString& line : stdErr.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (!line.startsWith(QLatin1String("Scythorn: "))) {
+            return line;
+        }
+    }
+    return QString();
+}

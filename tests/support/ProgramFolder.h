@@ -45,6 +45,10 @@ class ProgramFolder {
     Outcome runWith(const QStringList& arguments, const QProcessEnvironment& env,
                     int timeoutMs = 60000) const;
 
+    // The first line of a run's error stream that does not begin with the program's prefix
+    // "Scythorn: " ("" when every line does): a script picks the program's lines out by it.
+    static QString lineWithoutPrefix(const QString& stdErr);
+
     // Every file and folder below the program folder (hidden ones too), with size and time of
     // last change, sorted: equal before and after means nothing was written there.
     QStringList snapshot() const;

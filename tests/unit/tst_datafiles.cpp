@@ -256,9 +256,9 @@ class TestDataFiles : public QObject {
 
     void readOptions_data() {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<int>("sprache");
-        QTest::addColumn<int>("zaehler");
-        QTest::addColumn<int>("autotimer");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("jobCounter");
+        QTest::addColumn<int>("countdown");
         QTest::addColumn<bool>("reserve");
         QTest::addColumn<QString>("master");
         QTest::newRow("complete") << QByteArray("2\r\n7\r\n30\r\nTrue\r\n[OXNU\r\n") << 2 << 7 << 30 << true
@@ -299,9 +299,9 @@ class TestDataFiles : public QObject {
         writeBytes(path, bytes);
         const std::optional<Options> options = DataFiles::readOptions(path);
         QVERIFY(options);
-        QTEST(languageCode(options->language), "sprache");
-        QTEST(options->jobCounter, "zaehler");
-        QTEST(options->countdownSeconds, "autotimer");
+        QTEST(languageCode(options->language), "language");
+        QTEST(options->jobCounter, "jobCounter");
+        QTEST(options->countdownSeconds, "countdown");
         QTEST(options->reserved, "reserve");
         // "FRESH" in the table: no master password.
         QTEST(options->masterPassword.value_or(QStringLiteral("FRESH")), "master");

@@ -147,7 +147,7 @@ class TestJobList : public QObject {
         }
     }
 
-    void lineMode3MeasuresSemicolon() {
+    void joinWithGapMeasuresTheSemicolon() {
         // Measured: "ab" ";" k blanks "1 hour" = 200 + 100 + 40k + 100 + 40 + 400 >= 7900
         // -> 840 + 40 k >= 7900 -> k = 177 (";" counts 100, the returned blank 40).
         QCOMPARE(JobList::joinWithGap(QStringLiteral("ab"), QStringLiteral("1 hour"), kKnown),

@@ -173,6 +173,72 @@ class TestStartup : public QObject {
         QCOMPARE(exists("Ops"), options); // a first start writes nothing
     }
 
+    // What start-up cannot go past ends the program with status 1 and shows no window of its
+    // own. With a display a message says it in the program's language, German while the
+    // language is not known (no options read yet, or a language neither German nor English).
+    void refusals_data() {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QByteArray>("options"); // the options file; empty: none
+        QTest::addColumn<bool>("noDisplay");
+        QTest::addColumn<QString>("text"); // %1: the path named; empty: no message
+        QTest::addColumn<QString>("path");
+        const QString folderDe = QStringLiteral(
+            "Der Programmordner \"%1\" kann nicht verwendet werden: Er ist unter diesem Namen nicht zu "
+            "finden oder nicht zugänglich. Wenn sein Name hier kein gültiger Text ist, verschieben Sie das "
+            "Programm in einen Ordner mit einem einfachen Namen.");
+        const QString optionsDe = QStringLiteral(
+            "Die Einstellungsdatei %1 ist größer als jede Datendatei (64 KiB) und damit beschädigt. Löschen "
+            "Sie sie und starten Sie das Programm auf einem Desktop, um die Einstellungen neu zu wählen.");
+        const QString jobsDe =
+            QStringLiteral("Der JOB-Ordner %1 kann nicht gelesen werden; kein JOB kann ausgeführt werden.");
+        const QString jobsEn = QStringLiteral("The job folder %1 cannot be read; no job can run.");
+        const QByteArray german = "1\r\n1\r\n10\r\nFalse\r\n[OXNU\r\n";
+        const QByteArray english = "2\r\n1\r\n10\r\nFalse\r\n[OXNU\r\n";
+        const QByteArray third = "3\r\n1\r\n10\r\nFalse\r\n[OXNU\r\n";
+        const QByteArray huge(1024 * 1024, '2');
+        QTest::newRow("program folder missing") << "nofolder" << english << false << folderDe << "missing";
+        QTest::newRow("program folder missing, no display")
+            << "nofolder" << english << true << QString() << "missing";
+        QTest::newRow("options too large") << "" << huge << false << optionsDe << "Ops/Option.fda";
+        QTest::newRow("options too large, no display") << "" << huge << true << QString() << "Ops/Option.fda";
+        QTest::newRow("job folder a file, German") << "jobsfile" << german << false << jobsDe << "Jobs/";
+        QTest::newRow("job folder a file, English") << "jobsfile" << english << false << jobsEn << "Jobs/";
+        QTest::newRow("job folder a file, language 3") << "jobsfile" << third << false << jobsDe << "Jobs/";
+        QTest::newRow("job folder a file, options damaged")
+            << "jobsfile" << QByteArray("\xff\xfe garbage") << false << jobsDe << "Jobs/";
+        QTest::newRow("job folder a file, no display")
+            << "jobsfile" << english << true << QString() << "Jobs/";
+    }
+    void refusals() {
+        QFETCH(QString, situation);
+        QFETCH(QByteArray, options);
+        QFETCH(bool, noDisplay);
+        QFETCH(QString, text);
+        QFETCH(QString, path);
+        writeOptions(options);
+        if (situation == "jobsfile") {
+            QFile file(dir->filePath("Jobs"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const QString programDir = situation == "nofolder" ? dir->filePath("missing") : dir->path();
+        Startup::Windows w = recordingWindows();
+        w.noDisplay = noDisplay;
+        int ended = -1;
+        try {
+            Startup::run(programDir, w);
+        } catch (const ProgramEnded& e) {
+            ended = e.status;
+        }
+        QCOMPARE(ended, 1);
+        QVERIFY(events.isEmpty());
+        QCOMPARE(fake->messages.size(), text.isEmpty() ? 0 : 1);
+        if (!text.isEmpty()) {
+            QCOMPARE(fake->messages.first().text, text.arg(QDir::toNativeSeparators(dir->filePath(path))));
+            QCOMPARE(fake->messages.first().title, QStringLiteral("Scythorn"));
+            QVERIFY(fake->messages.first().icon == MessageIcon::Critical);
+        }
+    }
+
     void programFolder_data() {
         QTest::addColumn<QString>("dir");
         QTest::addColumn<QString>("expected");

@@ -191,7 +191,7 @@ void OptionsDialog::load() {
         masterPasswordBox->setMaxLength(
             std::max<int>(kMaxPasswordLength, stored.masterPassword.value_or(QString()).size()));
     }
-    heldPassword.clear();
+    heldPassword_.clear();
 
     chosenLanguage_ = stored.language;
     chosenCountdown_ = stored.countdownSeconds;
@@ -267,12 +267,12 @@ void OptionsDialog::masterPasswordTicked() {
     if (!masterPasswordCheck->isChecked()) {
         setPasswordBoxGrey(true);
         masterPasswordBox->setEnabled(false);
-        heldPassword = masterPasswordBox->text();
+        heldPassword_ = masterPasswordBox->text();
         masterPasswordBox->setText(QString());
     } else {
         setPasswordBoxGrey(false);
         masterPasswordBox->setEnabled(true);
-        masterPasswordBox->setText(heldPassword);
+        masterPasswordBox->setText(heldPassword_);
         // Ticked by the user: the password is what comes next.
         if (isVisible()) {
             masterPasswordBox->setFocus();

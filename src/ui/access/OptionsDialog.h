@@ -78,5 +78,5 @@ class OptionsDialog : public QDialog {
     std::array<bool, 3> changed_{};             // per Field
     QPalette boxPalette_;
     bool grey_ = false;
-    QString heldPassword; // the box's text while the tick box is unticked
+    QString heldPassword_; // the box's text while the tick box is unticked
 };

@@ -283,7 +283,7 @@ void JobEditorDialog::setPasswordBackground(bool grey) {
 void JobEditorDialog::load() {
     resetControls();
     // A password held back in an earlier opening must not turn up in another job.
-    heldPassword.clear();
+    heldPassword_.clear();
     changed_ = {};
 
     const bool newJob = purpose_ == Purpose::NewJob;
@@ -426,7 +426,7 @@ void JobEditorDialog::enableSaveWhenChanged() {
 
 // ---- Key filters -----------------------------------------------------------------------
 
-int JobEditorDialog::keyAsciiOf(const QKeyEvent* event) {
+int JobEditorDialog::typedCharacterCode(const QKeyEvent* event) {
     const int key = event->key();
     switch (key) {
     case Qt::Key_Backspace:
@@ -445,12 +445,12 @@ int JobEditorDialog::keyAsciiOf(const QKeyEvent* event) {
     return typed.isEmpty() ? -1 : typed.at(0).unicode();
 }
 
-int JobEditorDialog::filterNameKey(int keyAscii) {
-    if (keyAscii == 8) {
-        return keyAscii;
+int JobEditorDialog::filterNameKey(int code) {
+    if (code == 8) {
+        return code;
     }
     measureName();
-    return nameAtWidthLimit ? 0 : keyAscii;
+    return nameAtWidthLimit_ ? 0 : code;
 }
 
 void JobEditorDialog::measureName() {
@@ -459,7 +459,7 @@ void JobEditorDialog::measureName() {
     widthProbeLabel->setText(nameBox->text());
     widthProbeLabel->adjustSize();
     const int width = Twips::textWidth(nameBox->font(), nameBox->text());
-    nameAtWidthLimit = width > kNameWidthLimitTwips;
+    nameAtWidthLimit_ = width > kNameWidthLimitTwips;
 }
 
 int JobEditorDialog::filterFolderKey(int) {
@@ -474,21 +474,21 @@ bool JobEditorDialog::eventFilter(QObject* watched, QEvent* event) {
         return QDialog::eventFilter(watched, event);
     }
     auto* keyEvent = static_cast<QKeyEvent*>(event);
-    const int keyAscii = keyAsciiOf(keyEvent);
-    if (keyAscii < 0) {
+    const int code = typedCharacterCode(keyEvent);
+    if (code < 0) {
         return QDialog::eventFilter(watched, event);
     }
-    int result = keyAscii;
+    int result = code;
     if (watched == nameBox) {
-        result = filterNameKey(keyAscii);
+        result = filterNameKey(code);
     } else if (watched == folderBox) {
-        result = filterFolderKey(keyAscii);
+        result = filterFolderKey(code);
     } else if (watched == hoursBox) {
-        result = filterHoursKey(keyAscii);
-    } else if (watched == hoursBox->view() && keyAscii >= 32 && keyAscii != 127) {
+        result = filterHoursKey(code);
+    } else if (watched == hoursBox->view() && code >= 32 && code != 127) {
         // In the open list only characters (which would jump to an entry) are discarded;
         // Enter and Escape still close it.
-        result = filterHoursKey(keyAscii);
+        result = filterHoursKey(code);
     }
     if (result != 0) {
         return QDialog::eventFilter(watched, event);
@@ -514,7 +514,7 @@ void JobEditorDialog::passwordTicked() {
     if (!passwordCheck->isChecked()) {
         setPasswordBackground(true);
         passwordBox->setEnabled(false);
-        heldPassword = passwordBox->text();
+        heldPassword_ = passwordBox->text();
         passwordBox->clear();
     } else {
         setPasswordBackground(false);
@@ -522,7 +522,7 @@ void JobEditorDialog::passwordTicked() {
         if (purpose_ == Purpose::NewJob) {
             passwordBox->setFocus();
         }
-        passwordBox->setText(heldPassword);
+        passwordBox->setText(heldPassword_);
     }
 }
 

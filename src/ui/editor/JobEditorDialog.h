@@ -93,7 +93,7 @@ class JobEditorDialog : public QDialog {
 
     // The character code a key press types, or -1 for keys that type none (arrows, Delete,
     // Tab, modifiers). Ctrl with a letter types its control code (Ctrl+V is 22).
-    static int keyAsciiOf(const QKeyEvent* event);
+    static int typedCharacterCode(const QKeyEvent* event);
 
   public:
     // The fields whose changes enable saving a stored job.
@@ -110,10 +110,10 @@ class JobEditorDialog : public QDialog {
     void passwordEdited();
 
     // Key filters: take the typed character code and return it, or 0 to discard it.
-    int filterNameKey(int keyAscii);
+    int filterNameKey(int code);
     void measureName();
-    int filterFolderKey(int keyAscii);
-    int filterHoursKey(int keyAscii);
+    int filterFolderKey(int code);
+    int filterHoursKey(int code);
 
     void passwordTicked();
     void save();         // JobSaving.cpp
@@ -142,8 +142,8 @@ class JobEditorDialog : public QDialog {
     // Whether any field differs from the stored job, as last tracked.
     bool anyChanged() const;
     // The job as the fields show it (the password as the job file would keep it). Load and
-    // compare live beside it in this class: a new job field touches Model.h, DataFiles and
-    // this window only.
+    // compare live beside it in this class: a new job field touches Model.h, DataFiles, this
+    // window and the English of its caption (see README).
     Job jobFromFields() const;
     void enableSaveWhenChanged();
     // The preview needs a folder and a threshold.
@@ -154,7 +154,7 @@ class JobEditorDialog : public QDialog {
     Job job_;                                  // the job as stored (editing)
     QString fileName_;                         // its job file (editing)
     std::array<bool, 4> changed_{};            // per Field
-    bool nameAtWidthLimit = false;             // the name is as wide as it may get
-    QString heldPassword;                      // the password held while the tick box is cleared
+    bool nameAtWidthLimit_ = false;            // the name is as wide as it may get
+    QString heldPassword_;                     // the password held while the tick box is cleared
     Language textsLanguage_ = Language::Unset; // the language of the texts shown
 };

@@ -1,5 +1,5 @@
 // The main window itself: layout, texts, the load step, the job list and the close rule.
-// The run modes and the commands are in frm_MAIN_commands.cpp.
+// The run modes and the commands are in MainWindowCommands.cpp.
 #include "ui/main/MainWindow.h"
 
 #include "core/JobList.h"
@@ -280,7 +280,7 @@ void MainWindow::showMain() {
 }
 
 QString MainWindow::selectedJobFile() const {
-    return jobFiles.value(selectedIndex);
+    return jobFiles_.value(selectedIndex_);
 }
 
 void MainWindow::load() {
@@ -291,8 +291,8 @@ void MainWindow::load() {
     for (const Text& t : kTexts) {
         setCaption(this, t.control, QString::fromUtf8(t.german));
     }
-    countdownArmed = false;
-    countdownStopped = false;
+    countdownArmed_ = false;
+    countdownStopped_ = false;
     manualGranted_ = false;
     for (QPushButton* b : {newJobButton, editJobButton, deleteJobButton, runJobButton, optionsButton,
                            manualButton, automaticButton}) {
@@ -302,27 +302,27 @@ void MainWindow::load() {
         const QSignalBlocker quiet(jobList);
         jobList->clear();
     }
-    jobFiles.clear();
-    selectedIndex = -1;
+    jobFiles_.clear();
+    selectedIndex_ = -1;
 
-    secondsLeft = options.countdownSeconds;
+    secondsLeft_ = options.countdownSeconds;
     fillJobList();
     drawLogo();
-    automaticMode = true;
+    automaticMode_ = true;
     retranslate();
     if (options.masterPassword) {
         for (QPushButton* b : {newJobButton, editJobButton, deleteJobButton, runJobButton, optionsButton}) {
             b->setEnabled(false);
         }
     }
-    if (!jobFiles.isEmpty()) {
-        countdownArmed = true;
+    if (!jobFiles_.isEmpty()) {
+        countdownArmed_ = true;
         countdownTimer->setInterval(1000);
         countdownTimer->start();
-        countdownStopped = false;
+        countdownStopped_ = false;
     } else {
-        countdownStopped = true;
-        automaticMode = false;
+        countdownStopped_ = true;
+        automaticMode_ = false;
     }
     setAutomaticCaption(true);
 }
@@ -351,9 +351,9 @@ void MainWindow::retranslate() {
         setCaption(this, t.control, text(t.control));
     }
     automaticButton->setToolTip(text("tip_Automatik"));
-    if (automaticMode) {
-        automaticButton->setText(text("cmd_Automatik") + QStringLiteral(" (") + QString::number(secondsLeft) +
-                                 QLatin1Char(')'));
+    if (automaticMode_) {
+        automaticButton->setText(text("cmd_Automatik") + QStringLiteral(" (") +
+                                 QString::number(secondsLeft_) + QLatin1Char(')'));
     }
 }
 
@@ -364,7 +364,7 @@ void MainWindow::setAutomaticCaption(bool withBlank) {
 
 void MainWindow::fillJobList() {
     showJobs(JobList::reload(language(), JobList::measureIn(jobList->font())));
-    if (jobFiles.isEmpty()) {
+    if (jobFiles_.isEmpty()) {
         editJobButton->setEnabled(false);
         deleteJobButton->setEnabled(false);
         runJobButton->setEnabled(false);
@@ -378,7 +378,7 @@ void MainWindow::fillJobList() {
 // The lines cut a long folder short: the tip shows it whole, and says what a job's
 // password guards.
 void MainWindow::showJobs(const JobList::Reload& jobs) {
-    jobFiles = jobs.files;
+    jobFiles_ = jobs.files;
     const QSignalBlocker quiet(jobList);
     jobList->clear();
     for (qsizetype i = 0; i < jobs.lines.size(); ++i) {
@@ -399,19 +399,19 @@ void MainWindow::reloadJobList() {
         const QSignalBlocker quiet(jobList);
         jobList->clear();
     }
-    jobFiles.clear();
-    selectedIndex = -1;
+    jobFiles_.clear();
+    selectedIndex_ = -1;
     showJobs(JobList::reload(language(), JobList::measureIn(jobList->font())));
-    if (!jobFiles.isEmpty()) {
+    if (!jobFiles_.isEmpty()) {
         selectFirstLines();
     }
 }
 
 void MainWindow::selectFirstLines() {
-    selectedIndex = jobFiles.isEmpty() ? -1 : 0;
+    selectedIndex_ = jobFiles_.isEmpty() ? -1 : 0;
     {
         const QSignalBlocker quiet(jobList);
-        jobList->setCurrentRow(jobFiles.isEmpty() ? -1 : 0);
+        jobList->setCurrentRow(jobFiles_.isEmpty() ? -1 : 0);
     }
     jobLineSelected();
 }
@@ -419,31 +419,31 @@ void MainWindow::selectFirstLines() {
 void MainWindow::jobLineSelected() {
     // Putting the selection back must not land here again.
     const QSignalBlocker quiet(jobList);
-    if (countdownTimer->isActive() || automaticMode) {
+    if (countdownTimer->isActive() || automaticMode_) {
         // The countdown and the run hold the first line.
         if (jobList->count() > 0) {
             jobList->setCurrentRow(0);
         }
         return;
     }
-    selectedIndex = jobList->currentRow();
+    selectedIndex_ = jobList->currentRow();
 }
 
 void MainWindow::keepLineMarked() {
     if (!jobList->selectedItems().isEmpty()) {
         return;
     }
-    if (QListWidgetItem* marked = jobList->item(selectedIndex)) {
+    if (QListWidgetItem* marked = jobList->item(selectedIndex_)) {
         const QSignalBlocker quiet(jobList);
         jobList->setCurrentItem(marked, QItemSelectionModel::ClearAndSelect);
     }
 }
 
 void MainWindow::jobLineDoubleClicked() {
-    if (automaticMode) {
+    if (automaticMode_) {
         return;
     }
-    selectedIndex = jobList->currentRow();
+    selectedIndex_ = jobList->currentRow();
     editSelectedJob();
 }
 
@@ -461,7 +461,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (automaticMode) {
+    if (automaticMode_) {
         event->ignore();
         return;
     }

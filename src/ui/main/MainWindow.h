@@ -60,7 +60,7 @@ class MainWindow : public QWidget {
 
     void jobLineSelected();
     void jobLineDoubleClicked();
-    // Marks the line of selectedIndex again when a click cleared every mark.
+    // Marks the line of selectedIndex_ again when a click cleared every mark.
     void keepLineMarked();
     // The context menu of a job (pos in the list's viewport): "Vorschau ..." / "Preview ...".
     void showJobContextMenu(const QPoint& pos);
@@ -81,7 +81,7 @@ class MainWindow : public QWidget {
     void openWebAddress();
 
     // Runs every job of the list, as the scheduled run does; true when every job ran and
-    // every old file went. The reports are in lastRunReports.
+    // every old file went. The reports are in lastRunReports_.
     bool runAllJobs();
 
     // The job list reload: both lists rebuilt from the job files, the first line selected.
@@ -96,7 +96,7 @@ class MainWindow : public QWidget {
 
   private:
     enum class RunScope { SelectedJob, AllJobs };
-    // Runs the selected job or every job of jobFiles. Returns true when every job ran and
+    // Runs the selected job or every job of jobFiles_. Returns true when every job ran and
     // every old file went.
     bool runJobs(RunScope scope);
 
@@ -111,21 +111,21 @@ class MainWindow : public QWidget {
     QString selectedJobFile() const;
 
     // The job file of each line of jobList, line for line; never shown.
-    QStringList jobFiles;
-    // The line of jobFiles that the job commands act on (-1: none).
-    int selectedIndex = -1;
+    QStringList jobFiles_;
+    // The line of jobFiles_ that the job commands act on (-1: none).
+    int selectedIndex_ = -1;
 
-    bool countdownArmed = false;   // the countdown is armed
-    int secondsLeft = 0;           // remaining seconds
-    bool countdownStopped = false; // stopped by the user or run out: it never runs again
-    bool automaticMode = false;    // the countdown or the run holds the window
+    bool countdownArmed_ = false;   // the countdown is armed
+    int secondsLeft_ = 0;           // remaining seconds
+    bool countdownStopped_ = false; // stopped by the user or run out: it never runs again
+    bool automaticMode_ = false;    // the countdown or the run holds the window
 
     // What the last run did: one report per job, and whether any job was skipped
     // or any file could not be deleted.
-    std::vector<engine::JobReport> lastRunReports;
-    bool lastRunHadFailures = false;
-    std::uint64_t lastRunDeletedFiles = 0; // in every job of the last run
-    std::uint64_t lastRunDeletedBytes = 0;
+    std::vector<engine::JobReport> lastRunReports_;
+    bool lastRunHadFailures_ = false;
+    std::uint64_t lastRunDeletedFiles_ = 0; // in every job of the last run
+    std::uint64_t lastRunDeletedBytes_ = 0;
 
     void showJobs(const JobList::Reload& jobs);
 

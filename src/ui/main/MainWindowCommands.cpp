@@ -73,39 +73,39 @@ QString skipText(engine::SkipReason reason) {
 // ---- Run modes ------------------------------------------------------------------------
 
 void MainWindow::countdownTick() {
-    if (countdownStopped) {
+    if (countdownStopped_) {
         countdownTimer->stop();
         return;
     }
     // A negative count (a hand-edited options file) has run out as well: it must not count
     // on for ever and keep the window from closing.
-    if (secondsLeft <= 0) {
-        countdownArmed = false;
+    if (secondsLeft_ <= 0) {
+        countdownArmed_ = false;
     }
-    if (countdownArmed) {
-        --secondsLeft;
-        const QString count = QStringLiteral(" (") + QString::number(secondsLeft) + QLatin1Char(')');
+    if (countdownArmed_) {
+        --secondsLeft_;
+        const QString count = QStringLiteral(" (") + QString::number(secondsLeft_) + QLatin1Char(')');
         automaticButton->setText(QCoreApplication::translate("MainWindow", "Modus: Automatik") + count);
         return;
     }
     setAutomaticCaption(true);
     manualButton->setEnabled(false);
     automaticButton->setEnabled(false);
-    automaticMode = true;
+    automaticMode_ = true;
     countdownTimer->stop();
-    countdownStopped = true;
+    countdownStopped_ = true;
     runAllJobsAndEnd();
 }
 
 void MainWindow::runAllJobsAndEnd() {
-    if (!countdownStopped) {
+    if (!countdownStopped_) {
         return;
     }
     // 1 tells a scheduler that a job was skipped or a file could not be deleted.
     // So does a job file start-up found but could not use.
     const bool complete = runAllJobs() && programState().unusableJobFiles == 0;
     if (Unattended::noDisplay()) {
-        Unattended::reportRun(jobFiles, lastRunReports);
+        Unattended::reportRun(jobFiles_, lastRunReports_);
     }
     platform().endProgram(complete ? 0 : 1);
 }
@@ -116,22 +116,22 @@ void MainWindow::enterManualMode() {
     if (manualGranted_) {
         return;
     }
-    if (!countdownStopped) {
+    if (!countdownStopped_) {
         countdownTimer->stop();
-        countdownStopped = true;
+        countdownStopped_ = true;
     }
     if (const std::optional<QString>& master = programState().options.masterPassword) {
         if (!PasswordDialog::instance().ask(PasswordDialog::Purpose::MasterPassword, *master)) {
             // One attempt only: the count resumes where it stopped.
             countdownTimer->start();
-            countdownStopped = false;
+            countdownStopped_ = false;
             manualButton->setEnabled(false);
             return;
         }
     }
-    automaticMode = false;
+    automaticMode_ = false;
     manualGranted_ = true;
-    if (jobFiles.isEmpty()) {
+    if (jobFiles_.isEmpty()) {
         optionsButton->setEnabled(true);
         newJobButton->setEnabled(true);
     } else {
@@ -141,7 +141,7 @@ void MainWindow::enterManualMode() {
     }
     setAutomaticCaption(true);
     manualButton->setEnabled(false);
-    countdownArmed = false;
+    countdownArmed_ = false;
 }
 
 // ---- Running jobs ---------------------------------------------------------------------
@@ -151,41 +151,41 @@ bool MainWindow::runAllJobs() {
 }
 
 bool MainWindow::runJobs(RunScope scope) {
-    lastRunReports.clear();
-    lastRunHadFailures = false;
+    lastRunReports_.clear();
+    lastRunHadFailures_ = false;
     const RunRecord::Source source =
         scope == RunScope::SelectedJob ? RunRecord::Source::Job : RunRecord::Source::Automatic;
     RunRecord record(RunRecord::defaultPath(), source, [] { return platform().nowSeconds(); });
     const auto runOne = [this, &record](const QString& fileName) {
-        lastRunReports.push_back(JobRunner::runFile(fileName, record));
-        lastRunHadFailures = lastRunHadFailures || JobRunner::hadFailures(lastRunReports.back());
+        lastRunReports_.push_back(JobRunner::runFile(fileName, record));
+        lastRunHadFailures_ = lastRunHadFailures_ || JobRunner::hadFailures(lastRunReports_.back());
     };
     if (scope == RunScope::SelectedJob) {
         runOne(selectedJobFile());
     } else {
-        const int count = static_cast<int>(jobFiles.size());
+        const int count = static_cast<int>(jobFiles_.size());
         for (int i = 0; i < count; ++i) {
-            selectedIndex = i;
-            runOne(jobFiles.at(i));
+            selectedIndex_ = i;
+            runOne(jobFiles_.at(i));
         }
     }
-    lastRunDeletedFiles = record.deletedFiles();
-    lastRunDeletedBytes = record.deletedBytes();
+    lastRunDeletedFiles_ = record.deletedFiles();
+    lastRunDeletedBytes_ = record.deletedBytes();
     // A record that could not be written fails the run's status too, after the run.
-    return record.end(lastRunHadFailures ? 1 : 0) == 0;
+    return record.end(lastRunHadFailures_ ? 1 : 0) == 0;
 }
 
 void MainWindow::runSelectedJob() {
-    if (!countdownStopped || selectedJobFile().isEmpty()) {
+    if (!countdownStopped_ || selectedJobFile().isEmpty()) {
         return;
     }
     runJobs(RunScope::SelectedJob);
-    if (!lastRunHadFailures) {
+    if (!lastRunHadFailures_) {
         const QString title = QCoreApplication::translate("MainWindow", "JOB Erfolgreich beendet.");
         const QString message =
             QCoreApplication::translate(
                 "MainWindow", "Der von Ihnen ausgewählte JOB wurde \rerfolgreich durchgeführt.           ") +
-            QLatin1Char('\n') + deletedText(lastRunDeletedFiles, lastRunDeletedBytes);
+            QLatin1Char('\n') + deletedText(lastRunDeletedFiles_, lastRunDeletedBytes_);
         platform().messageBox(MessageIcon::Information, title, message);
     } else {
         reportRunProblems();
@@ -194,10 +194,10 @@ void MainWindow::runSelectedJob() {
 
 // A run that left something undone is not reported as a success.
 void MainWindow::reportRunProblems() {
-    if (lastRunReports.empty()) {
+    if (lastRunReports_.empty()) {
         return;
     }
-    const engine::JobReport& report = lastRunReports.back();
+    const engine::JobReport& report = lastRunReports_.back();
     QString detail;
     if (report.skipped) {
         detail = skipText(report.skipReason);
@@ -214,7 +214,7 @@ void MainWindow::reportRunProblems() {
 }
 
 void MainWindow::deleteSelectedJob() {
-    if (!countdownStopped || selectedJobFile().isEmpty()) {
+    if (!countdownStopped_ || selectedJobFile().isEmpty()) {
         return;
     }
     const QString fileName = selectedJobFile();
@@ -245,7 +245,7 @@ void MainWindow::deleteSelectedJob() {
         }
     }
     reloadJobList();
-    if (jobFiles.isEmpty()) {
+    if (jobFiles_.isEmpty()) {
         editJobButton->setEnabled(false);
         deleteJobButton->setEnabled(false);
         runJobButton->setEnabled(false);
@@ -255,12 +255,12 @@ void MainWindow::deleteSelectedJob() {
 // ---- The commands that open the editor and the options ---------------------------------
 
 void MainWindow::createJob() {
-    if (!countdownStopped) {
+    if (!countdownStopped_) {
         return;
     }
     JobEditorDialog::instance().showForNewJob();
     reloadJobList();
-    if (!jobFiles.isEmpty()) {
+    if (!jobFiles_.isEmpty()) {
         editJobButton->setEnabled(true);
         deleteJobButton->setEnabled(true);
         runJobButton->setEnabled(true);
@@ -269,7 +269,7 @@ void MainWindow::createJob() {
 
 void MainWindow::editSelectedJob() {
     // Without a selected job there is nothing to edit: the editor would save under no name.
-    if (!countdownStopped || selectedJobFile().isEmpty()) {
+    if (!countdownStopped_ || selectedJobFile().isEmpty()) {
         return;
     }
     // The editor asks for a protected job's password while it loads.
@@ -278,14 +278,14 @@ void MainWindow::editSelectedJob() {
 }
 
 void MainWindow::openOptions() {
-    if (!countdownStopped) {
+    if (!countdownStopped_) {
         return;
     }
     OptionsDialog::instance().showModal();
     // OK or cancel: a language chosen there shows here at once, in the texts and the list.
     retranslate();
     reloadJobList();
-    if (!jobFiles.isEmpty()) {
+    if (!jobFiles_.isEmpty()) {
         editJobButton->setEnabled(true);
         deleteJobButton->setEnabled(true);
         runJobButton->setEnabled(true);
@@ -296,7 +296,7 @@ void MainWindow::openOptions() {
 
 QMenu* MainWindow::jobContextMenu(const QPoint& pos) {
     // Like every job command: nothing while the countdown may still run or a run holds the window.
-    if (!countdownStopped || automaticMode) {
+    if (!countdownStopped_ || automaticMode_) {
         return nullptr;
     }
     auto* menu = new QMenu(jobList);
@@ -316,7 +316,7 @@ QMenu* MainWindow::jobContextMenu(const QPoint& pos) {
 }
 
 void MainWindow::showHistory() {
-    if (!countdownStopped || automaticMode) {
+    if (!countdownStopped_ || automaticMode_) {
         return;
     }
     HistoryDialog::instance().showRecord();

@@ -128,7 +128,7 @@ bool PreviewDialog::load() {
     }
     acceptButton->setText(QString());
     model_->clear();
-    lastReport = engine::JobReport();
+    lastReport_ = engine::JobReport();
 
     // One moment for the whole list: the dry run judges every file at it, and the ages
     // shown are counted from it.
@@ -136,13 +136,13 @@ bool PreviewDialog::load() {
     engine::RunOptions options;
     options.dryRun = true;
     options.now = [now] { return now; };
-    lastReport = engine::runJob(EngineStrings::fromQString(targetFolder), thresholdText.toStdString(),
-                                JobRunner::guardContext(), options);
+    lastReport_ = engine::runJob(EngineStrings::fromQString(targetFolder), thresholdText.toStdString(),
+                                 JobRunner::guardContext(), options);
 
     const Language language = shownLanguage();
     const QString folder = QDir::toNativeSeparators(targetFolder);
-    if (lastReport.skipped) {
-        switch (lastReport.skipReason) {
+    if (lastReport_.skipped) {
+        switch (lastReport_.skipReason) {
         case engine::SkipReason::NoFolder:
             showMessage(Text::MsgNoFolder, language);
             break;
@@ -169,8 +169,8 @@ bool PreviewDialog::load() {
         }
         return false;
     }
-    if (lastReport.wouldDelete.empty()) {
-        if (lastReport.kept.total() == 0 && lastReport.failed == 0) {
+    if (lastReport_.wouldDelete.empty()) {
+        if (lastReport_.kept.total() == 0 && lastReport_.failed == 0) {
             showMessage(Text::MsgEmpty, language);
         } else {
             showMessage(Text::MsgNothingOld, language, remainderText(language));
@@ -178,8 +178,8 @@ bool PreviewDialog::load() {
         return false;
     }
 
-    model_->setFiles(std::move(lastReport.wouldDelete), now);
-    lastReport.wouldDelete.clear();
+    model_->setFiles(std::move(lastReport_.wouldDelete), now);
+    lastReport_.wouldDelete.clear();
     fileTable->sortByColumn(PreviewModel::kName, Qt::AscendingOrder);
     fileTable->scrollToTop();
     retranslate();
@@ -199,7 +199,7 @@ void PreviewDialog::retranslate() {
     const int room = folderLabel->width() - metrics.horizontalAdvance(prefix);
     folderLabel->setText(prefix + metrics.elidedText(folder, Qt::ElideMiddle, room));
     folderLabel->setToolTip(folder);
-    const int threshold = lastReport.threshold;
+    const int threshold = lastReport_.threshold;
     thresholdLabel->setText(threshold == 1 ? text(Text::ThresholdOne, language)
                                            : text(Text::ThresholdMany, language).arg(threshold));
 
@@ -232,24 +232,24 @@ void PreviewDialog::retranslate() {
 }
 
 QString PreviewDialog::remainderText(Language language) const {
-    const engine::KeptCounts& kept = lastReport.kept;
+    const engine::KeptCounts& kept = lastReport_.kept;
     const std::uint64_t untouched = kept.total() - kept.newer;
-    const std::uint64_t stays = kept.total() + lastReport.failed;
+    const std::uint64_t stays = kept.total() + lastReport_.failed;
     if (stays == 0) {
         return text(Text::StaysNone, language);
     }
     QStringList parts;
     if (kept.newer > 0) {
-        parts << (lastReport.threshold == 1
+        parts << (lastReport_.threshold == 1
                       ? text(Text::StaysNewerOne, language).arg(count(kept.newer, language))
                       : text(Text::StaysNewerMany, language)
-                            .arg(count(kept.newer, language), QString::number(lastReport.threshold)));
+                            .arg(count(kept.newer, language), QString::number(lastReport_.threshold)));
     }
     if (untouched > 0) {
         parts << text(Text::StaysUntouched, language).arg(count(untouched, language));
     }
-    if (lastReport.failed > 0) {
-        parts << text(Text::StaysUnreadable, language).arg(count(lastReport.failed, language));
+    if (lastReport_.failed > 0) {
+        parts << text(Text::StaysUnreadable, language).arg(count(lastReport_.failed, language));
     }
     const QString head = stays == 1 ? text(Text::StaysOne, language)
                                     : text(Text::StaysMany, language).arg(count(stays, language));

@@ -82,6 +82,6 @@ class PreviewDialog : public QDialog {
 
     PreviewModel* model_ = nullptr;
     // What the last dry run found; the files that would go are in the model, not here.
-    engine::JobReport lastReport;
+    engine::JobReport lastReport_;
     Language textsLanguage_ = Language::Unset; // the language of the texts shown
 };

@@ -172,7 +172,7 @@ void FirstRunDialog::showEvent(QShowEvent* event) {
 }
 
 void FirstRunDialog::load() {
-    languageChosen = false;
+    languageChosen_ = false;
     retranslate();
     loadFlag(germanFlag, kResGerman);
     loadFlag(englishFlag, kResEnglish);
@@ -237,7 +237,7 @@ void FirstRunDialog::chooseLanguage(Language language) {
                 .arg(folder));
         platform().endProgram(Startup::kExitNotSetUp);
     }
-    languageChosen = true;
+    languageChosen_ = true;
     accept();
 }
 
@@ -247,7 +247,7 @@ void FirstRunDialog::reject() {
 }
 
 void FirstRunDialog::endWithoutChoice() {
-    if (!languageChosen)
+    if (!languageChosen_)
         platform().endProgram(0);
 }
 

@@ -50,7 +50,7 @@ class FirstRunDialog : public QDialog {
     void chooseLanguage(Language language);
     void fitTexts();
 
-    bool languageChosen = false; // a flag was clicked
+    bool languageChosen_ = false; // a flag was clicked
 };
 
 // Start-up on a first start: shows the first-run window modally and returns once a flag
