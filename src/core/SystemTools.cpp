@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QIODevice>
 #include <cmath>
 
 namespace SystemTools {
@@ -26,6 +27,18 @@ bool makePath(const QString& path) {
 void sleepSeconds(double seconds) {
     const double ms = std::round(seconds * 1000.0);
     platform().sleepMilliseconds(ms > 0 ? static_cast<int>(ms) : 0);
+}
+
+bool writeAll(QIODevice& device, const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const qint64 n = device.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0) {
+            return false;
+        }
+        done += n;
+    }
+    return true;
 }
 
 } // namespace SystemTools

@@ -1,7 +1,10 @@
 #pragma once
 // Small operating-system helpers of the start-up sequence.
 
+#include <QByteArray>
 #include <QString>
+
+class QIODevice;
 
 namespace SystemTools {
 
@@ -10,6 +13,9 @@ bool pathExists(const QString& path);
 // Creates every missing folder along path (which ends in a separator); true when they
 // exist afterwards.
 bool makePath(const QString& path);
+// Writes every byte to an open (unbuffered) device; false when a write falls short, as on a
+// full disk, where a buffered device would only fail later or not at all.
+bool writeAll(QIODevice& device, const QByteArray& bytes);
 // Blocks the thread for seconds (up to four fraction digits), rounded to whole ms.
 void sleepSeconds(double seconds);
 

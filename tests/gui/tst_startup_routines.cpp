@@ -293,6 +293,9 @@ void tst_StartupRoutines::writeResourceFails_data() {
     QTest::newRow("folder missing") << 1000 << QStringLiteral("missing/pic_Splash.gif");
     QTest::newRow("path is a folder") << 1001 << QStringLiteral("folder");
     QTest::newRow("empty path") << 1002 << QString();
+    // A link planted in the picture's place: neither it nor what it leads to is written.
+    QTest::newRow("link to a file") << 1000 << QStringLiteral("link");
+    QTest::newRow("link to nowhere") << 1000 << QStringLiteral("dangling");
 }
 
 void tst_StartupRoutines::writeResourceFails() {
@@ -300,11 +303,21 @@ void tst_StartupRoutines::writeResourceFails() {
     QFETCH(QString, where);
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    if (where == QLatin1String("link") || where == QLatin1String("dangling")) {
+#ifdef Q_OS_WIN
+        QSKIP("symbolic links are POSIX ones (QFile::link makes a shortcut here)");
+#endif
+        if (where == QLatin1String("link"))
+            writeBytes(dir.filePath(QStringLiteral("precious")), "precious\n");
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("precious")), dir.filePath(where)));
+    }
     const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
     QVERIFY(!writeResource(number, where.isEmpty() ? QString() : dir.filePath(where)));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("folder"))).isDir());
+    if (where == QLatin1String("link"))
+        QCOMPARE(readBytes(dir.filePath(QStringLiteral("precious"))), QByteArray("precious\n"));
 }
 
 void tst_StartupRoutines::transparentDraw_data() {
