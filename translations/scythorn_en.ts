@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="de">
 <context>
+    <name>DataFiles</name>
+    <message>
+        <source>%1 ist ein symbolischer Link; das Programm schreibt nicht durch ihn hindurch.</source>
+        <translation>%1 is a symbolic link; it is not written through.</translation>
+    </message>
+</context>
+<context>
     <name>FirstRunDialog</name>
     <message>
         <source>Programmordner nicht beschreibbar.</source>
@@ -182,6 +189,18 @@
     <message>
         <source>; ungeschützt</source>
         <translation>; unsafety</translation>
+    </message>
+    <message>
+        <source>Diese Datei wird nie gelesen: ihr Name ist kein gültiger Text.</source>
+        <translation>This file is never read: its name is not valid text.</translation>
+    </message>
+    <message>
+        <source>Diese JOB-Datei wird nie gelesen: sie ist ein symbolischer Link.</source>
+        <translation>This job file is never read: it is a symbolic link.</translation>
+    </message>
+    <message>
+        <source>Diese JOB-Datei wird nie gelesen: sie ist keine gewöhnliche Datei (ein Ordner, versteckt oder schreibgeschützt).</source>
+        <translation>This job file is never read: it is not an ordinary file (a folder, hidden or read-only).</translation>
     </message>
 </context>
 <context>
@@ -510,6 +529,10 @@
     <message>
         <source>%1 Byte</source>
         <translation>%1 bytes</translation>
+    </message>
+    <message>
+        <source>Der Link führt zu: %1</source>
+        <translation>The link leads to: %1</translation>
     </message>
 </context>
 <context>

@@ -56,6 +56,17 @@ std::string joinPath(const std::string& folder, const std::string& name) {
     return folder + separator + name;
 }
 
+// The folder a link led to, as the last field of a summary; nothing when the job's folder
+// is no link.
+std::string resolvedField(const engine::JobReport& report) {
+    if (report.resolvedFolder.empty() ||
+        QDir::cleanPath(EngineStrings::toQString(report.resolvedFolder)) ==
+            QDir::cleanPath(EngineStrings::toQString(report.folder))) {
+        return {};
+    }
+    return "\tresolved=" + RunLogFormat::escape(report.resolvedFolder);
+}
+
 void writeLine(std::FILE* out, const std::string& line) {
     std::fputs(line.c_str(), out);
     std::fputc('\n', out);
@@ -88,7 +99,7 @@ std::string summaryLine(const QString& file, const engine::JobReport& report, bo
            "\tkept_folder=" + std::to_string(kept.subFolder) +
            "\tkept_other=" + std::to_string(kept.otherKind) +
            "\tkept_otherfs=" + std::to_string(kept.otherFileSystem) +
-           "\tvanished=" + std::to_string(report.vanished);
+           "\tvanished=" + std::to_string(report.vanished) + resolvedField(report);
 }
 
 Command parse(const QStringList& arguments) {
@@ -217,8 +228,9 @@ other control byte or a byte that is not valid UTF-8 as \xHH (two lowercase hex 
   --dry-run:  <job number> <path> <age in hours> <size in bytes>   (one line per file)
               summary job=<N> delete=<files> bytes=<bytes> kept_newer=<n> kept_hidden=<n>
                   kept_readonly=<n> kept_system=<n> kept_link=<n> kept_folder=<n>
-                  kept_other=<n> kept_otherfs=<n> vanished=<n>
+                  kept_other=<n> kept_otherfs=<n> vanished=<n> [resolved=<folder>]
               skipped job=<N> reason=<why> detail=<the system's description>
+              resolved= only when the job's folder is a link: the folder it led to.
 
 Exit status:
   0  everything went (a dry run: no job would be skipped)

@@ -2,14 +2,26 @@
 
 #include "core/CodePage1252.h"
 #include "core/Platform.h"
+#include "core/ProgramState.h"
+#include "core/Translation.h"
 #include "engine/Engine.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <optional>
+
+#ifdef Q_OS_WIN
+#include <QSaveFile>
+#else
+#include <QRandomGenerator>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -96,17 +108,63 @@ QString scrambled(const QString& text, bool encode, int key) {
     return result;
 }
 
-// The lines of the data file at path; nothing when no ordinary, visible file is there.
-// A link is judged as itself (lstat), so it is never followed.
-Read<QStringList> readLines(const QString& path) {
-    if (path.isEmpty()) {
+// The file's bytes, at most kMaxFileSize + 1 of them (one past the bound: a file that grew
+// since it was measured is still caught).
+Read<QByteArray> readBounded(QFile& file) {
+    const QByteArray bytes = file.read(kMaxFileSize + 1);
+    if (bytes.size() > kMaxFileSize) {
+        return {std::nullopt, Damage::TooLarge};
+    }
+    if (file.error() != QFileDevice::NoError) {
+        return {std::nullopt, Damage::Unreadable};
+    }
+    return {bytes, Damage::None};
+}
+
+#ifndef Q_OS_WIN
+// Opened without following a link in the file's place (O_NOFOLLOW), and judged by what was
+// opened: nothing can swap the file for a link between a check and the open.
+Read<QByteArray> readFileBytes(const QString& path) {
+    // Non-blocking, so that a pipe planted there does not wait for a writer.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        // ELOOP: a link. Other systems say EMLINK or EFTYPE for the same.
+        if (errno == ELOOP || errno == EMLINK
+#ifdef EFTYPE
+            || errno == EFTYPE
+#endif
+        ) {
+            return {std::nullopt, Damage::Link};
+        }
+        return {std::nullopt, errno == ENOENT || errno == ENOTDIR ? Damage::Absent : Damage::Unreadable};
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return {std::nullopt, Damage::Unreadable};
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
         return {std::nullopt, Damage::Absent};
     }
+    if (st.st_size > kMaxFileSize) {
+        ::close(fd);
+        return {std::nullopt, Damage::TooLarge};
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {std::nullopt, Damage::Unreadable};
+    }
+    return readBounded(file);
+}
+#else
+Read<QByteArray> readFileBytes(const QString& path) {
     const QFileInfo info(path);
     if (info.isSymLink()) {
         return {std::nullopt, Damage::Link};
     }
-    if (!info.isFile() || info.isHidden()) {
+    if (!info.isFile()) {
         return {std::nullopt, Damage::Absent};
     }
     if (info.size() > kMaxFileSize) {
@@ -116,36 +174,102 @@ Read<QStringList> readLines(const QString& path) {
     if (!file.open(QIODevice::ReadOnly)) {
         return {std::nullopt, Damage::Unreadable};
     }
-    // Read one byte past the bound: a file that grew since it was measured is still caught.
-    const QByteArray bytes = file.read(kMaxFileSize + 1);
-    if (bytes.size() > kMaxFileSize) {
-        return {std::nullopt, Damage::TooLarge};
+    return readBounded(file);
+}
+#endif
+
+// The lines of the data file at path; nothing when no ordinary, visible file is there.
+// A link is judged as itself, so it is never followed.
+Read<QStringList> readLines(const QString& path) {
+    if (path.isEmpty() || QFileInfo(path).isHidden()) {
+        return {std::nullopt, Damage::Absent};
     }
-    if (file.error() != QFileDevice::NoError) {
-        return {std::nullopt, Damage::Unreadable};
+    const Read<QByteArray> read = readFileBytes(path);
+    if (!read.value) {
+        return {std::nullopt, read.damage};
     }
-    return {splitLines(bytes), Damage::None};
+    return {splitLines(*read.value), Damage::None};
 }
 
-// Writes lines up to the first empty one, each followed by CR LF.
-bool writeLines(const QString& path, const QStringList& lines) {
-    QByteArray bytes;
-    for (const QString& line : lines) {
-        if (line.isEmpty()) {
+// The user is told why a save failed, under the title the program always uses for it.
+void reportFailedSave(const QString& reason) {
+    platform().messageBox(MessageIcon::Critical, QStringLiteral("Fehler beim Speichern."), reason);
+}
+
+QString linkRefusal(const QString& path) {
+    return Translation::text(language(), "DataFiles",
+                             QT_TRANSLATE_NOOP("DataFiles", "%1 ist ein symbolischer Link; das Programm "
+                                                            "schreibt nicht durch ihn hindurch."))
+        .arg(QDir::toNativeSeparators(path));
+}
+
+#ifndef Q_OS_WIN
+QString systemError(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Writes bytes into a new file beside path and renames it over path. The new file is created
+// exclusively (O_CREAT | O_EXCL never follows a link) and rename() replaces whatever is at
+// path, a link too, without writing through it: no link, planted before or during the save,
+// leads the bytes anywhere else. The new file's name is path, a dot and six letters or
+// digits, which start-up removes when a save was killed half-way.
+bool replaceFile(const QString& path, const QByteArray& bytes, QString* error) {
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const QByteArray target = QFile::encodeName(path);
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = target + '.';
+        for (int i = 0; i < 6; ++i) {
+            temporary += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)];
+        }
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) {
             break;
         }
-        bytes += CodePage1252::encode(line);
-        bytes += "\r\n";
     }
-    // QSaveFile would write through a link to the file it points to.
-    if (QFileInfo(path).isSymLink()) {
-        platform().messageBox(MessageIcon::Critical, QStringLiteral("Fehler beim Speichern."),
-                              QStringLiteral("%1 is a symbolic link; it is not written through.")
-                                  .arg(QDir::toNativeSeparators(path)));
+    if (fd < 0) {
+        *error = systemError(errno);
         return false;
     }
-    // Written beside the old file and renamed over it: a failed save leaves the old file whole.
-    // Unbuffered, so a short write (disk full) is seen here: a buffered QSaveFile would
+    // The replaced file's permissions carry over, as they would with an editor's save.
+    struct stat old {};
+    if (::lstat(target.constData(), &old) == 0 && S_ISREG(old.st_mode)) {
+        ::fchmod(fd, old.st_mode & 07777);
+    }
+    int failure = 0;
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            // A short write with no error set is a full disk or a size limit.
+            failure = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        done += n;
+    }
+    if (failure == 0 && ::fsync(fd) != 0) {
+        failure = errno;
+    }
+    if (::close(fd) != 0 && failure == 0) {
+        failure = errno;
+    }
+    if (failure == 0 && ::rename(temporary.constData(), target.constData()) != 0) {
+        failure = errno;
+    }
+    if (failure != 0) {
+        ::unlink(temporary.constData());
+        *error = systemError(failure);
+        return false;
+    }
+    return true;
+}
+#else
+bool replaceFile(const QString& path, const QByteArray& bytes, QString* error) {
+    // Unbuffered, so that a short write (disk full) is seen here: a buffered QSaveFile would
     // commit the truncated file and report success.
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
@@ -161,9 +285,34 @@ bool writeLines(const QString& path, const QStringList& lines) {
             return true;
         }
     }
-    const QString reason = file.errorString();
+    *error = file.errorString();
     file.cancelWriting();
-    platform().messageBox(MessageIcon::Critical, QStringLiteral("Fehler beim Speichern."), reason);
+    return false;
+}
+#endif
+
+// Writes lines up to the first empty one, each followed by CR LF. Written beside the old
+// file and renamed over it: a failed save leaves the old file whole.
+bool writeLines(const QString& path, const QStringList& lines) {
+    QByteArray bytes;
+    for (const QString& line : lines) {
+        if (line.isEmpty()) {
+            break;
+        }
+        bytes += CodePage1252::encode(line);
+        bytes += "\r\n";
+    }
+    // The rename would replace a link with the file; the user learns that the link is there
+    // instead, and it stays as it is.
+    if (QFileInfo(path).isSymLink()) {
+        reportFailedSave(linkRefusal(path));
+        return false;
+    }
+    QString error;
+    if (replaceFile(path, bytes, &error)) {
+        return true;
+    }
+    reportFailedSave(error);
     return false;
 }
 

@@ -199,6 +199,55 @@ QStringList jobFileNames(const QString& folder) {
     return names;
 }
 
+QList<UnusableEntry> unusableEntries(const QString& folder) {
+    QList<UnusableEntry> found;
+    for (const std::string& bytes : engine::listOrdinaryFiles(EngineStrings::fromQString(folder))) {
+        const QString name = EngineStrings::toQString(bytes);
+        if (EngineStrings::fromQString(name) != bytes) {
+            found.append({name, Unusable::NameNotText});
+        }
+    }
+    const QStringList listed = jobFileNames(folder);
+    const QDir dir(folder);
+    for (const QFileInfo& entry :
+         dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString name = entry.fileName();
+        if (isJobFileName(name) && !listed.contains(name)) {
+            found.append({name, entry.isSymLink() ? Unusable::Link : Unusable::NotOrdinary});
+        }
+    }
+    return found;
+}
+
+const char* unusableText(Unusable why) {
+    switch (why) {
+    case Unusable::NameNotText:
+        return "a name that is not valid text";
+    case Unusable::Link:
+        return "a symbolic link, not followed";
+    case Unusable::NotOrdinary:
+        return "not an ordinary file (a folder, hidden or read-only)";
+    }
+    return "";
+}
+
+QString unusableTip(Unusable why, Language language) {
+    const char* german = "";
+    switch (why) {
+    case Unusable::NameNotText:
+        german = QT_TRANSLATE_NOOP("JobList", "Diese Datei wird nie gelesen: ihr Name ist kein gültiger Text.");
+        break;
+    case Unusable::Link:
+        german = QT_TRANSLATE_NOOP("JobList", "Diese JOB-Datei wird nie gelesen: sie ist ein symbolischer Link.");
+        break;
+    case Unusable::NotOrdinary:
+        german = QT_TRANSLATE_NOOP("JobList", "Diese JOB-Datei wird nie gelesen: sie ist keine gewöhnliche Datei "
+                                              "(ein Ordner, versteckt oder schreibgeschützt).");
+        break;
+    }
+    return Translation::text(language, "JobList", german);
+}
+
 QStringList removeStaleSaves(const QString& folder) {
     // QSaveFile's temporary name: the file's name, a dot and six characters.
     static const QRegularExpression pattern(
@@ -322,6 +371,13 @@ Reload reload(Language language, const TextMeasure& measure) {
         result.lines.append(read.value ? composeLine(*read.value, language, measure)
                                        : damagedLine(file, measure));
         result.jobs.append(read.value.value_or(Job()));
+    }
+    QList<UnusableEntry> unusable = unusableEntries(jobsFolder());
+    std::stable_sort(unusable.begin(), unusable.end(),
+                     [](const UnusableEntry& a, const UnusableEntry& b) { return a.name < b.name; });
+    for (const UnusableEntry& entry : unusable) {
+        result.unusableLines.append(damagedLine(entry.name, measure));
+        result.unusableTips.append(unusableTip(entry.why, language));
     }
     return result;
 }

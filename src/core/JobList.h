@@ -27,6 +27,21 @@ bool isJobFileName(const QString& name);
 // The job files in folder: listFiles narrowed to job file names.
 QStringList jobFileNames(const QString& folder);
 
+// Entries of a job folder that were meant as job files but are never read: names that are
+// not valid text (Qt cannot name them; the engine's listing of bytes finds them), and job
+// file names that are links or not ordinary files. Start-up names them on the standard error
+// stream; the job list shows them with "?" after the jobs; no run takes them.
+enum class Unusable { NameNotText, Link, NotOrdinary };
+struct UnusableEntry {
+    QString name; // as Qt shows it
+    Unusable why;
+};
+QList<UnusableEntry> unusableEntries(const QString& folder);
+// Why, in English for the standard error stream ("a symbolic link, not followed").
+const char* unusableText(Unusable why);
+// Why, for the job list's tip, in language.
+QString unusableTip(Unusable why, Language language);
+
 // Saves write a temporary file beside the data file ("Job1.svd.a1B2c3") and rename it; one
 // left by a killed save is removed here. Returns the names removed.
 QStringList removeStaleSaves(const QString& folder);
@@ -58,11 +73,14 @@ void sortByJobNumber(QStringList& files);
 // The job list reload (listing and reading), in job number order: files[i] is the job file
 // of lines[i] and jobs[i]. A file that vanished between listing and reading is left out of
 // all three, so they stay aligned; one that cannot be read stays, with its damagedLine and
-// an empty job, so a run reports it.
+// an empty job, so a run reports it. The unusable entries follow as their own lines (a
+// damagedLine each) with their tips; they are no job and no run takes them.
 struct Reload {
     QStringList files;
     QStringList lines;
     QList<Job> jobs;
+    QStringList unusableLines;
+    QStringList unusableTips;
 };
 Reload reload(Language language, const TextMeasure& measure);
 

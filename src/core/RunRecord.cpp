@@ -9,6 +9,14 @@
 #include <QFileInfo>
 #include <cstdio>
 
+#ifndef Q_OS_WIN
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 constexpr std::size_t kWriteAt = 64 * 1024; // one write per batch of lines this large
@@ -30,20 +38,61 @@ const char* sourceName(RunRecord::Source source) {
 }
 
 // Renames only, so nothing already written is cut: .2 goes, .1 becomes .2, the record .1.
-void rotate(const QString& path) {
-    QFile::remove(path + QStringLiteral(".2"));
-    QFile::rename(path + QStringLiteral(".1"), path + QStringLiteral(".2"));
-    QFile::rename(path, path + QStringLiteral(".1"));
+// A rename moves a link itself and never writes through it (QFile::rename could fall back to
+// copying).
+bool renameEntry(const QString& from, const QString& to) {
+#ifdef Q_OS_WIN
+    return QFile::rename(from, to);
+#else
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+#endif
 }
 
-// True when the file ends in the middle of a line (a run that was cut off).
-bool endsWithoutLineEnd(const QString& path) {
-    QFile f(path);
-    if (f.size() == 0 || !f.open(QIODevice::ReadOnly) || !f.seek(f.size() - 1)) {
+void rotate(const QString& path) {
+    QFile::remove(path + QStringLiteral(".2"));
+    renameEntry(path + QStringLiteral(".1"), path + QStringLiteral(".2"));
+    renameEntry(path, path + QStringLiteral(".1"));
+}
+
+// True when the open record ends in the middle of a line (a run that was cut off).
+bool endsWithoutLineEnd(QFile& f) {
+    const qint64 size = f.size();
+    char last = '\n';
+    return size > 0 && f.seek(size - 1) && f.getChar(&last) && last != '\n';
+}
+
+// Opens the record for appending (and reading its last byte), creating it. Never through a
+// link in its place: O_NOFOLLOW makes the open itself refuse one, so none can be slipped in
+// after a check.
+bool openForAppend(QFile& file, QString* error) {
+#ifdef Q_OS_WIN
+    if (file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered)) {
+        return true;
+    }
+    *error = file.errorString();
+    return false;
+#else
+    const int fd = ::open(QFile::encodeName(file.fileName()).constData(),
+                          O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        *error = errno == ELOOP ? QStringLiteral("it is a symbolic link; it is not written through")
+                                : QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
-    char last = '\n';
-    return f.getChar(&last) && last != '\n';
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        *error = QStringLiteral("it is not an ordinary file");
+        return false;
+    }
+    if (!file.open(fd, QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered,
+                   QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+#endif
 }
 
 } // namespace
@@ -53,19 +102,26 @@ QString RunRecord::defaultPath() {
 }
 
 RunRecord::RunRecord(const QString& path, Source source, std::function<std::int64_t()> clock)
-    : file_(path), clock_(std::move(clock)) {
+    : file_(path), path_(path), clock_(std::move(clock)) {
     if (!clock_) {
         clock_ = [] { return QDateTime::currentSecsSinceEpoch(); };
     }
     id_ = std::to_string(clock_()) + '-' + std::to_string(QCoreApplication::applicationPid());
-    if (QFileInfo(path).size() >= kRotateAt) {
-        rotate(path);
-    }
-    const bool mendLine = endsWithoutLineEnd(path);
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
-        fail(file_.errorString());
+    // A link in the record's place is refused before anything is renamed or written.
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        fail(QStringLiteral("it is a symbolic link; it is not written through"));
         return;
     }
+    if (info.size() >= kRotateAt) {
+        rotate(path);
+    }
+    QString error;
+    if (!openForAppend(file_, &error)) {
+        fail(error);
+        return;
+    }
+    const bool mendLine = endsWithoutLineEnd(file_);
     if (mendLine) {
         // The cut-off line stays as it is, ended by CAN: no value holds a raw control byte, so
         // readers pass it over; this run starts on a line of its own.
@@ -141,10 +197,30 @@ void RunRecord::flush() {
         return;
     }
     if (!failed_) {
+#ifdef Q_OS_WIN
         const qint64 written = file_.write(buffer_.data(), static_cast<qint64>(buffer_.size()));
         if (written != static_cast<qint64>(buffer_.size())) {
             fail(file_.errorString());
         }
+#else
+        // Straight to the descriptor: a QFile opened on one has no name to report errors by.
+        std::size_t written = 0;
+        int error = 0;
+        while (written < buffer_.size()) {
+            const ssize_t n = ::write(file_.handle(), buffer_.data() + written, buffer_.size() - written);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                error = n < 0 ? errno : ENOSPC;
+                break;
+            }
+            written += static_cast<std::size_t>(n);
+        }
+        if (error != 0) {
+            fail(QString::fromLocal8Bit(std::strerror(error)));
+        }
+#endif
     }
     buffer_.clear();
 }
@@ -158,7 +234,7 @@ void RunRecord::fail(const QString& reason) {
     // by readers).
     file_.close();
     const std::string message =
-        "Scythorn: cannot write the run record " + utf8(file_.fileName()) + ": " + utf8(reason) + '\n';
+        "Scythorn: cannot write the run record " + utf8(path_) + ": " + utf8(reason) + '\n';
     std::fwrite(message.data(), 1, message.size(), stderr);
     std::fflush(stderr);
 }

@@ -53,6 +53,7 @@ class RunRecord {
     const std::string& timeText();
 
     QFile file_;
+    QString path_;
     std::function<std::int64_t()> clock_;
     std::string id_;
     std::string buffer_;

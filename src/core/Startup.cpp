@@ -38,39 +38,24 @@ void reportNotSetUp(const QString& programDir) {
 namespace {
 
 // Says what in the job folder is not a job, so that nothing there is ignored unseen. Returns
-// how many of them were meant as job files but cannot be run: job file names that are links
-// or not ordinary files, and files whose names are not valid text (Qt's own listing leaves
-// those out, so the engine's listing of bytes finds them).
+// how many of them were meant as job files but cannot be run (JobList::unusableEntries).
 int reportStrayEntries(const QString& jobs) {
-    int unusable = 0;
     const auto report = [&jobs](const QString& name, const char* why) {
         std::fprintf(stderr, "Scythorn: %s ignored: %s.\n",
                      qPrintable(QDir::toNativeSeparators(jobs + QLatin1Char('/') + name)), why);
     };
-    const QStringList listed = JobList::jobFileNames(jobs);
-    for (const std::string& bytes : engine::listOrdinaryFiles(EngineStrings::fromQString(jobs))) {
-        const QString name = EngineStrings::toQString(bytes);
-        if (EngineStrings::fromQString(name) != bytes) {
-            report(name, "a name that is not valid text");
-            ++unusable;
-        }
+    const QList<JobList::UnusableEntry> unusable = JobList::unusableEntries(jobs);
+    for (const JobList::UnusableEntry& entry : unusable) {
+        report(entry.name, JobList::unusableText(entry.why));
     }
     const QDir dir(jobs);
     for (const QFileInfo& entry :
          dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        const QString name = entry.fileName();
-        if (listed.contains(name)) {
-            continue;
-        }
-        if (!JobList::isJobFileName(name)) {
-            report(name, "not a job file name");
-        } else {
-            report(name, entry.isSymLink() ? "a symbolic link, not followed"
-                                           : "not an ordinary file (a folder, hidden or read-only)");
-            ++unusable;
+        if (!JobList::isJobFileName(entry.fileName())) {
+            report(entry.fileName(), "not a job file name");
         }
     }
-    return unusable;
+    return static_cast<int>(unusable.size());
 }
 
 // A problem start-up cannot go past: errorLine (English, like every line on the standard

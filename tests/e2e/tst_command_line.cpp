@@ -206,6 +206,38 @@ class TestCommandLine : public QObject {
         QCOMPARE(p.folder.snapshot(), before);
     }
 
+    // A job whose folder is a link: the files are named under the folder as stored, and the
+    // job's summary ends with the folder the link led to.
+    void summarySaysWhereALinkLed_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("counts");
+        QTest::newRow("--dry-run") << QStringList{"--dry-run"} << QByteArray("delete=1\tbytes=5\t");
+        QTest::newRow("--run --verbose") << QStringList{"--run", "--verbose"} << QByteArray("deleted=1\tfailed=0\t");
+    }
+    void summarySaysWhereALinkLed() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, counts);
+        Prepared p;
+        QTemporaryDir links;
+        const QString link = links.filePath(QStringLiteral("Downloads"));
+        QVERIFY(QFile::link(p.target.path(), link));
+        p.folder.writeJob(QStringLiteral("Job1.svd"), QStringLiteral("Old logs"), link, QStringLiteral("2"));
+        const ProgramFolder::Outcome r = p.folder.runWith(arguments, cronEnvironment());
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.err, QByteArray());
+        const QList<QByteArray> lines = r.out.trimmed().split('\n');
+        const QByteArray last = lines.last();
+        QVERIFY2(last.startsWith(summary("1", counts)), r.out.constData());
+        QVERIFY2(last.endsWith("\tvanished=0\tresolved=" +
+                               QFile::encodeName(QFileInfo(p.target.path()).canonicalFilePath())),
+                 r.out.constData());
+        if (arguments.first() == "--dry-run") {
+            QCOMPARE(lines.size(), 2);
+            QVERIFY2(lines.first().startsWith("1\t" + QFile::encodeName(link) + "/old.log\t"), r.out.constData());
+        }
+        QCOMPARE(p.oldFileThere(), arguments.first() == "--dry-run");
+    }
+
     void dryRunOfOneJobAndOfASkippedOne_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("status");

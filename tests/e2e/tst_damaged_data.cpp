@@ -5,7 +5,9 @@
 #include "core/CodePage1252.h"
 #include "core/DataFiles.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -52,6 +54,48 @@ QByteArray native(const QString& path) {
 // root's own, mode 0600, so nobody cannot read it.
 bool openTo(const QString& path, mode_t mode) {
     return ::chmod(native(path).constData(), mode) == 0;
+}
+
+// Lets the account "nobody" run the program in folder: the folders open to all, the data
+// files writable, and the folders above them passable. Returns the command that runs the
+// program as nobody, or nothing when that cannot be done here.
+QStringList asNobody(const ProgramFolder& folder, const QStringList& alsoOpen = {}) {
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (setpriv.isEmpty()) {
+        return {};
+    }
+    bool ok = true;
+    for (const QString& p : QStringList{folder.path(), folder.file("Ops"), folder.file("Jobs")} + alsoOpen) {
+        ok = ok && openTo(p, 0777);
+    }
+    ok = ok && openTo(folder.program(), 0755);
+    for (const QString& start : QStringList{folder.path()} + alsoOpen) {
+        for (QDir up(start); up.cdUp() && !up.isRoot();) {
+            struct stat st {};
+            ok = ok && ::stat(native(up.path()).constData(), &st) == 0 &&
+                 ::chmod(native(up.path()).constData(), (st.st_mode & 07777) | S_IXOTH) == 0;
+        }
+    }
+    for (const QString& name : QDir(folder.file("Jobs")).entryList(QDir::Files)) {
+        ok = ok && openTo(folder.file("Jobs/" + name), 0666);
+    }
+    ok = ok && openTo(folder.file("Ops/Option.fda"), 0666);
+    if (!ok) {
+        return {};
+    }
+    return {setpriv, "--reuid=65534", "--regid=65534", "--clear-groups", folder.program()};
+}
+
+// The entries directly in a folder with their size and time of last change: equal before
+// and after a run means the run changed nothing there.
+QStringList entriesOf(const QString& path) {
+    QStringList entries;
+    for (const QFileInfo& e : QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                       QDir::NoDotAndDotDot, QDir::Name)) {
+        entries << e.fileName() + ' ' + QString::number(e.size()) + ' ' +
+                       QString::number(e.lastModified().toSecsSinceEpoch());
+    }
+    return entries;
 }
 
 // Runs program (in folder) to its end with the given command in front (setpriv, sh -c ...).
@@ -136,28 +180,13 @@ class TestDamagedData : public QObject {
             QVERIFY(writeRaw(jobs + "/Job2.svd", jobBytes("Locked", b, "1")));
             QVERIFY(openTo(folder.file("Jobs/Job2.svd"), 0600));
             if (::geteuid() == 0) {
-                const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-                if (setpriv.isEmpty()) {
+                // nobody runs the program; the job file stays root's own.
+                QVERIFY(openTo(targetA.path(), 0777));
+                command = asNobody(folder, {targetA.path()});
+                if (command.isEmpty()) {
                     QSKIP("running as root without setpriv: no other account to run as");
                 }
-                // nobody runs the program; the job file stays root's own.
-                for (const QString& p :
-                     {folder.path(), folder.file("Ops"), folder.file("Jobs"), targetA.path()}) {
-                    QVERIFY(openTo(p, 0777));
-                }
-                QVERIFY(openTo(folder.program(), 0755));
-                // nobody must pass through the folders above them (the test's own temporary ones).
-                for (const QString& start : {folder.path(), targetA.path()}) {
-                    for (QDir up(start); up.cdUp() && !up.isRoot();) {
-                        struct stat st {};
-                        QVERIFY(::stat(native(up.path()).constData(), &st) == 0);
-                        QVERIFY(::chmod(native(up.path()).constData(), (st.st_mode & 07777) | S_IXOTH) == 0);
-                    }
-                }
-                QVERIFY(openTo(folder.file("Ops/Option.fda"), 0666));
-                QVERIFY(openTo(folder.file("Jobs/Job1.svd"), 0666));
-                command = QStringList{setpriv, "--reuid=65534", "--regid=65534", "--clear-groups",
-                                      folder.program()};
+                QVERIFY(openTo(folder.file("Jobs/Job2.svd"), 0600));
             } else {
                 QVERIFY(openTo(folder.file("Jobs/Job2.svd"), 0));
             }
@@ -285,6 +314,107 @@ class TestDamagedData : public QObject {
                      1);
             std::filesystem::remove_all(bad);
         }
+    }
+
+    // Where a job's folder leads. A link as the folder is followed once, the run deletes in
+    // the folder it leads to and the record says where; a folder of another account on the
+    // way that is swapped for a link, and the system's trees, are refused.
+    void jobFolderPaths_data() {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("job folder is a link") << "link" << 0 << "";
+        QTest::newRow("another account's folder on the way swapped for a link")
+            << "swapped" << 1 << "another account's folder or link";
+        QTest::newRow("/usr/include") << "/usr/include" << 1 << "the folder is protected";
+        QTest::newRow("/var/lib") << "/var/lib" << 1 << "the folder is protected";
+    }
+    void jobFolderPaths() {
+        QFETCH(QString, place);
+        QFETCH(int, status);
+        QFETCH(QString, said);
+
+        ProgramFolder folder(QStringLiteral(SCYTHORN_BINARY));
+        QVERIFY(folder.ok());
+        folder.writeOptions(2, 3, 1);
+        QTemporaryDir outside;
+        QStringList command{folder.program()};
+        QString jobFolder = place;
+        QString oldFile; // a file the job would delete where its folder leads
+        if (place == "link") {
+            QVERIFY(QDir(outside.path()).mkpath("real"));
+            oldFile = outside.filePath("real/old.log");
+            jobFolder = outside.filePath("Downloads");
+            QVERIFY(QFile::link(outside.filePath("real"), jobFolder));
+        } else if (place == "swapped") {
+            if (::geteuid() != 0) {
+                QSKIP("needs root: a folder of another account cannot be made otherwise");
+            }
+            // outside/home belongs to nobody, who swapped its folder cache for a link into
+            // root's folder elsewhere; the job, run by root, names outside/home/cache/tmp.
+            QVERIFY(QDir(outside.path()).mkpath("home") && QDir(outside.path()).mkpath("elsewhere/tmp"));
+            QVERIFY(::chown(native(outside.filePath("home")).constData(), 65534, 65534) == 0);
+            QVERIFY(QFile::link(outside.filePath("elsewhere"), outside.filePath("home/cache")));
+            QVERIFY(::lchown(native(outside.filePath("home/cache")).constData(), 65534, 65534) == 0);
+            oldFile = outside.filePath("elsewhere/tmp/old.log");
+            jobFolder = outside.filePath("home/cache/tmp");
+        }
+        if (!oldFile.isEmpty()) {
+            QVERIFY(makeAgedFile(oldFile, 5 * kHour));
+        }
+        folder.writeJob("Job1.svd", "Path", jobFolder, "1");
+        const QStringList before = place.startsWith('/') ? entriesOf(place) : QStringList();
+        if (place.startsWith('/') && ::geteuid() == 0) {
+            // Should the guard fail, nobody cannot delete there; root could.
+            command = asNobody(folder);
+            if (command.isEmpty()) {
+                QSKIP("running as root without setpriv: the system's folders are not risked");
+            }
+        }
+
+        QString err;
+        const int exit = runWith(command << "--run", folder.path(), true, &err);
+        QCOMPARE(exit, status);
+        if (said.isEmpty()) {
+            QVERIFY2(err.isEmpty(), qPrintable(err));
+        } else {
+            QVERIFY2(err.contains(said), qPrintable(err));
+        }
+        if (!oldFile.isEmpty()) {
+            QCOMPARE(QFileInfo::exists(oldFile), status != 0);
+        }
+        if (place.startsWith('/')) {
+            QCOMPARE(entriesOf(place), before);
+        }
+        QFile record(folder.file("Ops/Scythorn.log"));
+        QVERIFY(record.open(QIODevice::ReadOnly));
+        const QByteArray lines = record.readAll();
+        if (place == "link") {
+            const QByteArray resolved = "\tresolved=" + native(QFileInfo(outside.filePath("real")).canonicalFilePath());
+            QVERIFY2(lines.contains(resolved + '\n') || lines.contains(resolved + '\t'), lines.constData());
+        } else {
+            QVERIFY2(lines.contains("\tskipped\t"), lines.constData());
+        }
+    }
+
+    // A countdown far beyond any the options window offers (2147483647 s, 68 years) counts
+    // as 59 s: the window's scheduled run starts after 59 s, not later and not sooner.
+    void hugeCountdownCountsAs59() {
+        ProgramFolder folder(QStringLiteral(SCYTHORN_BINARY));
+        QVERIFY(folder.ok());
+        folder.writeOptions(2, 3, 2147483647);
+        QTemporaryDir target;
+        folder.writeJob("Job1.svd", "Sound", target.path(), "1");
+        QVERIFY(makeAgedFile(target.filePath("old.log"), 5 * kHour));
+        QElapsedTimer clock;
+        clock.start();
+        QString err;
+        // Offscreen: the window counts down as on a desktop; the wait is bounded (90 s).
+        const int exit = runWith({folder.program()}, folder.path(), false, &err);
+        const qint64 seconds = clock.elapsed() / 1000;
+        QVERIFY2(exit == 0, qPrintable(QStringLiteral("status %1 after %2 s: %3").arg(exit).arg(seconds).arg(err)));
+        QVERIFY(!QFileInfo::exists(target.filePath("old.log")));
+        QVERIFY2(seconds >= 58, qPrintable(QStringLiteral("ran after %1 s").arg(seconds)));
     }
 
     // A write beyond the file-size limit fails as a write, not as a killed program (status

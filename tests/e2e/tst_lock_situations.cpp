@@ -135,7 +135,8 @@ class TestLockSituations : public QObject {
 
   private slots:
     // situation: how the lock and Ops are prepared; runner: "self" or "nobody";
-    // status, said (in stderr; empty: stderr empty), jobRuns, lockAfter: "free" (this run took
+    // status, said (in stderr, one line per part between line feeds; empty: stderr empty),
+    // jobRuns, lockAfter: "free" (this run took
     // the lock and gave it back), "kept" (the lock is as before).
     void lockSituations_data() {
         QTest::addColumn<QString>("situation");
@@ -180,11 +181,11 @@ class TestLockSituations : public QObject {
         QTest::newRow("root's lock unreadable (000), an hour old")
             << "unreadable old"
             << "nobody" << run << 3 << "cannot take or check the lock" << false << "kept";
-        // Ops belongs to root: nobody cannot take a lock there and runs without the one-copy rule.
-        // The jobs run, the record cannot be written: status 1 and a line saying so.
+        // Ops belongs to root: nobody cannot take a lock there and runs without the one-copy rule,
+        // saying so. The jobs run, the record cannot be written: status 1 and a line saying so.
         QTest::newRow("Ops not writable for the runner")
             << "ops readonly"
-            << "nobody" << run << 1 << "cannot write the run record" << true << "none";
+            << "nobody" << run << 1 << "cannot create the lock\ncannot write the run record" << true << "none";
     }
     void lockSituations() {
         QFETCH(QString, situation);
@@ -264,9 +265,13 @@ class TestLockSituations : public QObject {
         if (said.isEmpty()) {
             QVERIFY2(r.err.isEmpty(), r.err.constData());
         } else {
-            QVERIFY2(r.err.startsWith("Scythorn: ") && r.err.contains(said.toUtf8()) &&
-                         r.err.count('\n') == 1,
-                     r.err.constData());
+            const QStringList parts = said.split(QLatin1Char('\n'));
+            const QList<QByteArray> lines = r.err.chopped(r.err.endsWith('\n') ? 1 : 0).split('\n');
+            QVERIFY2(r.err.endsWith('\n') && lines.size() == parts.size(), r.err.constData());
+            for (qsizetype i = 0; i < parts.size(); ++i) {
+                QVERIFY2(lines[i].startsWith("Scythorn: ") && lines[i].contains(parts[i].toUtf8()),
+                         r.err.constData());
+            }
             if (said.contains(QLatin1String("lock"))) {
                 QVERIFY2(r.err.contains(native(QDir::toNativeSeparators(lock))), r.err.constData());
             }

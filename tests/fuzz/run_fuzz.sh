@@ -19,14 +19,19 @@ if ! echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { r
   exit 77
 fi
 
-cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSCYTHORN_FUZZ=ON \
-  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" >/dev/null
-cmake --build "$build" --target fuzz_datafiles -j2 >/dev/null
-
 # New inputs go to a scratch corpus; the seeds in the repository stay as they are.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+
+# The build's output is kept quiet, but shown when the build fails.
+if ! { cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSCYTHORN_FUZZ=ON \
+         -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" &&
+       cmake --build "$build" --target fuzz_datafiles -j2; } >"$work/build.log" 2>&1; then
+  tail -n 80 "$work/build.log"
+  echo "fuzz: the fuzz target did not build (the end of its build log is above)"
+  exit 1
+fi
 export ASAN_OPTIONS=detect_leaks=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export QT_QPA_PLATFORM=offscreen

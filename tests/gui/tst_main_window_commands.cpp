@@ -375,9 +375,20 @@ class TestMainWindowCommands : public QObject {
             QVERIFY(f.fake->messages[0].text.size() > textStart.size());
         }
         QVERIFY(w.isVisible());
-        // Rebuilt: only ordinary files are jobs.
-        QCOMPARE(lines(w), QStringList{f.lineText(QStringLiteral("Job1.svd"))});
-        QCOMPARE(w.jobList->count(), 1);
+        // Rebuilt: only ordinary files are jobs; a folder in a job file's place shows after
+        // them as "?", with a tip saying why.
+        QStringList expected{f.lineText(QStringLiteral("Job1.svd"))};
+        if (!vanish) {
+            expected << JobList::damagedLine(QStringLiteral("Job2.svd"), JobList::measureIn(w.jobList->font()));
+        }
+        QCOMPARE(lines(w), expected);
+        if (!vanish) {
+            QCOMPARE(w.jobList->item(1)->toolTip(),
+                     language == 1 ? QStringLiteral("Diese JOB-Datei wird nie gelesen: sie ist keine gewöhnliche "
+                                                    "Datei (ein Ordner, versteckt oder schreibgeschützt).")
+                                   : QStringLiteral("This job file is never read: it is not an ordinary file (a "
+                                                    "folder, hidden or read-only)."));
+        }
     }
 
     // New job: the editor opens for a new job; afterwards the list is rebuilt, the first job

@@ -11,6 +11,8 @@
 #include "ui/preview/PreviewModel.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -377,6 +379,57 @@ class TestPreviewDialog : public QObject, WindowTestFolder {
         QCOMPARE(shown.close, labels[5]);
         QCOMPARE(shown.headers, headers);
         QCOMPARE(table, rows);
+    }
+
+    // A folder that is a link: the line under the folder says where it led, whole in both
+    // languages, and the list moves down for it; a plain folder shows no such line.
+    void showsWhereALinkLeads_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<bool>("link");
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("German, a link") << 1 << true << QStringLiteral("Der Link führt zu: ");
+        QTest::newRow("English, a link") << 2 << true << QStringLiteral("The link leads to: ");
+        QTest::newRow("German, a plain folder") << 1 << false << QString();
+    }
+    void showsWhereALinkLeads() {
+        QFETCH(int, language);
+        QFETCH(bool, link);
+        QFETCH(QString, prefix);
+#ifdef Q_OS_WIN
+        if (link) {
+            QSKIP("QFile::link makes a shortcut here, not a link");
+        }
+#endif
+        QVERIFY(makeFile(folder, "alt.log", 100 * kHour, 1));
+        QTemporaryDir links;
+        std::string shownFolder = folder;
+        if (link) {
+            const QString at = links.filePath(QStringLiteral("Downloads"));
+            QVERIFY(QFile::link(target->path(), at));
+            shownFolder = EngineStrings::fromQString(at);
+        }
+        programState().options.language = languageFromCode(language);
+        QString resolvedText, resolvedTip;
+        bool visible = false, fits = false, below = false;
+        const Shown shown = takeWhileOpen(shownFolder, QStringLiteral("24"), [&](PreviewDialog& p) {
+            visible = p.resolvedLabel->isVisible();
+            resolvedText = p.resolvedLabel->text();
+            resolvedTip = p.resolvedLabel->toolTip();
+            fits = p.resolvedLabel->fontMetrics().horizontalAdvance(resolvedText) <= p.resolvedLabel->width() &&
+                   p.resolvedLabel->geometry().right() <= p.width();
+            below = p.fileTable->geometry().top() > p.folderLabel->geometry().bottom() &&
+                    (!visible || p.fileTable->geometry().top() > p.resolvedLabel->geometry().bottom());
+        });
+        QVERIFY(shown.appeared);
+        QCOMPARE(shown.files.size(), std::size_t(1));
+        QCOMPARE(visible, link);
+        QVERIFY(below);
+        if (link) {
+            const QString real = QDir::toNativeSeparators(QFileInfo(target->path()).canonicalFilePath());
+            QCOMPARE(resolvedTip, real);
+            QCOMPARE(resolvedText, prefix + real);
+            QVERIFY(fits);
+        }
     }
 
     void summaryLines_data() {

@@ -13,6 +13,7 @@
 #include <csignal>
 #ifndef Q_OS_WIN
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -354,13 +355,15 @@ class TestDataFiles : public QObject {
         QTest::newRow("one byte over 64 KiB") << "large" << int(DataFiles::Damage::TooLarge);
         QTest::newRow("unreadable") << "unreadable" << int(DataFiles::Damage::Unreadable);
         QTest::newRow("exactly 64 KiB reads") << "bound" << int(DataFiles::Damage::None);
+        // A pipe would wait for a writer for ever.
+        QTest::newRow("named pipe") << "fifo" << int(DataFiles::Damage::Absent);
     }
     void damagedFileReadsNothing() {
         QFETCH(QString, how);
         QFETCH(int, damage);
 #ifdef Q_OS_WIN
-        if (how == "link" || how == "dangling" || how == "unreadable") {
-            QSKIP("symbolic links and mode 000 are POSIX ones (QFile::link makes a shortcut here)");
+        if (how == "link" || how == "dangling" || how == "unreadable" || how == "fifo") {
+            QSKIP("symbolic links, pipes and mode 000 are POSIX ones (QFile::link makes a shortcut here)");
         }
 #else
         if (how == "unreadable" && ::geteuid() == 0) {
@@ -379,6 +382,10 @@ class TestDataFiles : public QObject {
         } else if (how == "large" || how == "bound") {
             const qint64 size = DataFiles::kMaxFileSize + (how == "large" ? 1 : 0);
             writeBytes(path, goodBytes + QByteArray(size - goodBytes.size(), ' '));
+        } else if (how == "fifo") {
+#ifndef Q_OS_WIN
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+#endif
         } else {
             writeBytes(path, goodBytes);
             QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
@@ -394,17 +401,24 @@ class TestDataFiles : public QObject {
         }
     }
 
-    // A link in a data file's place is refused: the file it leads to stays as it was.
+    // A link in a data file's place is refused, in the session's language: the file it leads
+    // to stays as it was.
     void writeRefusesLink_data() {
         QTest::addColumn<bool>("dangling");
-        QTest::newRow("link to a file") << false;
-        QTest::newRow("link to nowhere") << true;
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("link to a file") << false << int(Language::German) << "ist ein symbolischer Link";
+        QTest::newRow("link to nowhere") << true << int(Language::German) << "ist ein symbolischer Link";
+        QTest::newRow("link to a file, English") << false << int(Language::English) << "is a symbolic link";
     }
     void writeRefusesLink() {
         QFETCH(bool, dangling);
 #ifdef Q_OS_WIN
         QSKIP("symbolic links are POSIX ones (QFile::link makes a shortcut here)");
 #endif
+        QFETCH(int, language);
+        QFETCH(QString, said);
+        programState().options.language = Language(language);
         QTemporaryDir local;
         const QString victim = local.filePath(QStringLiteral("victim"));
         if (!dangling) {
@@ -412,17 +426,44 @@ class TestDataFiles : public QObject {
         }
         const QString path = local.filePath(QStringLiteral("Job1.svd"));
         QVERIFY(QFile::link(victim, path));
-        QVERIFY(!DataFiles::writeJob(path, Job{QStringLiteral("n"), QStringLiteral("/f"), 3, std::nullopt}));
-        QVERIFY(!DataFiles::writeOptions(path, Options{}));
+        const bool jobWritten =
+            DataFiles::writeJob(path, Job{QStringLiteral("n"), QStringLiteral("/f"), 3, std::nullopt});
+        const bool optionsWritten = DataFiles::writeOptions(path, Options{});
+        programState().options.language = Language::Unset;
+        QVERIFY(!jobWritten);
+        QVERIFY(!optionsWritten);
         QCOMPARE(fake->messages.size(), 2);
         for (const auto& m : fake->messages) {
             QCOMPARE(m.icon, MessageIcon::Critical);
             QCOMPARE(m.title, QStringLiteral("Fehler beim Speichern."));
-            QVERIFY2(m.text.contains(QStringLiteral("symbolic link")), qPrintable(m.text));
+            QVERIFY2(m.text.startsWith(QDir::toNativeSeparators(path) + QLatin1Char(' ')) && m.text.contains(said),
+                     qPrintable(m.text));
         }
         QCOMPARE(readBytes(victim), dangling ? QByteArray("<missing>") : QByteArray("precious\n"));
         QVERIFY(QFileInfo(path).isSymLink());
     }
+
+#ifndef Q_OS_WIN
+    // A save replaces the file whole and keeps its permissions; nothing is left beside it.
+    void writeKeepsPermissions_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("private (0600)") << 0600;
+        QTest::newRow("readable by all (0644)") << 0644;
+    }
+    void writeKeepsPermissions() {
+        QFETCH(int, mode);
+        QTemporaryDir local;
+        const QString path = local.filePath(QStringLiteral("Job1.svd"));
+        writeBytes(path, "old\r\n");
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0);
+        QVERIFY(DataFiles::writeJob(path, Job{QStringLiteral("n"), QStringLiteral("/f"), 3, std::nullopt}));
+        QCOMPARE(DataFiles::readJob(path)->hours, 3);
+        struct stat st {};
+        QVERIFY(::lstat(QFile::encodeName(path).constData(), &st) == 0);
+        QCOMPARE(int(st.st_mode & 07777), mode);
+        QCOMPARE(QDir(local.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Job1.svd"});
+    }
+#endif
 
     void missingOrHiddenFileReadsNothing_data() {
         QTest::addColumn<QString>("name");

@@ -12,6 +12,7 @@
 #include <QFontMetrics>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
 
 namespace {
 // Blank 40 twips, "i" 10, "." 20, every other character 100.
@@ -287,7 +288,7 @@ class TestJobList : public QObject {
     }
 
     // A job file that cannot be read stays in the list with a marked line, so that a run
-    // reports it instead of passing over it; a link is never followed, nor listed.
+    // reports it instead of passing over it; a link is never followed, nor run.
     void reloadMarksDamagedFiles() {
         const QString jobs = dir->filePath(QStringLiteral("Jobs"));
         writeJob(jobs + "/Job1.svd", "Good", "/tmp/a", 2);
@@ -307,6 +308,55 @@ class TestJobList : public QObject {
         QCOMPARE(r.lines.at(r.files.indexOf("Job2.svd")), JobList::damagedLine("Job2.svd", kKnown));
         QVERIFY(r.lines.at(r.files.indexOf("Job2.svd")).endsWith("....?"));
         QVERIFY(r.lines.at(r.files.indexOf("Job1.svd")).startsWith("Good"));
+    }
+
+    // Entries meant as job files that are never read are shown after the jobs with "?" and a
+    // tip saying why, in the session's language; they are not jobs, so no run takes them.
+    void reloadShowsUnusableEntries_data() {
+        QTest::addColumn<QByteArray>("name"); // the entry's bytes
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("shown"); // the name in the line
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("link") << QByteArray("Job3.svd") << "link" << "Job3.svd" << int(Language::German)
+                              << "Diese JOB-Datei wird nie gelesen: sie ist ein symbolischer Link.";
+        QTest::newRow("link, English") << QByteArray("Job3.svd") << "link" << "Job3.svd" << int(Language::English)
+                                       << "This job file is never read: it is a symbolic link.";
+        QTest::newRow("folder with a job file's name")
+            << QByteArray("Job7.svd") << "folder" << "Job7.svd" << int(Language::English)
+            << "This job file is never read: it is not an ordinary file (a folder, hidden or read-only).";
+        QTest::newRow("name not valid text")
+            << QByteArray("Job\xff.svd") << "file" << QStringLiteral("Job\uFFFD.svd") << int(Language::German)
+            << "Diese Datei wird nie gelesen: ihr Name ist kein gültiger Text.";
+    }
+    void reloadShowsUnusableEntries() {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, kind);
+        QFETCH(QString, shown);
+        QFETCH(int, language);
+        QFETCH(QString, tip);
+#ifdef Q_OS_WIN
+        if (kind != "folder") {
+            QSKIP("links and names of bytes are POSIX ones");
+        }
+#endif
+        const QString jobs = dir->filePath(QStringLiteral("Jobs"));
+        writeJob(jobs + "/Job1.svd", "Good", "/tmp/a", 2);
+        const QByteArray path = QFile::encodeName(jobs) + '/' + name;
+        if (kind == "link") {
+            QVERIFY(QFile::link(jobs + "/Job1.svd", QFile::decodeName(path)));
+        } else if (kind == "folder") {
+            QVERIFY(QDir().mkpath(QFile::decodeName(path)));
+        } else {
+            std::FILE* raw = std::fopen(path.constData(), "wb");
+            QVERIFY(raw != nullptr);
+            std::fclose(raw);
+        }
+        const JobList::Reload r = JobList::reload(Language(language), kKnown);
+        QCOMPARE(r.files, QStringList{"Job1.svd"});
+        QCOMPARE(r.unusableLines, QStringList{JobList::damagedLine(shown, kKnown)});
+        QVERIFY(r.unusableLines.constFirst().startsWith(shown) && r.unusableLines.constFirst().endsWith("....?"));
+        QCOMPARE(r.unusableTips, QStringList{tip});
     }
 
     void removeStaleSaves_data() {

@@ -278,17 +278,31 @@ class TestRunRecord : public QObject {
         QTest::newRow("read-only record") << "file";
         QTest::newRow("file size limit") << "limit";
         QTest::newRow("Ops is a file") << "ops file";
+        // A link planted in the record's place: nothing is written through it, nothing renamed.
+        QTest::newRow("record is a link to a file") << "link";
+        QTest::newRow("record is a link to nowhere") << "dangling";
+        QTest::newRow("record is a link to a file at the rotation bound") << "big link";
     }
     void unwritableRecord() {
         QFETCH(QString, how);
         if (::geteuid() == 0 && (how == QLatin1String("folder") || how == QLatin1String("file")))
             QSKIP("permissions do not bind the superuser");
         // In a read-only folder no record can be made; an existing one stays as it is.
-        const bool inFolder = how == QLatin1String("folder") || how == QLatin1String("ops file");
-        const QByteArray before =
+        const bool inFolder =
+            how == QLatin1String("folder") || how == QLatin1String("ops file") || how == QLatin1String("dangling");
+        const bool link = how.endsWith(QLatin1String("link")) || how == QLatin1String("dangling");
+        QByteArray before =
             inFolder ? QByteArray() : "2026-12-01T10:00:00+01:00\trun\tid=1-1\tsource=auto\tversion=1.0.0\n";
-        if (!inFolder)
+        if (how == QLatin1String("big link"))
+            before += QByteArray(RunRecord::kRotateAt, 'a') + '\n';
+        const QString victim = dir.filePath(QStringLiteral("victim"));
+        if (link) {
+            if (!inFolder)
+                writeBytes(victim, before);
+            QVERIFY(QFile::link(victim, logPath()));
+        } else if (!inFolder) {
             writeBytes(logPath(), before);
+        }
         for (int i = 0; i < 200; ++i)
             oldFile(target() + "/old" + QByteArray::number(i), kNow - 100 * 3600, 1);
         rlimit saved{};
@@ -300,7 +314,7 @@ class TestRunRecord : public QObject {
             writeBytes(ops(), "not a folder");
         } else if (how == QLatin1String("file")) {
             QVERIFY(QFile::setPermissions(logPath(), QFile::ReadOwner));
-        } else {
+        } else if (!link) {
             oldHandler = std::signal(SIGXFSZ, SIG_IGN);
             ::getrlimit(RLIMIT_FSIZE, &saved);
             rlimit small = saved;
@@ -314,7 +328,8 @@ class TestRunRecord : public QObject {
             std::signal(SIGXFSZ, oldHandler);
         }
         QFile::setPermissions(ops(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QFile::setPermissions(logPath(), QFile::ReadOwner | QFile::WriteOwner);
+        if (!link)
+            QFile::setPermissions(logPath(), QFile::ReadOwner | QFile::WriteOwner);
 
         QCOMPARE(status, 1);
         QVERIFY2(
@@ -322,10 +337,17 @@ class TestRunRecord : public QObject {
             trace.constData());
         QCOMPARE(trace.count("Scythorn: cannot write"), 1);
         QCOMPARE(QDir(QString::fromLocal8Bit(target())).entryList(QDir::Files).size(), 0);
-        if (inFolder)
+        if (link) {
+            QVERIFY2(trace.contains("symbolic link"), trace.constData());
+            QVERIFY(QFileInfo(logPath()).isSymLink());
+            QCOMPARE(QFileInfo::exists(victim), !inFolder);
+            QCOMPARE(bytesOf(victim), before);
+            QVERIFY(!QFileInfo(logPath() + QStringLiteral(".1")).exists());
+        } else if (inFolder) {
             QVERIFY(!QFileInfo::exists(logPath()));
-        else
+        } else {
             QVERIFY(bytesOf(logPath()).startsWith(before));
+        }
     }
 
     // A last line without its line end (a run cut off) is passed over by the reader, and the

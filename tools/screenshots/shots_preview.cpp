@@ -1,4 +1,5 @@
-// The preview window over a folder of a handful of files, in both languages.
+// The preview window over a folder of a handful of files, in both languages; and over a
+// folder that is a link, with the line that says where it led.
 
 #include "Screenshots.h"
 #include "core/Platform.h"
@@ -29,7 +30,7 @@ const Sample kSamples[] = {
     {".lock", 300, 0, true},
 };
 
-QImage take(Screenshots::Context& context, int language) {
+QImage take(Screenshots::Context& context, int language, bool link = false) {
     const QString folder = context.path(QStringLiteral("Daten/Logs"));
     QDir().mkpath(folder);
     const QDateTime now = QDateTime::fromSecsSinceEpoch(platform().nowSeconds());
@@ -41,9 +42,16 @@ QImage take(Screenshots::Context& context, int language) {
     }
     QDir(folder).mkpath(QStringLiteral("Archiv"));
 
+    QString shown = folder;
+    if (link) {
+        shown = context.path(QStringLiteral("Daten/Downloads"));
+        if (!QFile::link(folder, shown))
+            return {};
+    }
+
     programState().options.language = languageFromCode(language);
     PreviewDialog& window = PreviewDialog::instance();
-    window.targetFolder = QDir::toNativeSeparators(folder);
+    window.targetFolder = QDir::toNativeSeparators(shown);
     window.thresholdText = QStringLiteral("24");
     QImage picture;
     if (window.load()) {
@@ -58,5 +66,11 @@ const Screenshots::Registration german(QStringLiteral("preview-de"),
                                        [](Screenshots::Context& c) { return take(c, 1); });
 const Screenshots::Registration english(QStringLiteral("preview-en"),
                                         [](Screenshots::Context& c) { return take(c, 2); });
+#ifndef Q_OS_WIN
+const Screenshots::Registration germanLink(QStringLiteral("preview-link-de"),
+                                           [](Screenshots::Context& c) { return take(c, 1, true); });
+const Screenshots::Registration englishLink(QStringLiteral("preview-link-en"),
+                                            [](Screenshots::Context& c) { return take(c, 2, true); });
+#endif
 
 } // namespace

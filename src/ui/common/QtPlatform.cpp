@@ -90,5 +90,14 @@ bool QtPlatform::anotherCopyRunning(const QString& appPath) {
             qPrintable(QDir::toNativeSeparators(SingleInstance::lockFilePath(appPath))));
         endProgram(Startup::kExitOtherCopy);
     }
+    if (check == SingleInstance::Check::NoLock) {
+        // Said, but not a reason to stop: no other copy can hold a lock there either, and a
+        // scheduled run of a read-only installation still does its jobs (the record it cannot
+        // write makes its status 1).
+        std::fprintf(stderr,
+                     "Scythorn: cannot create the lock %s (the folder cannot be written); this copy runs "
+                     "without the check for another copy.\n",
+                     qPrintable(QDir::toNativeSeparators(SingleInstance::lockFilePath(appPath))));
+    }
     return check == SingleInstance::Check::AnotherCopy;
 }

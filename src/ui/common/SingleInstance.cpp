@@ -56,7 +56,8 @@ QString SingleInstance::serverName(const QString& appPath) {
 }
 
 bool SingleInstance::anotherCopyRunning(const QString& appPath) {
-    return check(appPath) != Check::Alone;
+    const Check result = check(appPath);
+    return result == Check::AnotherCopy || result == Check::Unknown;
 }
 
 SingleInstance::Check SingleInstance::check(const QString& appPath) {
@@ -87,8 +88,8 @@ SingleInstance::Check SingleInstance::check(const QString& appPath) {
         if (QFileInfo(path).exists() || QFileInfo(path).isSymLink()) {
             return Check::Unknown;
         }
-        // The folder takes no lock at all (read-only): run without the rule.
-        return Check::Alone;
+        // The folder takes no lock at all (read-only): no copy can hold one there either.
+        return Check::NoLock;
     }
     server_ = new QLocalServer(this);
     // Only now, holding the lock: a socket left by a crashed copy.

@@ -19,8 +19,10 @@ class SingleInstance : public QObject {
     // Otherwise this copy now holds the folder until it ends.
     bool anotherCopyRunning(const QString& appPath);
 
-    // The same, telling apart a lock that can be neither taken nor checked.
-    enum class Check { Alone, AnotherCopy, Unknown };
+    // The same, telling apart a lock that can be neither taken nor checked, and a folder where
+    // no lock can be made at all (Ops cannot be written): no other copy holds one, so this
+    // copy runs, though without the one-copy rule.
+    enum class Check { Alone, AnotherCopy, Unknown, NoLock };
     Check check(const QString& appPath);
 
     // Gives the folder free (before the program ends without running destructors).

@@ -392,6 +392,11 @@ void MainWindow::showJobs(const JobList::Reload& jobs) {
         }
         item->setToolTip(tip);
     }
+    // Job files that are never read (links, names that are not text): seen, never run.
+    for (qsizetype i = 0; i < jobs.unusableLines.size(); ++i) {
+        auto* item = new QListWidgetItem(jobs.unusableLines.at(i), jobList);
+        item->setToolTip(jobs.unusableTips.at(i));
+    }
 }
 
 void MainWindow::reloadJobList() {

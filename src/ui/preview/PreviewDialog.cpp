@@ -54,6 +54,12 @@ PreviewDialog::PreviewDialog() : QDialog(nullptr, ProgramStyle::kDialogFlags) {
     folderLabel->setObjectName(QStringLiteral("lbl_Ordner"));
     folderLabel->setGeometry(Twips::rect(120, 435, 6300, 255));
 
+    // Only for a folder that is a link: the list below moves down by one line for it.
+    resolvedLabel = new QLabel(this);
+    resolvedLabel->setObjectName(QStringLiteral("lbl_Verweis"));
+    resolvedLabel->setGeometry(Twips::rect(120, 720, 9390, 255));
+    resolvedLabel->hide();
+
     thresholdLabel = new QLabel(this);
     thresholdLabel->setObjectName(QStringLiteral("lbl_Zeit"));
     thresholdLabel->setGeometry(Twips::rect(6480, 435, 3030, 255));
@@ -122,13 +128,14 @@ void PreviewDialog::showModal() {
 
 bool PreviewDialog::load() {
     // Loaded anew each time: nothing of an earlier opening is shown.
-    for (QLabel* label : {hintLabel, folderLabel, thresholdLabel, countLabel, remainderLabel}) {
+    for (QLabel* label : {hintLabel, folderLabel, resolvedLabel, thresholdLabel, countLabel, remainderLabel}) {
         label->clear();
         label->setToolTip(QString());
     }
     acceptButton->setText(QString());
     model_->clear();
     lastReport_ = engine::JobReport();
+    resolvedFolder = QString();
 
     // One moment for the whole list: the dry run judges every file at it, and the ages
     // shown are counted from it.
@@ -178,6 +185,15 @@ bool PreviewDialog::load() {
         return false;
     }
 
+    // A folder that is a link: the user sees where the files really are.
+    const QString resolved = EngineStrings::toQString(lastReport_.resolvedFolder);
+    if (!resolved.isEmpty() && QDir::cleanPath(resolved) != QDir::cleanPath(targetFolder)) {
+        resolvedFolder = resolved;
+    }
+    resolvedLabel->setVisible(!resolvedFolder.isEmpty());
+    fileTable->setGeometry(resolvedFolder.isEmpty() ? Twips::rect(120, 780, 9390, 3600)
+                                                    : Twips::rect(120, 1065, 9390, 3315));
+
     model_->setFiles(std::move(lastReport_.wouldDelete), now);
     lastReport_.wouldDelete.clear();
     fileTable->sortByColumn(PreviewModel::kName, Qt::AscendingOrder);
@@ -193,12 +209,20 @@ void PreviewDialog::retranslate() {
     const Language language = shownLanguage();
 
     hintLabel->setText(text(Text::Hint, language));
-    const QString folder = QDir::toNativeSeparators(targetFolder);
-    const QString prefix = text(Text::Folder, language).arg(QString());
-    const QFontMetrics metrics(folderLabel->font());
-    const int room = folderLabel->width() - metrics.horizontalAdvance(prefix);
-    folderLabel->setText(prefix + metrics.elidedText(folder, Qt::ElideMiddle, room));
-    folderLabel->setToolTip(folder);
+    // The beginning of a line always shows whole; a long folder gives way in its middle, and
+    // the tip shows it whole.
+    const auto showFolder = [language](QLabel* label, Text key, const QString& path) {
+        const QString folder = QDir::toNativeSeparators(path);
+        const QString prefix = text(key, language).arg(QString());
+        const QFontMetrics metrics(label->font());
+        const int room = label->width() - metrics.horizontalAdvance(prefix);
+        label->setText(prefix + metrics.elidedText(folder, Qt::ElideMiddle, room));
+        label->setToolTip(folder);
+    };
+    showFolder(folderLabel, Text::Folder, targetFolder);
+    if (!resolvedFolder.isEmpty()) {
+        showFolder(resolvedLabel, Text::Resolved, resolvedFolder);
+    }
     const int threshold = lastReport_.threshold;
     thresholdLabel->setText(threshold == 1 ? text(Text::ThresholdOne, language)
                                            : text(Text::ThresholdMany, language).arg(threshold));

@@ -37,6 +37,7 @@ class PreviewDialog : public QDialog {
     // Controls (objectName = member name).
     QLabel* hintLabel = nullptr;
     QLabel* folderLabel = nullptr;
+    QLabel* resolvedLabel = nullptr; // where the folder led, shown only when it is a link
     QLabel* thresholdLabel = nullptr;
     QTableView* fileTable = nullptr;
     QLabel* countLabel = nullptr;
@@ -46,6 +47,8 @@ class PreviewDialog : public QDialog {
     // The job to preview (showFor() sets both).
     QString targetFolder;
     QString thresholdText;
+    // Where targetFolder led when it is a link (load() sets it); empty otherwise.
+    QString resolvedFolder;
 
     PreviewModel* model() const { return model_; }
 

@@ -21,6 +21,7 @@ const Entry kTexts[] = {
      QT_TRANSLATE_NOOP("PreviewDialog",
                        "Diese Dateien würde der JOB jetzt löschen. Die Vorschau selbst löscht nichts.")},
     {Text::Folder, QT_TRANSLATE_NOOP("PreviewDialog", "Zielordner: %1")},
+    {Text::Resolved, QT_TRANSLATE_NOOP("PreviewDialog", "Der Link führt zu: %1")},
     {Text::ThresholdOne, QT_TRANSLATE_NOOP("PreviewDialog", "Dateien älter als 1 Stunde")},
     {Text::ThresholdMany, QT_TRANSLATE_NOOP("PreviewDialog", "Dateien älter als %1 Stunden")},
     {Text::HeaderName, QT_TRANSLATE_NOOP("PreviewDialog", "Name")},

@@ -10,6 +10,7 @@
 enum class PreviewText {
     Hint,
     Folder,        // "Zielordner: %1"
+    Resolved,      // where the folder, a link, led: "%1"
     ThresholdOne,  // threshold of 1 hour
     ThresholdMany, // "%1" hours
     HeaderName,
