@@ -3,6 +3,7 @@
 #include "core/CodePage1252.h"
 #include "core/Platform.h"
 #include "core/ProgramState.h"
+#include "core/SystemTools.h"
 #include "core/Translation.h"
 #include "engine/Engine.h"
 
@@ -272,18 +273,9 @@ bool replaceFile(const QString& path, const QByteArray& bytes, QString* error) {
     // Unbuffered, so that a short write (disk full) is seen here: a buffered QSaveFile would
     // commit the truncated file and report success.
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        qsizetype done = 0;
-        while (done < bytes.size()) {
-            const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
-            if (n <= 0) {
-                break;
-            }
-            done += n;
-        }
-        if (done == bytes.size() && file.commit()) {
-            return true;
-        }
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && SystemTools::writeAll(file, bytes) &&
+        file.commit()) {
+        return true;
     }
     *error = file.errorString();
     file.cancelWriting();
