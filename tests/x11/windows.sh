@@ -36,8 +36,14 @@ program() { # a fresh program folder
     echo "$dir"
 }
 window() { # every wait is bounded: a window that never comes fails the test, not hangs it
-    local id
-    id=$(timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -1) || true
+    # Searched again and again rather than with --sync: a window that closes during a search
+    # (the splash) ends that search with BadWindow.
+    local id="" _
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) || true
+        [ -n "$id" ] && break
+        sleep 0.2
+    done
     [ -n "$id" ] || fail "no window '$1'"
     echo "$id"
 }
