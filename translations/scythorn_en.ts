@@ -549,5 +549,9 @@
         <source>Der JOB-Ordner %1 kann nicht gelesen werden; kein JOB kann ausgeführt werden.</source>
         <translation>The job folder %1 cannot be read; no job can run.</translation>
     </message>
+    <message>
+        <source>Die Sperrdatei %1 kann weder angelegt noch geprüft werden; vielleicht läuft schon eine andere Kopie des Programms. Es wurde nichts getan.</source>
+        <translation>The lock file %1 can be neither created nor checked; another copy of the program may be running. Nothing was done.</translation>
+    </message>
 </context>
 </TS>

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -87,6 +88,8 @@ class TestPasswordDialog : public QObject {
     void init() {
         resetProgramState();
         fake = new FakePlatform;
+        // A text given an address it has no place for makes Qt complain on stderr.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("^QString::arg")));
     }
     void cleanup() {
         VERIFY_ALL_ANSWERS_USED(*fake);

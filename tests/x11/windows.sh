@@ -234,4 +234,34 @@ unwritable() { # program folder name, flag x, screenshot suffix
 }
 unwritable unwritable 216 ""   # German
 unwritable unwritable-en 376 -en
+
+# 6. A lock that can be neither taken nor checked (a folder planted in its place): on a
+#    desktop the user is told, in the stored language, and the program ends with status 3
+#    having done nothing.
+badlock() { # program folder name, language, screenshot suffix
+    local dir status
+    dir=$(program "$1")
+    mkdir -p "$dir/Ops/.scythorn.lock/planted" "$dir/Jobs" "$work/$1-target"
+    printf '%s\r\n1\r\n1\r\nFalse\r\n' "$2" >"$dir/Ops/Option.fda"
+    line FRESH 29 >>"$dir/Ops/Option.fda"
+    touch -d '3 hours ago' "$work/$1-target/old.txt"
+    job "$dir" Job1.svd Alt "$work/$1-target" 1
+    mkdir -p "$work/$1-before"
+    cp -r "$dir/Ops" "$dir/Jobs" "$work/$1-before/"
+    "$dir/scythorn" 2>"$work/$1.err" &
+    app=$!
+    window '^Scythorn$' >/dev/null
+    sleep 0.5
+    shot "x11-lock-unusable$3"
+    xdotool key Return
+    status=$(ended "$app")
+    [ "$status" = 3 ] || fail "$1: status $status, not 3"
+    grep -q "^Scythorn: cannot take or check the lock " "$work/$1.err" || fail "$1: no stderr line"
+    [ -e "$work/$1-target/old.txt" ] || fail "$1: a file was deleted"
+    [ -d "$dir/Ops/.scythorn.lock/planted" ] || fail "$1: the planted folder changed"
+    diff -r "$work/$1-before/Ops" "$dir/Ops" >/dev/null && diff -r "$work/$1-before/Jobs" "$dir/Jobs" >/dev/null ||
+        fail "$1: something was written"
+}
+badlock badlock 1 ""     # German
+badlock badlock-en 2 -en
 echo "x11: all passed"

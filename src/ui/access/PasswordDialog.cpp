@@ -47,7 +47,9 @@ const Text kTexts[] = {
 QString text(const char* key) {
     for (const Text& t : kTexts) {
         if (qstrcmp(t.control, key) == 0) {
-            return QCoreApplication::translate("PasswordDialog", t.german).arg(Maker::supportEmail);
+            const QString shown = QCoreApplication::translate("PasswordDialog", t.german);
+            // Only the texts that name the support address hold a place for it.
+            return shown.contains(QLatin1String("%1")) ? shown.arg(Maker::supportEmail) : shown;
         }
     }
     return QString();

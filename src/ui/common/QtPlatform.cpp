@@ -1,9 +1,10 @@
 #include "ui/common/QtPlatform.h"
 
+#include "core/DataFiles.h"
 #include "core/EngineStrings.h"
-#include "engine/Engine.h"
-
 #include "core/Startup.h"
+#include "core/Translation.h"
+#include "engine/Engine.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -84,10 +85,26 @@ void QtPlatform::endProgram(int status) {
 bool QtPlatform::anotherCopyRunning(const QString& appPath) {
     const SingleInstance::Check check = instance_.check(appPath);
     if (check == SingleInstance::Check::Unknown) {
-        std::fprintf(
-            stderr,
-            "Scythorn: cannot take or check the lock %s; another copy may be running. Nothing done.\n",
-            qPrintable(QDir::toNativeSeparators(SingleInstance::lockFilePath(appPath))));
+        const QString lock = QDir::toNativeSeparators(SingleInstance::lockFilePath(appPath));
+        std::fprintf(stderr,
+                     "Scythorn: cannot take or check the lock %s; another copy may be running. Nothing done.\n",
+                     qPrintable(lock));
+        // Started on a desktop, the user learns it too, in the stored language: the options
+        // are read only for that, since nothing else of this start goes on.
+        const auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+        const QString shown = gui != nullptr ? QGuiApplication::platformName() : QString();
+        if (!shown.isEmpty() && shown != QLatin1String("offscreen") && shown != QLatin1String("minimal")) {
+            const DataFiles::Read<Options> options =
+                DataFiles::readOptionsFile(QDir(appPath).filePath(QStringLiteral("Ops/Option.fda")));
+            const Language language = options.value ? options.value->language : Language::Unset;
+            messageBox(MessageIcon::Critical, QStringLiteral("Scythorn"),
+                       Translation::text(language, "Startup",
+                                         QT_TRANSLATE_NOOP("Startup",
+                                                           "Die Sperrdatei %1 kann weder angelegt noch geprüft "
+                                                           "werden; vielleicht läuft schon eine andere Kopie des "
+                                                           "Programms. Es wurde nichts getan."))
+                           .arg(lock));
+        }
         endProgram(Startup::kExitOtherCopy);
     }
     if (check == SingleInstance::Check::NoLock) {
