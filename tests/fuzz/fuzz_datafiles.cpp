@@ -4,6 +4,7 @@
 #include "core/DataFiles.h"
 #include "core/JobList.h"
 #include "core/Platform.h"
+#include "NullPlatform.h"
 #include "engine/Engine.h"
 
 #include <QDateTime>
@@ -16,21 +17,16 @@
 
 namespace {
 
-// Writes report failures through the platform; here a failed write is a fault of its own.
-class FuzzPlatform : public Platform {
+// The quiet platform, except that a message is a fault here: only writes report through
+// it, and a failed write is a fault of its own; so is an end of the program.
+class FuzzPlatform : public NullPlatform {
   public:
+    FuzzPlatform() : NullPlatform(1) {}
     void messageBox(MessageIcon, const QString& title, const QString& text) override {
         std::fprintf(stderr, "unexpected message: %s: %s\n", qPrintable(title), qPrintable(text));
         std::abort();
     }
-    bool askYesNo(const QString&, const QString&) override { return false; }
-    QString browseForFolder(const QString&) override { return QString(); }
-    QString systemDirectory() override { return QString(); }
-    void openUrl(const QString&) override {}
-    std::int64_t nowSeconds() override { return 0; }
-    void sleepMilliseconds(int) override {}
     [[noreturn]] void endProgram(int) override { std::abort(); }
-    bool anotherCopyRunning(const QString&) override { return false; }
 };
 
 // Widths of our choosing, so no font (and no GUI) is needed: blank 40, "i" 10, others 100.
