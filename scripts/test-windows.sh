@@ -101,7 +101,8 @@ command_line_check() {
     fi
   }
   expect 0 /? && grep -q '^  -n, --dry-run' <<<"$out" || { echo "command line /?: no help: $out" >&2; return 1; }
-  expect 0 --help && grep -q '^Exit status:' <<<"$out" || { echo "command line --help: $out" >&2; return 1; }
+  expect 0 --help && grep -q '^Exit status:' <<<"$out" && grep -q '^    Ops\\Option.fda ' <<<"$out" ||
+    { echo "command line --help: $out" >&2; return 1; }
   expect 0 --version && [ "$out" = "Scythorn $version" ] || { echo "command line --version: $out" >&2; return 1; }
   expect 0 --list && [ "$out" = "1	Paket	$(winpath "$target" | sed 's/\\/\\\\/g')	1	open" ] ||
     { echo "command line --list: $out" >&2; return 1; }

@@ -197,7 +197,7 @@ QString versionText() {
 QString helpText(const QString& programFolder) {
     const QString folder =
         QDir::toNativeSeparators(programFolder.isEmpty() ? QStringLiteral("/") : programFolder);
-    return usageLine() + QStringLiteral(R"(
+    QString text = usageLine() + QStringLiteral(R"(
 
 Deletes old files by rule. Without an argument the program shows its window, counts down
 and then runs every job.
@@ -244,7 +244,13 @@ Data (beside the program):
     Jobs/Job<N>.svd      one file per job
     Ops/Scythorn.log     the run record
 )")
-                             .arg(folder);
+                                 .arg(folder);
+#ifdef Q_OS_WIN
+    // The data files as Windows writes their paths.
+    text.replace(QStringLiteral("Ops/"), QStringLiteral("Ops\\"));
+    text.replace(QStringLiteral("Jobs/"), QStringLiteral("Jobs\\"));
+#endif
+    return text;
 }
 
 int listJobs(std::FILE* out) {
