@@ -14,6 +14,7 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QSet>
 #include <cmath>
 #include <memory>
 
@@ -200,6 +201,10 @@ QStringList jobFileNames(const QString& folder) {
 }
 
 QList<UnusableEntry> unusableEntries(const QString& folder) {
+    return unusableEntries(folder, jobFileNames(folder));
+}
+
+QList<UnusableEntry> unusableEntries(const QString& folder, const QStringList& jobFiles) {
     QList<UnusableEntry> found;
     for (const std::string& bytes : engine::listOrdinaryFiles(EngineStrings::fromQString(folder))) {
         const QString name = EngineStrings::toQString(bytes);
@@ -207,7 +212,8 @@ QList<UnusableEntry> unusableEntries(const QString& folder) {
             found.append({name, Unusable::NameNotText});
         }
     }
-    const QStringList listed = jobFileNames(folder);
+    // A set: a folder of thousands of jobs must not cost thousands of comparisons a name.
+    const QSet<QString> listed(jobFiles.cbegin(), jobFiles.cend());
     const QDir dir(folder);
     for (const QFileInfo& entry :
          dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
@@ -372,7 +378,7 @@ Reload reload(Language language, const TextMeasure& measure) {
                                        : damagedLine(file, measure));
         result.jobs.append(read.value.value_or(Job()));
     }
-    QList<UnusableEntry> unusable = unusableEntries(jobsFolder());
+    QList<UnusableEntry> unusable = unusableEntries(jobsFolder(), files);
     std::stable_sort(unusable.begin(), unusable.end(),
                      [](const UnusableEntry& a, const UnusableEntry& b) { return a.name < b.name; });
     for (const UnusableEntry& entry : unusable) {

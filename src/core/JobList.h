@@ -37,6 +37,8 @@ struct UnusableEntry {
     Unusable why;
 };
 QList<UnusableEntry> unusableEntries(const QString& folder);
+// The same, given the folder's job files as jobFileNames() listed them a moment ago.
+QList<UnusableEntry> unusableEntries(const QString& folder, const QStringList& jobFiles);
 // Why, in English for the standard error stream ("a symbolic link, not followed").
 const char* unusableText(Unusable why);
 // Why, for the job list's tip, in language.
