@@ -238,20 +238,7 @@ bool replaceFile(const QString& path, const QByteArray& bytes, QString* error) {
     if (::lstat(target.constData(), &old) == 0 && S_ISREG(old.st_mode)) {
         ::fchmod(fd, old.st_mode & 07777);
     }
-    int failure = 0;
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            // A short write with no error set is a full disk or a size limit.
-            failure = n < 0 ? errno : ENOSPC;
-            break;
-        }
-        done += n;
-    }
+    int failure = SystemTools::writeAll(fd, bytes.constData(), static_cast<std::size_t>(bytes.size()));
     if (failure == 0 && ::fsync(fd) != 0) {
         failure = errno;
     }

@@ -3,6 +3,7 @@
 #include "core/EngineStrings.h"
 #include "core/ProgramState.h"
 #include "core/RunLogFormat.h"
+#include "core/SystemTools.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -204,19 +205,7 @@ void RunRecord::flush() {
         }
 #else
         // Straight to the descriptor: a QFile opened on one has no name to report errors by.
-        std::size_t written = 0;
-        int error = 0;
-        while (written < buffer_.size()) {
-            const ssize_t n = ::write(file_.handle(), buffer_.data() + written, buffer_.size() - written);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                error = n < 0 ? errno : ENOSPC;
-                break;
-            }
-            written += static_cast<std::size_t>(n);
-        }
+        const int error = SystemTools::writeAll(file_.handle(), buffer_.data(), buffer_.size());
         if (error != 0) {
             fail(QString::fromLocal8Bit(std::strerror(error)));
         }

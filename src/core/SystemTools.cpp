@@ -7,6 +7,11 @@
 #include <QIODevice>
 #include <cmath>
 
+#ifndef Q_OS_WIN
+#include <cerrno>
+#include <unistd.h>
+#endif
+
 namespace SystemTools {
 
 bool pathExists(const QString& path) {
@@ -40,5 +45,22 @@ bool writeAll(QIODevice& device, const QByteArray& bytes) {
     }
     return true;
 }
+
+#ifndef Q_OS_WIN
+int writeAll(int fd, const char* data, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return n < 0 ? errno : ENOSPC;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+#endif
 
 } // namespace SystemTools

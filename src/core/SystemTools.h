@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstddef>
 
 class QIODevice;
 
@@ -16,6 +17,11 @@ bool makePath(const QString& path);
 // Writes every byte to an open (unbuffered) device; false when a write falls short, as on a
 // full disk, where a buffered device would only fail later or not at all.
 bool writeAll(QIODevice& device, const QByteArray& bytes);
+#ifndef Q_OS_WIN
+// The same on a file descriptor, again after an interruption: 0 when every byte went, else
+// the system's error number (ENOSPC for a write that took nothing without saying why).
+int writeAll(int fd, const char* data, std::size_t size);
+#endif
 // Blocks the thread for seconds (up to four fraction digits), rounded to whole ms.
 void sleepSeconds(double seconds);
 
