@@ -11,6 +11,7 @@
 #include "ui/common/ProgramStyle.h"
 #include "ui/common/Resources.h"
 #include "ui/common/TransparentDraw.h"
+#include "ui/startup/ShapedWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -333,7 +334,8 @@ void MainWindow::load() {
 void MainWindow::drawLogo() {
     const QString file = dataPath(QStringLiteral("Ops"), QStringLiteral("Logo.bmp"));
     writeResource(kResLogo, file);
-    const QImage logo(file);
+    // The one-pass reader of the start-up pictures: Qt's image reader costs more to set up.
+    const QImage logo = ShapedWindow::readPicture(file);
     QFile::remove(file);
     QPixmap drawing(logoLabel->size());
     drawing.fill(Qt::transparent);
