@@ -12,6 +12,7 @@
 #include "common/BenchCommon.h"
 #include "core/DataFiles.h"
 #include "core/JobList.h"
+#include "ui/common/FontMeasure.h"
 #include "core/ProgramState.h"
 
 #include <QApplication>
@@ -94,7 +95,7 @@ int main(int argc, char* argv[]) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     const QListWidget list; // the font the main window's list measures in
-    const JobList::TextMeasure measure = JobList::measureIn(list.font());
+    const JobList::TextMeasure measure = measureInFont(list.font());
 
     if (once > 0) {
         QTemporaryDir folder;

@@ -1,12 +1,12 @@
+#include "app/DesktopLoader.h"
 #include "core/CommandLine.h"
+#include "core/ConsolePlatform.h"
 #include "core/DesktopEntry.h"
 #include "core/ProgramState.h"
 #include "core/Startup.h"
 #include "core/Unattended.h"
-#include "ui/common/QtPlatform.h"
-#include "ui/main/ProgramStart.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <csignal>
 #include <cstdio>
 
@@ -32,7 +32,7 @@ void print(std::FILE* stream, const QString& text) {
 // --list and --dry-run: no window, no lock, nothing written.
 int runWithoutWindow(int argc, char* argv[], const CommandLine::Command& command) {
     QCoreApplication app(argc, argv);
-    QtPlatform services;
+    ConsolePlatform services;
     setPlatform(&services);
     programState().programFolder = Startup::programFolder(QCoreApplication::applicationDirPath());
     const int status = command.action == CommandLine::Action::List ? CommandLine::listJobs(stdout)
@@ -41,11 +41,11 @@ int runWithoutWindow(int argc, char* argv[], const CommandLine::Command& command
     return status;
 }
 
-// --run: every job at once. Nobody could see a window (the platform would be offscreen), so
-// none is made: no fonts, pictures or translations; the lock is held as for any run.
+// --run: every job at once. Nobody could see a window, so none is made: no fonts, pictures
+// or translations, and not even the windows' library is loaded; the lock is held as for any run.
 int runNowWithoutWindow(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    QtPlatform services;
+    ConsolePlatform services;
     setPlatform(&services);
     Startup::Windows windows;
     windows.noDisplay = true;
@@ -136,18 +136,5 @@ int main(int argc, char* argv[]) {
         break;
     }
 
-    Unattended::setVerbose(command.verbose);
-    Unattended::preparePlatform();
-    QApplication app(argc, argv);
-    ProgramStart::prepare(app);
-
-    QtPlatform services;
-    setPlatform(&services);
-
-    Startup::run(QCoreApplication::applicationDirPath(),
-                 ProgramStart::windows(Unattended::noDisplay(), Unattended::invisible()));
-    if (QApplication::topLevelWidgets().isEmpty()) {
-        return 0;
-    }
-    return app.exec();
+    return DesktopLoader::start(&argc, argv, command.verbose);
 }

@@ -4,7 +4,6 @@
 
 #include "core/Model.h"
 
-#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -12,10 +11,9 @@
 
 namespace JobList {
 
-// Width of a text in twips, in the job list's font. Behind a function so the layout can be
-// tested with widths of our choosing.
+// Width of a text in twips, in the job list's font (measureInFont in ui/common/FontMeasure.h).
+// Behind a function so the layout can be tested with widths of our choosing.
 using TextMeasure = std::function<int(const QString&)>;
-TextMeasure measureIn(const QFont& font);
 
 // The bare names of the ordinary files directly in folder, in the file system's order (no
 // folders, links, hidden or read-only files).

@@ -3,7 +3,6 @@
 #include "core/CommandLine.h"
 
 #include <QByteArray>
-#include <QGuiApplication>
 #include <QtGlobal>
 #include <cstdio>
 
@@ -52,13 +51,8 @@ void preparePlatform(bool windowless) {
 #endif
 }
 
-bool noDisplay() {
-    return g_fallbackOffered && QGuiApplication::platformName() == QLatin1String("offscreen");
-}
-
-bool invisible() {
-    const QString name = QGuiApplication::platformName();
-    return name == QLatin1String("offscreen") || name == QLatin1String("minimal");
+bool fallbackOffered() {
+    return g_fallbackOffered;
 }
 
 void setVerbose(bool on) {

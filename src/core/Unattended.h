@@ -16,11 +16,9 @@ namespace Unattended {
 // stream, which a scheduler mails.
 void preparePlatform(bool windowless = false);
 
-// True when nobody can see or answer the program's windows because the program chose the
-// offscreen platform itself (no display, or --run).
-bool noDisplay();
-// True when the platform in use shows nothing (offscreen or minimal), chosen by anyone.
-bool invisible();
+// True when the program chose the offscreen platform itself: no display could be reached,
+// or --run. (Whether a window is seen at all: ui/common/Display.h.)
+bool fallbackOffered();
 
 // --verbose: a summary line per job after an unattended run.
 void setVerbose(bool on);

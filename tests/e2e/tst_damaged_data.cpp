@@ -276,6 +276,9 @@ class TestDamagedData : public QObject {
             QVERIFY(binary.open(QIODevice::ReadOnly));
             QVERIFY(writeRaw(bad + "/p/scythorn", binary.readAll()));
             QVERIFY(::chmod((bad + "/p/scythorn").constData(), 0700) == 0);
+            QFile library(QFileInfo(folder.program()).dir().filePath(QStringLiteral(SCYTHORN_DESKTOP_FILE)));
+            QVERIFY(library.open(QIODevice::ReadOnly));
+            QVERIFY(writeRaw(bad + "/p/" SCYTHORN_DESKTOP_FILE, library.readAll()));
             QVERIFY(::mkdir((bad + "/p/Ops").constData(), 0700) == 0);
             QVERIFY(::mkdir((bad + "/p/Jobs").constData(), 0700) == 0);
             QVERIFY(writeRaw(bad + "/p/Ops/Option.fda", "2\r\n3\r\n1\r\nFalse\r\n[OXNU\r\n"));

@@ -208,7 +208,7 @@ void tst_FirstStart::closedWithoutChoiceWritesNothing() {
         }
         // While it is shown: Ops has been made and holds the lock of this copy (no picture),
         // nothing else.
-        QCOMPARE(entries(folder.path()), (QStringList{QStringLiteral("Ops"), programName}));
+        QCOMPARE(entries(folder.path()), (QStringList{QStringLiteral("Ops"), programName, QStringLiteral(SCYTHORN_DESKTOP_FILE)}));
         QCOMPARE(entries(folder.file(QStringLiteral("Ops"))), QStringList{QStringLiteral(".scythorn.lock")});
 
         x.requestClose(window);
@@ -219,7 +219,7 @@ void tst_FirstStart::closedWithoutChoiceWritesNothing() {
         }
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
-        QCOMPARE(entries(folder.path()), (QStringList{QStringLiteral("Ops"), programName}));
+        QCOMPARE(entries(folder.path()), (QStringList{QStringLiteral("Ops"), programName, QStringLiteral(SCYTHORN_DESKTOP_FILE)}));
         QCOMPARE(entries(folder.file(QStringLiteral("Ops"))), QStringList());
     }
 }

@@ -84,6 +84,42 @@ class TestUnattended : public QObject {
         QVERIFY(!QFileInfo::exists(folder.file("Ops/pic_Splash.gif")));
     }
 
+    // Without the windows' library beside it the program can still run its jobs from the command
+    // line; a start that would show windows says what is missing, deletes nothing and gives 1.
+    void windowsLibraryMissing_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("oldFileGone");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("scheduled start") << QStringList{} << 1 << false
+                                         << QStringLiteral("Scythorn: the program's windows cannot be loaded: ");
+        QTest::newRow("--run") << QStringList{QStringLiteral("--run")} << 0 << true << QString();
+        QTest::newRow("--dry-run") << QStringList{QStringLiteral("--dry-run")} << 0 << false << QString();
+    }
+    void windowsLibraryMissing() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(bool, oldFileGone);
+        QFETCH(QString, said);
+        ProgramFolder folder(QStringLiteral(SCYTHORN_BINARY));
+        QVERIFY(folder.ok());
+        QVERIFY(QFile::remove(folder.file(QStringLiteral(SCYTHORN_DESKTOP_FILE))));
+        QTemporaryDir target;
+        folder.writeOptions(2, 2, 1);
+        folder.writeJob("Job1.svd", "Old files", target.path(), "2");
+        QVERIFY(makeAgedFile(target.filePath("old.log"), 3 * kHour));
+        const ProgramFolder::Outcome outcome = folder.runWith(arguments, ProgramFolder::environment(true));
+        QCOMPARE(outcome.status, status);
+        QCOMPARE(QFileInfo::exists(target.filePath("old.log")), !oldFileGone);
+        if (said.isEmpty()) {
+            QCOMPARE(QString::fromLocal8Bit(outcome.err), QString());
+        } else {
+            QVERIFY2(QString::fromLocal8Bit(outcome.err).startsWith(said), outcome.err.constData());
+            QVERIFY2(outcome.err.contains(SCYTHORN_DESKTOP_FILE), outcome.err.constData());
+            QCOMPARE(ProgramFolder::lineWithoutPrefix(QString::fromLocal8Bit(outcome.err)), QString());
+        }
+    }
+
     // A scheduler can tell a run that left something undone.
     void failuresGiveStatusOne_data() {
         QTest::addColumn<bool>("noDisplay");

@@ -10,6 +10,7 @@
 #include "WindowTestFolder.h"
 #include "core/DataFiles.h"
 #include "core/JobList.h"
+#include "ui/common/FontMeasure.h"
 #include "core/ProgramState.h"
 #include "ui/main/MainWindow.h"
 
@@ -138,7 +139,7 @@ struct MainFixture : WindowTestFolder {
     // The line the job in the job file shows as in the list now ("" when there is no file).
     static QString lineText(const QString& file) {
         const std::optional<Job> job = JobList::readJob(file);
-        return job ? JobList::composeLine(*job, language(), JobList::measureIn(mainWindow().jobList->font()))
+        return job ? JobList::composeLine(*job, language(), measureInFont(mainWindow().jobList->font()))
                    : QString();
     }
     // The list line that shows the job in file (-1: none).

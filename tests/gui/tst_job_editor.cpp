@@ -11,7 +11,7 @@
 #include <QDateTime>
 #include <QTableView>
 
-#include "core/Twips.h"
+#include "ui/common/Twips.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>

@@ -379,7 +379,7 @@ class TestMainWindowCommands : public QObject {
         // them as "?", with a tip saying why.
         QStringList expected{f.lineText(QStringLiteral("Job1.svd"))};
         if (!vanish) {
-            expected << JobList::damagedLine(QStringLiteral("Job2.svd"), JobList::measureIn(w.jobList->font()));
+            expected << JobList::damagedLine(QStringLiteral("Job2.svd"), measureInFont(w.jobList->font()));
         }
         QCOMPARE(lines(w), expected);
         if (!vanish) {

@@ -33,8 +33,11 @@ template <typename F> void quietly(F fn) {
 ProgramFolder::ProgramFolder(const QString& binary) {
     folder_ = dir_.path();
     program_ = dir_.filePath(kProgramName);
+    // The windows' library goes with the program, as in the archive.
+    const QString library = QFileInfo(binary).dir().filePath(QStringLiteral(SCYTHORN_DESKTOP_FILE));
     ok_ = dir_.isValid() && QFile::copy(binary, program_) &&
-          QFile::setPermissions(program_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+          QFile::setPermissions(program_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) &&
+          QFile::copy(library, dir_.filePath(QStringLiteral(SCYTHORN_DESKTOP_FILE)));
 }
 
 ProgramFolder::ProgramFolder(const QString& folder, InPlace) {

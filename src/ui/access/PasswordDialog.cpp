@@ -5,7 +5,7 @@
 #include "core/Platform.h"
 #include "core/ProgramState.h"
 #include "core/Translation.h"
-#include "core/Twips.h"
+#include "ui/common/Twips.h"
 #include "ui/common/ProgramStyle.h"
 
 #include <QApplication>

@@ -1,23 +1,24 @@
 #pragma once
-// The real platform services: thin Qt and operating-system code.
+// The real platform services with windows: message boxes, the folder dialog, the web browser
+// and a second copy's request to come to the front, on top of the windowless ones.
 
-#include "core/Platform.h"
+#include "core/ConsolePlatform.h"
 #include "ui/common/SingleInstance.h"
 
-class QtPlatform : public Platform {
+class QtPlatform : public ConsolePlatform {
   public:
     void messageBox(MessageIcon icon, const QString& title, const QString& text) override;
     bool askYesNo(const QString& message, const QString& title) override;
     QString browseForFolder(const QString& title) override;
-    QString systemDirectory() override;
     void openUrl(const QString& url) override;
-    std::int64_t nowSeconds() override;
-    void sleepMilliseconds(int ms) override;
-    [[noreturn]] void endProgram(int status) override;
-    bool anotherCopyRunning(const QString& appPath) override;
 
     // Where the folder dialog opens: the desktop folder, or the home folder without one.
     static QString folderDialogStart();
+
+  protected:
+    ProgramLock::Check takeFolder(const QString& appPath) override;
+    void releaseFolder() override;
+    void tellLockUnusable(const QString& appPath, const QString& lockPath) override;
 
   private:
     SingleInstance instance_;

@@ -1,13 +1,14 @@
 #pragma once
-// One running copy per program folder: a lock file beside the data (a crashed copy's stale
-// lock is taken over) and a local socket over which a second copy asks the first to come to the front.
+// One running copy per program folder with windows: the folder's lock (core/ProgramLock.h) and
+// a local socket over which a second copy asks the first to come to the front.
+
+#include "core/ProgramLock.h"
 
 #include <QObject>
 #include <QString>
 #include <memory>
 
 class QLocalServer;
-class QLockFile;
 
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -22,7 +23,7 @@ class SingleInstance : public QObject {
     // The same, telling apart a lock that can be neither taken nor checked, and a folder where
     // no lock can be made at all (Ops cannot be written): no other copy holds one, so this
     // copy runs, though without the one-copy rule.
-    enum class Check { Alone, AnotherCopy, Unknown, NoLock };
+    using Check = ProgramLock::Check;
     Check check(const QString& appPath);
 
     // Gives the folder free (before the program ends without running destructors).
@@ -35,6 +36,6 @@ class SingleInstance : public QObject {
   private:
     void bringWindowToFront();
 
-    std::unique_ptr<QLockFile> lock_;
+    ProgramLock lock_;
     QLocalServer* server_ = nullptr;
 };

@@ -7,7 +7,7 @@
 #include "core/DataFiles.h"
 #include "core/ProgramState.h"
 #include "core/Translation.h"
-#include "core/Twips.h"
+#include "ui/common/Twips.h"
 #include "ui/access/PasswordDialog.h"
 #include "ui/common/ProgramStyle.h"
 

@@ -3,7 +3,7 @@
 #include "core/ProgramState.h"
 #include "core/RunRecord.h"
 #include "core/Translation.h"
-#include "core/Twips.h"
+#include "ui/common/Twips.h"
 #include "ui/common/ProgramStyle.h"
 #include "ui/history/HistoryModel.h"
 

@@ -3,11 +3,12 @@
 #include "ui/main/MainWindow.h"
 
 #include "core/JobList.h"
+#include "ui/common/FontMeasure.h"
 #include "core/Maker.h"
 #include "core/Platform.h"
 #include "core/ProgramState.h"
 #include "core/Translation.h"
-#include "core/Twips.h"
+#include "ui/common/Twips.h"
 #include "ui/common/ProgramStyle.h"
 #include "ui/common/Resources.h"
 #include "ui/common/TransparentDraw.h"
@@ -365,7 +366,7 @@ void MainWindow::setAutomaticCaption(bool withBlank) {
 }
 
 void MainWindow::fillJobList() {
-    showJobs(JobList::reload(language(), JobList::measureIn(jobList->font())));
+    showJobs(JobList::reload(language(), measureInFont(jobList->font())));
     if (jobFiles_.isEmpty()) {
         editJobButton->setEnabled(false);
         deleteJobButton->setEnabled(false);
@@ -408,7 +409,7 @@ void MainWindow::reloadJobList() {
     }
     jobFiles_.clear();
     selectedIndex_ = -1;
-    showJobs(JobList::reload(language(), JobList::measureIn(jobList->font())));
+    showJobs(JobList::reload(language(), measureInFont(jobList->font())));
     if (!jobFiles_.isEmpty()) {
         selectFirstLines();
     }

@@ -8,6 +8,7 @@
 #include "core/ProgramState.h"
 #include "core/RunRecord.h"
 #include "core/Unattended.h"
+#include "ui/common/Display.h"
 #include "ui/access/OptionsDialog.h"
 #include "ui/access/PasswordDialog.h"
 #include "ui/editor/JobEditorDialog.h"

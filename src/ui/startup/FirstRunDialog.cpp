@@ -6,7 +6,7 @@
 #include "core/ProgramState.h"
 #include "core/Startup.h"
 #include "core/Translation.h"
-#include "core/Twips.h"
+#include "ui/common/Twips.h"
 #include "ui/common/ProgramStyle.h"
 #include "ui/common/Resources.h"
 #include "ui/startup/FitText.h"

@@ -3,8 +3,9 @@
 #include "TestFiles.h"
 #include "core/DataFiles.h"
 #include "core/JobList.h"
+#include "ui/common/FontMeasure.h"
 #include "core/ProgramState.h"
-#include "core/Twips.h"
+#include "ui/common/Twips.h"
 
 #include <QDir>
 #include <QFile>
@@ -418,7 +419,7 @@ class TestJobList : public QObject {
         QFETCH(QString, folder);
         for (const QFont& font :
              {QFont(), QFont(QStringLiteral("Serif"), 11), QFont(QStringLiteral("Monospace"), 8)}) {
-            const JobList::TextMeasure fast = JobList::measureIn(font);
+            const JobList::TextMeasure fast = measureInFont(font);
             const QFontMetrics metrics(font);
             const JobList::TextMeasure whole = [metrics](const QString& text) {
                 return Twips::fromPixels(metrics.horizontalAdvance(text));
@@ -448,7 +449,7 @@ class TestJobList : public QObject {
     }
 
     void realFontMeasureGrows() {
-        const JobList::TextMeasure m = JobList::measureIn(QFont());
+        const JobList::TextMeasure m = measureInFont(QFont());
         QVERIFY(m(QStringLiteral("WWWW")) > m(QStringLiteral("WW")));
         QCOMPARE(m(QString()), 0);
     }

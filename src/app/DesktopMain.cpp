@@ -1,0 +1,27 @@
+#include "app/DesktopEntryPoint.h"
+
+#include "core/Platform.h"
+#include "core/Startup.h"
+#include "core/Unattended.h"
+#include "ui/common/Display.h"
+#include "ui/common/QtPlatform.h"
+#include "ui/main/ProgramStart.h"
+
+#include <QApplication>
+
+SCYTHORN_DESKTOP_EXPORT int scythornDesktopMain(int* argc, char** argv, int verbose) {
+    Unattended::setVerbose(verbose != 0);
+    Unattended::preparePlatform();
+    QApplication app(*argc, argv);
+    ProgramStart::prepare(app);
+
+    QtPlatform services;
+    setPlatform(&services);
+
+    Startup::run(QCoreApplication::applicationDirPath(),
+                 ProgramStart::windows(Unattended::noDisplay(), Unattended::invisible()));
+    if (QApplication::topLevelWidgets().isEmpty()) {
+        return 0;
+    }
+    return app.exec();
+}
