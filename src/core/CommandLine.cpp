@@ -11,7 +11,7 @@
 
 #include <QCommandLineParser>
 #include <QDir>
-#include <QRegularExpression>
+#include <algorithm>
 #include <string>
 
 namespace CommandLine {
@@ -164,9 +164,10 @@ Command parse(const QStringList& arguments) {
         return command;
     }
     if (parser.isSet(job)) {
-        static const QRegularExpression number(QStringLiteral("^[1-9][0-9]{0,8}$"));
         const QString value = parser.value(job);
-        if (!number.match(value).hasMatch()) {
+        const bool number = !value.isEmpty() && value.size() <= 9 && value.front() != u'0' &&
+                            std::all_of(value.cbegin(), value.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+        if (!number) {
             command.error =
                 QStringLiteral("--job needs a job number (N of Jobs/JobN.svd), not '%1'.").arg(value);
             return command;

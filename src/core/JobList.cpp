@@ -15,7 +15,6 @@
 #include <cmath>
 #include <memory>
 
-#include <QRegularExpression>
 #include <algorithm>
 
 namespace JobList {
@@ -97,9 +96,20 @@ QStringList listFiles(const QString& folder) {
     return names;
 }
 
+namespace {
+bool allDigits(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+} // namespace
+
+// Checked by hand: a pattern costs a compile at every start, and its "$" would let a name
+// ending in a line break pass.
 bool isJobFileName(const QString& name) {
-    static const QRegularExpression pattern(QStringLiteral("^Job[0-9]{1,10}\\.svd$"));
-    return pattern.match(name).hasMatch();
+    if (!name.startsWith(u"Job") || !name.endsWith(u".svd")) {
+        return false;
+    }
+    const QStringView digits = QStringView(name).mid(3, name.size() - 7);
+    return !digits.isEmpty() && digits.size() <= 10 && allDigits(digits);
 }
 
 QStringList jobFileNames(const QString& folder) {
@@ -163,13 +173,23 @@ QString unusableTip(Unusable why, Language language) {
 }
 
 QStringList removeStaleSaves(const QString& folder) {
-    // QSaveFile's temporary name: the file's name, a dot and six characters.
-    static const QRegularExpression pattern(
-        QStringLiteral("^(Job[0-9]{1,10}\\.svd|Option\\.fda)\\.[A-Za-z0-9]{6}$"));
+    // QSaveFile's temporary name: the file's name, a dot and six letters or digits.
+    const auto isStaleSave = [](const QString& name) {
+        constexpr qsizetype kTail = 7;
+        if (name.size() <= kTail || name.at(name.size() - kTail) != u'.') {
+            return false;
+        }
+        const QStringView tail = QStringView(name).right(kTail - 1);
+        const bool plain = std::all_of(tail.begin(), tail.end(), [](QChar c) {
+            return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+        });
+        const QString base = name.left(name.size() - kTail);
+        return plain && (isJobFileName(base) || base == QLatin1String("Option.fda"));
+    };
     QStringList removed;
     const QDir dir(folder);
     for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!entry.isSymLink() && pattern.match(entry.fileName()).hasMatch() &&
+        if (!entry.isSymLink() && isStaleSave(entry.fileName()) &&
             QFile::remove(entry.filePath())) {
             removed.append(entry.fileName());
         }

@@ -142,6 +142,10 @@ class TestCommandLine : public QObject {
         QTest::newRow("--job 1 alone") << QStringList{"--job", "1"};
         QTest::newRow("--job abc") << QStringList{"--dry-run", "--job", "abc"};
         QTest::newRow("--job 0") << QStringList{"--dry-run", "--job", "0"};
+        QTest::newRow("--job 01") << QStringList{"--dry-run", "--job", "01"};
+        QTest::newRow("--job ten digits") << QStringList{"--dry-run", "--job", "1234567890"};
+        QTest::newRow("--job with a line break") << QStringList{"--dry-run", "--job", "1\n"};
+        QTest::newRow("--job empty") << QStringList{"--dry-run", "--job", ""};
         QTest::newRow("--job without value") << QStringList{"--dry-run", "--job"};
         QTest::newRow("--verbose alone") << QStringList{"--verbose"};
         QTest::newRow("--run --dry-run") << QStringList{"--run", "--dry-run"};

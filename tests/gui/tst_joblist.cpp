@@ -278,6 +278,10 @@ class TestJobList : public QObject {
         QTest::newRow("other ending") << "Job1.txt" << false;
         QTest::newRow("notes") << "notes.txt" << false;
         QTest::newRow("number too long") << "Job12345678901.svd" << false;
+        QTest::newRow("ten digits") << "Job1234567890.svd" << true;
+        QTest::newRow("line break after the name") << "Job1.svd\n" << false;
+        QTest::newRow("other digits") << QString::fromUtf8("Job\u0661.svd") << false;
+        QTest::newRow("prefix only") << "Job" << false;
     }
     void jobFileNames() {
         QFETCH(QString, name);
@@ -369,6 +373,10 @@ class TestJobList : public QObject {
         QTest::newRow("options file") << "Option.fda" << false;
         QTest::newRow("other file") << "Job12.svd.old" << false;
         QTest::newRow("seven characters") << "Job12.svd.Ab3De9x" << false;
+        QTest::newRow("five characters") << "Job12.svd.Ab3De" << false;
+        QTest::newRow("not a letter") << "Job12.svd.Ab3-e9" << false;
+        QTest::newRow("no job before it") << "Jobx.svd.Ab3De9" << false;
+        QTest::newRow("line break at the end") << "Option.fda.x1Y2z\n" << false;
     }
     void removeStaleSaves() {
         QFETCH(QString, name);
