@@ -118,6 +118,16 @@ QStringList jobFileNames(const QString& folder) {
     return names;
 }
 
+QStringList entryNames(const QString& folder) {
+    QStringList names;
+    // Names only: nothing is looked up about an entry until its name makes it matter.
+    for (const std::string& name : engine::listEntryNames(EngineStrings::fromQString(folder))) {
+        names.append(EngineStrings::toQString(name));
+    }
+    names.sort();
+    return names;
+}
+
 QList<UnusableEntry> unusableEntries(const QString& folder) {
     return unusableEntries(folder, jobFileNames(folder));
 }
@@ -133,11 +143,9 @@ QList<UnusableEntry> unusableEntries(const QString& folder, const QStringList& j
     // A set: a folder of thousands of jobs must not cost thousands of comparisons a name.
     const QSet<QString> listed(jobFiles.cbegin(), jobFiles.cend());
     const QDir dir(folder);
-    for (const QFileInfo& entry :
-         dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        const QString name = entry.fileName();
+    for (const QString& name : entryNames(folder)) {
         if (isJobFileName(name) && !listed.contains(name)) {
-            found.append({name, entry.isSymLink() ? Unusable::Link : Unusable::NotOrdinary});
+            found.append({name, QFileInfo(dir.filePath(name)).isSymLink() ? Unusable::Link : Unusable::NotOrdinary});
         }
     }
     return found;
@@ -188,10 +196,13 @@ QStringList removeStaleSaves(const QString& folder) {
     };
     QStringList removed;
     const QDir dir(folder);
-    for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!entry.isSymLink() && isStaleSave(entry.fileName()) &&
-            QFile::remove(entry.filePath())) {
-            removed.append(entry.fileName());
+    for (const QString& name : entryNames(folder)) {
+        if (!isStaleSave(name)) {
+            continue;
+        }
+        const QFileInfo entry(dir.filePath(name));
+        if (entry.isFile() && !entry.isSymLink() && QFile::remove(entry.filePath())) {
+            removed.append(name);
         }
     }
     return removed;

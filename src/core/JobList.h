@@ -19,6 +19,10 @@ using TextMeasure = std::function<int(const QString&)>;
 // folders, links, hidden or read-only files).
 QStringList listFiles(const QString& folder);
 
+// Every name in folder (files, folders, links, hidden ones), sorted, without looking at the
+// entries themselves.
+QStringList entryNames(const QString& folder);
+
 // True for the name of a job file: "Job", decimal digits, ".svd" (as the editor names them).
 // Anything else in Jobs, such as a save's temporary file left by a crash, is no job.
 bool isJobFileName(const QString& name);

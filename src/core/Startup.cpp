@@ -48,11 +48,9 @@ int reportStrayEntries(const QString& jobs) {
     for (const JobList::UnusableEntry& entry : unusable) {
         report(entry.name, JobList::unusableText(entry.why));
     }
-    const QDir dir(jobs);
-    for (const QFileInfo& entry :
-         dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        if (!JobList::isJobFileName(entry.fileName())) {
-            report(entry.fileName(), "not a job file name");
+    for (const QString& name : JobList::entryNames(jobs)) {
+        if (!JobList::isJobFileName(name)) {
+            report(name, "not a job file name");
         }
     }
     return static_cast<int>(unusable.size());

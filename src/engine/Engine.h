@@ -74,6 +74,11 @@ Verdict judge(const EntryState& entry, std::int64_t nowSeconds, int threshold);
 // FIFOs, sockets or devices. A missing or unreadable folder gives an empty list.
 std::vector<std::string> listOrdinaryFiles(const std::string& folder);
 
+// Every name in folder but "." and "..", in the file system's order, without looking at the
+// entries (hidden files, folders, links and the rest included). Empty when the folder cannot
+// be read.
+std::vector<std::string> listEntryNames(const std::string& folder);
+
 // ---- The folder guard -----------------------------------------------------------------
 
 struct GuardContext {

@@ -406,6 +406,18 @@ std::vector<std::string> listOrdinaryFiles(const std::string& folder) {
     return names;
 }
 
+std::vector<std::string> listEntryNames(const std::string& folder) {
+    std::vector<std::string> names;
+    const Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0)
+        return names;
+    listFolder(
+        fd.get(), SIZE_MAX,
+        [&](const char* name, std::size_t length, unsigned char) { names.emplace_back(name, length); },
+        [] {});
+    return names;
+}
+
 std::string systemDirectory() {
     return {};
 }

@@ -310,6 +310,18 @@ std::vector<std::string> listOrdinaryFiles(const std::string& folder) {
     return names;
 }
 
+std::vector<std::string> listEntryNames(const std::string& folder) {
+    std::vector<std::string> names;
+    bool ok = false;
+    const std::wstring path = longPath(folder, ok);
+    if (!ok)
+        return names;
+    listFolder(path, [&](const WIN32_FIND_DATAW& data) {
+        names.push_back(narrow(data.cFileName, std::wcslen(data.cFileName)));
+    });
+    return names;
+}
+
 std::string systemDirectory() {
     return narrow(
         systemText([](wchar_t* buffer, DWORD size) { return ::GetSystemDirectoryW(buffer, size); }));

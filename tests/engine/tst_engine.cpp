@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <string_view>
@@ -1300,6 +1301,26 @@ void testListOrdinaryFiles() {
     CHECK_EQ(names.size(), expected.size());
     CHECK(listOrdinaryFiles(testfs::join(target, "missing")).empty());
     CHECK(listOrdinaryFiles("").empty());
+
+    // Every entry by name, the ones the ordinary listing leaves out too.
+    check::context = "listEntryNames";
+    std::set<std::string> everything = expected;
+    everything.insert({"readonly.svd", "folder.svd"});
+    // Wine makes no symbolic links; where the link could be made it is listed.
+    std::error_code noLink;
+    if (std::filesystem::symlink_status(testfs::join(target, "link.svd"), noLink).type() !=
+        std::filesystem::file_type::not_found)
+        everything.insert("link.svd");
+#ifdef _WIN32
+    everything.insert({"hidden.svd", "system.svd"});
+#else
+    everything.insert({".hidden.svd", "fifo"});
+#endif
+    const std::vector<std::string> all = listEntryNames(target);
+    CHECK(std::set<std::string>(all.begin(), all.end()) == everything);
+    CHECK_EQ(all.size(), everything.size());
+    CHECK(listEntryNames(testfs::join(target, "missing")).empty());
+    CHECK(listEntryNames("").empty());
     check::context.clear();
 }
 
