@@ -35,7 +35,7 @@ mkdir -p "$stage"
 # runtime (posix thread model).
 gcc_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
 runtime_dirs=("$qt/bin" "$gcc_runtime" /usr/x86_64-w64-mingw32/lib)
-cp "$build/src/app/scythorn.exe" "$stage/"
+cp "$build/src/app/scythorn.exe" "$build/src/app/scythorn-desktop.dll" "$stage/"
 for plugin in platforms/qwindows.dll platforms/qoffscreen.dll styles/qwindowsvistastyle.dll \
   imageformats/qgif.dll imageformats/qico.dll; do
   mkdir -p "$stage/$(dirname "$plugin")"
@@ -43,7 +43,7 @@ for plugin in platforms/qwindows.dll platforms/qoffscreen.dll styles/qwindowsvis
 done
 # Every DLL that any copied file imports, followed until nothing new turns up; Windows'
 # own DLLs are not found in the folders above and are left to the system.
-todo=("$stage/scythorn.exe" "$stage"/*/*.dll)
+todo=("$stage/scythorn.exe" "$stage/scythorn-desktop.dll" "$stage"/*/*.dll)
 while [ ${#todo[@]} -gt 0 ]; do
   file=${todo[0]}
   todo=("${todo[@]:1}")
