@@ -286,6 +286,11 @@ class TestJobList : public QObject {
     void jobFileNames() {
         QFETCH(QString, name);
         QFETCH(bool, job);
+#ifdef Q_OS_WIN
+        if (name.contains(QLatin1Char('\n'))) {
+            QSKIP("Windows allows no line break in a file name");
+        }
+#endif
         const QString jobs = dir->filePath(QStringLiteral("Jobs"));
         writeJob(jobs + "/" + name, "A job", "/tmp/a", 3);
         QCOMPARE(JobList::jobFileNames(jobs), job ? QStringList{name} : QStringList{});
@@ -381,6 +386,11 @@ class TestJobList : public QObject {
     void removeStaleSaves() {
         QFETCH(QString, name);
         QFETCH(bool, removed);
+#ifdef Q_OS_WIN
+        if (name.contains(QLatin1Char('\n'))) {
+            QSKIP("Windows allows no line break in a file name");
+        }
+#endif
         const QString path = dir->filePath(QStringLiteral("Jobs/") + name);
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
