@@ -8,5 +8,5 @@ cd "$(dirname "$0")/.."
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DSCYTHORN_TESTS=OFF -DSCYTHORN_BENCH=OFF >/dev/null
 cmake --build build/release -j"$(nproc)" --target scythorn
 mkdir -p build/portable
-cp -f build/release/src/app/scythorn build/portable/scythorn
+cp -f build/release/src/app/scythorn build/release/src/app/scythorn-desktop.so build/portable/
 exec build/portable/scythorn "$@"

@@ -32,7 +32,7 @@ job() { # folder file name target hours
 program() { # a fresh program folder
     local dir=$work/$1
     mkdir -p "$dir"
-    cp "$build/src/app/scythorn" "$dir/"
+    cp "$build/src/app/scythorn" "$build/src/app/scythorn-desktop.so" "$dir/"
     echo "$dir"
 }
 window() { # every wait is bounded: a window that never comes fails the test, not hangs it
