@@ -95,13 +95,15 @@ int main(int argc, char* argv[]) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     const QListWidget list; // the font the main window's list measures in
-    const JobList::TextMeasure measure = measureInFont(list.font());
+    // A measure for each reload, as the main window makes one: the widths it keeps must not
+    // carry over from one round to the next. This first one loads the font outside the rounds.
+    (void)measureInFont(list.font())(QStringLiteral("Aufräumen"));
 
     if (once > 0) {
         QTemporaryDir folder;
         storeJobs(folder.path(), once);
         programState().programFolder = folder.path();
-        const JobList::Reload r = JobList::reload(Language::German, measure);
+        const JobList::Reload r = JobList::reload(Language::German, measureInFont(list.font()));
         return r.lines.size() == once ? 0 : 1;
     }
 
@@ -119,7 +121,7 @@ int main(int argc, char* argv[]) {
         programState().programFolder = folder.path();
         int lines = 0;
         const Times reload = timed(rounds, [&] {
-            lines = static_cast<int>(JobList::reload(Language::German, measure).lines.size());
+            lines = static_cast<int>(JobList::reload(Language::German, measureInFont(list.font())).lines.size());
         });
         const Times read = timed(rounds, [&] {
             for (const QString& file : JobList::listFiles(jobsFolder())) {
