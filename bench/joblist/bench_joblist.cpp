@@ -40,7 +40,7 @@ double cpuMs() {
 }
 
 // n job files of everyday names and folders: accents, every fifth folder long enough to be
-// cut, every seventh name in CJK, every third job guarded.
+// cut, every seventh name in CJK (which the job files store as "?"), every third job guarded.
 void storeJobs(const QString& appPath, int n) {
     QDir(appPath).mkpath(QStringLiteral("Jobs"));
     const QString jobs = appPath + QStringLiteral("/Jobs/");

@@ -119,7 +119,7 @@ class BlankRunMeasure {
                 while (end < size && chars[end] != u' ') {
                     ++end;
                 }
-                width += wordWidth(script, std::u16string_view(chars + i, end - i));
+                width += splitWordWidth(script, std::u16string_view(chars + i, end - i));
                 i = end;
             }
         }
@@ -149,6 +149,69 @@ class BlankRunMeasure {
             result = measured(script, triple) == parts;
         }
         separates.emplace(key, result);
+        return result;
+    }
+
+    static bool isSeparator(char16_t c) { return c == u'/' || c == u'\\' || c == u'.'; }
+
+    // A word's width as the sum of its parts between runs of dots and slashes, where each run
+    // ends the shaping as a blank does (checked for each run and the characters beside it);
+    // otherwise the word measured whole. Folders then share the widths of their parts.
+    qreal splitWordWidth(Script script, std::u16string_view word) {
+        const size_t size = word.size();
+        qreal width = 0;
+        size_t i = 0;
+        while (i < size) {
+            size_t end = i;
+            const bool run = isSeparator(word[i]);
+            while (end < size && isSeparator(word[end]) == run) {
+                ++end;
+            }
+            if (run && (i > 0 || end < size)) {
+                const char16_t before = i > 0 ? word[i - 1] : 0;
+                const char16_t after = end < size ? word[end] : 0;
+                if (!runSeparates(script, before, word.substr(i, end - i), after)) {
+                    return wordWidth(script, word);
+                }
+            }
+            width += wordWidth(script, word.substr(i, end - i));
+            i = end;
+        }
+        return width;
+    }
+
+    // Whether a run of dots and slashes between before and after (0: the word's end) adds
+    // only its own width, and they theirs.
+    bool runSeparates(Script script, char16_t before, std::u16string_view run, char16_t after) {
+        std::u16string key;
+        key.reserve(run.size() + 3);
+        key += char16_t(script);
+        key += before;
+        key += after;
+        key += run;
+        const auto known = runs.find(key);
+        if (known != runs.end()) {
+            return known->second;
+        }
+        bool result = (before == 0 || kindOf(before) != Mark) && (after == 0 || kindOf(after) != Mark);
+        if (result) {
+            std::u16string joined;
+            qreal parts = wordWidth(script, run);
+            if (before != 0) {
+                joined += before;
+                parts += wordWidth(script, std::u16string_view(&before, 1));
+            }
+            joined += run;
+            if (after != 0) {
+                joined += after;
+                parts += wordWidth(script, std::u16string_view(&after, 1));
+            }
+            result = measured(script, joined) == parts;
+        }
+        if (runs.size() > 4096) {
+            runs.clear();
+        }
+        runs.emplace(std::move(key), result);
         return result;
     }
 
@@ -255,6 +318,7 @@ class BlankRunMeasure {
     bool wordsHaveBlanks[2] = {false, false};
     WidthCache words[2];
     std::unordered_map<quint64, bool> separates;
+    std::unordered_map<std::u16string, bool> runs;
     QHash<QString, qreal> widths;
 };
 
