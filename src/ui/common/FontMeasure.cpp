@@ -119,7 +119,7 @@ class BlankRunMeasure {
                 while (end < size && chars[end] != u' ') {
                     ++end;
                 }
-                width += splitWordWidth(script, std::u16string_view(chars + i, end - i));
+                width += wordSum(script, std::u16string_view(chars + i, end - i));
                 i = end;
             }
         }
@@ -150,6 +150,21 @@ class BlankRunMeasure {
         }
         separates.emplace(key, result);
         return result;
+    }
+
+    // A word's width from its parts, kept: the lines probe the same words again and again.
+    qreal wordSum(Script script, std::u16string_view word) {
+        WidthCache& cache = sums[script];
+        const auto known = cache.find(word);
+        if (known != cache.end()) {
+            return known->second;
+        }
+        if (cache.size() > 4096) {
+            cache.clear();
+        }
+        const qreal width = splitWordWidth(script, word);
+        cache.emplace(std::u16string(word), width);
+        return width;
     }
 
     static bool isSeparator(char16_t c) { return c == u'/' || c == u'\\' || c == u'.'; }
@@ -317,6 +332,7 @@ class BlankRunMeasure {
     qreal blank[2] = {0, 0};
     bool wordsHaveBlanks[2] = {false, false};
     WidthCache words[2];
+    WidthCache sums[2];
     std::unordered_map<quint64, bool> separates;
     std::unordered_map<std::u16string, bool> runs;
     QHash<QString, qreal> widths;
