@@ -121,7 +121,8 @@ int main(int argc, char* argv[]) {
         programState().programFolder = folder.path();
         int lines = 0;
         const Times reload = timed(rounds, [&] {
-            lines = static_cast<int>(JobList::reload(Language::German, measureInFont(list.font())).lines.size());
+            lines =
+                static_cast<int>(JobList::reload(Language::German, measureInFont(list.font())).lines.size());
         });
         const Times read = timed(rounds, [&] {
             for (const QString& file : JobList::listFiles(jobsFolder())) {

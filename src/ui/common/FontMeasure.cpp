@@ -46,7 +46,8 @@ class BlankRunMeasure {
           kinds(0x10000, Unknown) {
         for (Script script : {Common, Latin}) {
             const qreal one = wordWidth(script, u" ");
-            wordsHaveBlanks[script] = wordWidth(script, u"  ") == 2 * one && wordWidth(script, u"   ") == 3 * one;
+            wordsHaveBlanks[script] =
+                wordWidth(script, u"  ") == 2 * one && wordWidth(script, u"   ") == 3 * one;
             blank[script] = one;
         }
     }
@@ -74,7 +75,12 @@ class BlankRunMeasure {
             } else if (ch.script() == QChar::Script_Latin) {
                 kind = LatinLetter;
             } else if (ch.script() == QChar::Script_Common) {
-                kind = NoScript;
+                // Measured after "x " in Latin lines: only where that gives its width alone,
+                // so that neither the script nor the "x " changes it.
+                kind = exactMetrics.horizontalAdvance(anchor() + ch) - anchorWidth() ==
+                               exactMetrics.horizontalAdvance(QString(ch))
+                           ? NoScript
+                           : OtherScript;
             } else {
                 kind = OtherScript;
             }
@@ -150,6 +156,17 @@ class BlankRunMeasure {
         }
         separates.emplace(key, result);
         return result;
+    }
+
+    static const QString& anchor() {
+        static const QString text = QStringLiteral("x ");
+        return text;
+    }
+    qreal anchorWidth() {
+        if (anchorWidthKnown < 0) {
+            anchorWidthKnown = exactMetrics.horizontalAdvance(anchor());
+        }
+        return anchorWidthKnown;
     }
 
     // A word's width from its parts, kept: the lines probe the same words again and again.
@@ -254,11 +271,7 @@ class BlankRunMeasure {
             }
             if (!letter) {
                 // Qt shapes it as Latin after a letter: measure it after "x " and take that away.
-                static const QString anchor = QStringLiteral("x ");
-                if (anchorWidth < 0) {
-                    anchorWidth = exactMetrics.horizontalAdvance(anchor);
-                }
-                return exactMetrics.horizontalAdvance(anchor + whole) - anchorWidth;
+                return exactMetrics.horizontalAdvance(anchor() + whole) - anchorWidth();
             }
         }
         return exactMetrics.horizontalAdvance(whole);
@@ -327,7 +340,7 @@ class BlankRunMeasure {
     QFontMetrics metrics;
     QFontMetricsF exactMetrics;
     qreal blankStep;
-    qreal anchorWidth = -1;
+    qreal anchorWidthKnown = -1;
     std::vector<quint8> kinds; // Kind of each UTF-16 unit, found on first use
     qreal blank[2] = {0, 0};
     bool wordsHaveBlanks[2] = {false, false};
