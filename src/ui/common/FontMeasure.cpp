@@ -6,7 +6,6 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <cmath>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,19 +27,21 @@ using WidthCache = std::unordered_map<std::u16string, qreal, ViewHash, std::equa
 //
 // Where every character of a text is drawn by the font itself, left to right, in Latin or
 // in no script of its own (digits, punctuation), a blank ends all shaping: the text's width
-// is the sum of its words' widths and its blanks'. That is checked, not assumed, for each
-// pair of characters meeting at a blank (the pair measured whole once) and for runs of
-// blanks; words are measured once and kept. Qt gives blanks, digits and punctuation the
-// script of the letters around them, so a word without letters in a line with Latin letters
-// is measured after a Latin letter and a blank. Any other text takes the older way below.
+// is the sum of its words' widths and its blanks'; likewise a run of dots and slashes inside
+// a word, so that folders share the widths of their parts. That is checked, not assumed,
+// for each pair of characters meeting at a blank and each run with its neighbours (measured
+// whole once), and for runs of blanks; words and parts are measured once and kept. Qt gives
+// blanks, digits and punctuation the script of the letters around them, so a part without
+// letters in a line with Latin letters is measured after a Latin letter and a blank. Any
+// other text takes the older way below.
 //
 // The older way measures each run of blanks as one blank and adds the blanks left out at
 // the width one more blank adds after a blank; it needs only that every character comes
 // from the font itself, left to right. The sums stay in the 1/64 pixel steps Qt counts in,
 // and the pixels are rounded as QFontMetrics rounds them.
-class BlankRunMeasure {
+class LineMeasure {
   public:
-    explicit BlankRunMeasure(const QFont& font)
+    explicit LineMeasure(const QFont& font)
         : metrics(font), exactMetrics(font), blankStep(exactMetrics.horizontalAdvance(QStringLiteral("  ")) -
                                                        exactMetrics.horizontalAdvance(QStringLiteral(" "))),
           kinds(0x10000, Unknown) {
@@ -355,5 +356,5 @@ class BlankRunMeasure {
 
 JobList::TextMeasure measureInFont(const QFont& font) {
     return
-        [measure = std::make_shared<BlankRunMeasure>(font)](const QString& text) { return (*measure)(text); };
+        [measure = std::make_shared<LineMeasure>(font)](const QString& text) { return (*measure)(text); };
 }
