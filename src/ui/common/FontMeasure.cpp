@@ -355,6 +355,5 @@ class LineMeasure {
 } // namespace
 
 JobList::TextMeasure measureInFont(const QFont& font) {
-    return
-        [measure = std::make_shared<LineMeasure>(font)](const QString& text) { return (*measure)(text); };
+    return [measure = std::make_shared<LineMeasure>(font)](const QString& text) { return (*measure)(text); };
 }
