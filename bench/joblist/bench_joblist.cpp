@@ -40,7 +40,7 @@ double cpuMs() {
 }
 
 // n job files of everyday names and folders: accents, every fifth folder long enough to be
-// cut, every seventh name in CJK, every third job guarded.
+// cut, every seventh name in CJK (which the job files store as "?"), every third job guarded.
 void storeJobs(const QString& appPath, int n) {
     QDir(appPath).mkpath(QStringLiteral("Jobs"));
     const QString jobs = appPath + QStringLiteral("/Jobs/");
@@ -95,13 +95,15 @@ int main(int argc, char* argv[]) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     const QListWidget list; // the font the main window's list measures in
-    const JobList::TextMeasure measure = measureInFont(list.font());
+    // A measure for each reload, as the main window makes one: the widths it keeps must not
+    // carry over from one round to the next. This first one loads the font outside the rounds.
+    (void)measureInFont(list.font())(QStringLiteral("Aufräumen"));
 
     if (once > 0) {
         QTemporaryDir folder;
         storeJobs(folder.path(), once);
         programState().programFolder = folder.path();
-        const JobList::Reload r = JobList::reload(Language::German, measure);
+        const JobList::Reload r = JobList::reload(Language::German, measureInFont(list.font()));
         return r.lines.size() == once ? 0 : 1;
     }
 
@@ -119,7 +121,8 @@ int main(int argc, char* argv[]) {
         programState().programFolder = folder.path();
         int lines = 0;
         const Times reload = timed(rounds, [&] {
-            lines = static_cast<int>(JobList::reload(Language::German, measure).lines.size());
+            lines =
+                static_cast<int>(JobList::reload(Language::German, measureInFont(list.font())).lines.size());
         });
         const Times read = timed(rounds, [&] {
             for (const QString& file : JobList::listFiles(jobsFolder())) {

@@ -431,12 +431,36 @@ class TestJobList : public QObject {
         QTest::newRow("long folder of wide letters") << "W" << QString(60, 'W');
         QTest::newRow("name past the column") << QString(60, 'm') << "/";
         QTest::newRow("empty name") << QString() << "/var/tmp";
+        // Letters that kern or join with their neighbours, next to blanks and to each other.
+        QTest::newRow("kerning pairs at blanks") << "AV To Y. P, L' r. T A"
+                                                 << "/srv/T V/Y A/Wo Ta";
+        QTest::newRow("ligature candidates") << "office fi fl ffi ffl"
+                                             << "/srv/affine fjord/fi";
+        QTest::newRow("digits and punctuation only") << "2024 - 12 ... 7"
+                                                     << "/1/2 3/...";
+        QTest::newRow("digits after letters") << "Backup 2024 12"
+                                              << "/tmp/2024 12/Fotos 7";
+        QTest::newRow("accent after a blank") << "e \u0301x a\u0301 b"
+                                              << "/tmp/ \u0301";
+        QTest::newRow("wide characters") << QStringLiteral("ＡＢＣ 全角 ｆｉ")
+                                         << QStringLiteral("/home/ＡＢＣ/全角 名前");
+        QTest::newRow("Greek and Cyrillic") << QStringLiteral("Αρχεία Ωμέγα AV")
+                                            << QStringLiteral("/home/Файлы Резерв/To");
+        QTest::newRow("stacked accents") << QStringLiteral("Tiếng Việt ưở Ǖ")
+                                         << QStringLiteral("/home/Lưu trữ/cũ");
+        QTest::newRow("Latin and Arabic in one name") << QStringLiteral("Backup نسخة 12")
+                                                      << QStringLiteral("/tmp/AV ملفات");
     }
     void fontMeasureMatchesWholeText() {
         QFETCH(QString, name);
         QFETCH(QString, folder);
-        for (const QFont& font :
-             {QFont(), QFont(QStringLiteral("Serif"), 11), QFont(QStringLiteral("Monospace"), 8)}) {
+        QFont spaced(QStringLiteral("Sans"), 10);
+        spaced.setLetterSpacing(QFont::AbsoluteSpacing, 0.7);
+        spaced.setWordSpacing(2.3);
+        QFont unkerned(QStringLiteral("Serif"), 13, QFont::Bold, true);
+        unkerned.setKerning(false);
+        for (const QFont& font : {QFont(), QFont(QStringLiteral("Serif"), 11), QFont(QStringLiteral("Monospace"), 8),
+                                  spaced, unkerned}) {
             const JobList::TextMeasure fast = measureInFont(font);
             const QFontMetrics metrics(font);
             const JobList::TextMeasure whole = [metrics](const QString& text) {

@@ -7,24 +7,278 @@
 #include <QHash>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
-// Measures text in a font as QFontMetrics::horizontalAdvance does, without shaping every
-// blank of the long padding runs: the lines are probed over and over with runs of dozens of
-// blanks that differ only in their length. Each run of blanks is measured as one blank, and
-// the blanks left out are added at the width one more blank adds after a blank. That is
-// exact where every character is drawn by the font itself, left to right (all of
-// its blanks then come from that font and the same shaping), so only such texts take this
-// way; any other measures whole. The sums stay in the 1/64 pixel steps Qt counts in, and
-// the pixels are rounded as QFontMetrics rounds them.
-class BlankRunMeasure {
+// Widths keyed by text, looked up by a view of the text without copying it.
+struct ViewHash {
+    using is_transparent = void;
+    size_t operator()(std::u16string_view text) const { return std::hash<std::u16string_view>()(text); }
+};
+using WidthCache = std::unordered_map<std::u16string, qreal, ViewHash, std::equal_to<>>;
+
+// Measures text in a font as QFontMetrics::horizontalAdvance does, without shaping whole
+// lines again and again: the job list probes every line many times with runs of blanks
+// that differ only in their length, around names, folders and fixed texts that recur.
+//
+// Where every character of a text is drawn by the font itself, left to right, in Latin or
+// in no script of its own (digits, punctuation), a blank ends all shaping: the text's width
+// is the sum of its words' widths and its blanks'; likewise a run of dots and slashes inside
+// a word, so that folders share the widths of their parts. That is checked, not assumed,
+// for each pair of characters meeting at a blank and each run with its neighbours (measured
+// whole once), and for runs of blanks; words and parts are measured once and kept. Qt gives
+// blanks, digits and punctuation the script of the letters around them, so a part without
+// letters in a line with Latin letters is measured after a Latin letter and a blank. Any
+// other text takes the older way below.
+//
+// The older way measures each run of blanks as one blank and adds the blanks left out at
+// the width one more blank adds after a blank; it needs only that every character comes
+// from the font itself, left to right. The sums stay in the 1/64 pixel steps Qt counts in,
+// and the pixels are rounded as QFontMetrics rounds them.
+class LineMeasure {
   public:
-    explicit BlankRunMeasure(const QFont& font)
+    explicit LineMeasure(const QFont& font)
         : metrics(font), exactMetrics(font), blankStep(exactMetrics.horizontalAdvance(QStringLiteral("  ")) -
-                                                       exactMetrics.horizontalAdvance(QStringLiteral(" "))) {}
+                                                       exactMetrics.horizontalAdvance(QStringLiteral(" "))),
+          kinds(0x10000, Unknown) {
+        for (Script script : {Common, Latin}) {
+            const qreal one = wordWidth(script, u" ");
+            wordsHaveBlanks[script] =
+                wordWidth(script, u"  ") == 2 * one && wordWidth(script, u"   ") == 3 * one;
+            blank[script] = one;
+        }
+    }
 
     int operator()(const QString& text) {
+        const qreal fast = byWords(text);
+        if (fast >= 0) {
+            return Twips::fromPixels(static_cast<int>(std::floor(fast + 0.5)));
+        }
+        return byBlankRuns(text);
+    }
+
+  private:
+    enum Script { Common = 0, Latin = 1 };
+    enum Kind : quint8 { Unknown, NotAlone, OtherScript, Mark, NoScript, LatinLetter };
+
+    Kind kindOf(char16_t c) {
+        quint8& kind = kinds[c];
+        if (kind == Unknown) {
+            const QChar ch(c);
+            if (!drawnByFontAlone(ch)) {
+                kind = NotAlone;
+            } else if (ch.isMark()) {
+                kind = Mark;
+            } else if (ch.script() == QChar::Script_Latin) {
+                kind = LatinLetter;
+            } else if (ch.script() == QChar::Script_Common) {
+                // Measured after "x " in Latin lines: only where that gives its width alone,
+                // so that neither the script nor the "x " changes it.
+                kind = exactMetrics.horizontalAdvance(anchor() + ch) - anchorWidth() ==
+                               exactMetrics.horizontalAdvance(QString(ch))
+                           ? NoScript
+                           : OtherScript;
+            } else {
+                kind = OtherScript;
+            }
+        }
+        return Kind(kind);
+    }
+
+    // The text's width as the sum of its words and blanks, or -1 when that is not exact.
+    qreal byWords(const QString& text) {
+        const char16_t* chars = reinterpret_cast<const char16_t*>(text.utf16());
+        const qsizetype size = text.size();
+        Script script = Common;
+        for (qsizetype i = 0; i < size; ++i) {
+            const Kind kind = kindOf(chars[i]);
+            if (kind == NotAlone || kind == OtherScript) {
+                return -1;
+            }
+            if (kind == LatinLetter) {
+                script = Latin;
+            }
+        }
+        if (!wordsHaveBlanks[script]) {
+            return -1;
+        }
+        qreal width = 0;
+        qsizetype i = 0;
+        while (i < size) {
+            if (chars[i] == u' ') {
+                qsizetype end = i;
+                while (end < size && chars[end] == u' ') {
+                    ++end;
+                }
+                const char16_t before = i > 0 ? chars[i - 1] : 0;
+                const char16_t after = end < size ? chars[end] : 0;
+                if (!blankSeparates(script, before, after)) {
+                    return -1;
+                }
+                width += (end - i) * blank[script];
+                i = end;
+            } else {
+                qsizetype end = i;
+                while (end < size && chars[end] != u' ') {
+                    ++end;
+                }
+                width += wordSum(script, std::u16string_view(chars + i, end - i));
+                i = end;
+            }
+        }
+        return width;
+    }
+
+    // Whether a blank between before and after (0: the text's end) adds only its own width.
+    bool blankSeparates(Script script, char16_t before, char16_t after) {
+        const quint64 key = (quint64(script) << 32) | (quint64(before) << 16) | after;
+        const auto known = separates.find(key);
+        if (known != separates.end()) {
+            return known->second;
+        }
+        bool result = (before == 0 || kindOf(before) != Mark) && (after == 0 || kindOf(after) != Mark);
+        if (result) {
+            std::u16string triple;
+            qreal parts = blank[script];
+            if (before != 0) {
+                triple += before;
+                parts += wordWidth(script, std::u16string_view(&before, 1));
+            }
+            triple += u' ';
+            if (after != 0) {
+                triple += after;
+                parts += wordWidth(script, std::u16string_view(&after, 1));
+            }
+            result = measured(script, triple) == parts;
+        }
+        separates.emplace(key, result);
+        return result;
+    }
+
+    static const QString& anchor() {
+        static const QString text = QStringLiteral("x ");
+        return text;
+    }
+    qreal anchorWidth() {
+        if (anchorWidthKnown < 0) {
+            anchorWidthKnown = exactMetrics.horizontalAdvance(anchor());
+        }
+        return anchorWidthKnown;
+    }
+
+    // A word's width from its parts, kept: the lines probe the same words again and again.
+    qreal wordSum(Script script, std::u16string_view word) {
+        WidthCache& cache = sums[script];
+        const auto known = cache.find(word);
+        if (known != cache.end()) {
+            return known->second;
+        }
+        if (cache.size() > 4096) {
+            cache.clear();
+        }
+        const qreal width = splitWordWidth(script, word);
+        cache.emplace(std::u16string(word), width);
+        return width;
+    }
+
+    static bool isSeparator(char16_t c) { return c == u'/' || c == u'\\' || c == u'.'; }
+
+    // A word's width as the sum of its parts between runs of dots and slashes, where each run
+    // ends the shaping as a blank does (checked for each run and the characters beside it);
+    // otherwise the word measured whole. Folders then share the widths of their parts.
+    qreal splitWordWidth(Script script, std::u16string_view word) {
+        const size_t size = word.size();
+        qreal width = 0;
+        size_t i = 0;
+        while (i < size) {
+            size_t end = i;
+            const bool run = isSeparator(word[i]);
+            while (end < size && isSeparator(word[end]) == run) {
+                ++end;
+            }
+            if (run && (i > 0 || end < size)) {
+                const char16_t before = i > 0 ? word[i - 1] : 0;
+                const char16_t after = end < size ? word[end] : 0;
+                if (!runSeparates(script, before, word.substr(i, end - i), after)) {
+                    return wordWidth(script, word);
+                }
+            }
+            width += wordWidth(script, word.substr(i, end - i));
+            i = end;
+        }
+        return width;
+    }
+
+    // Whether a run of dots and slashes between before and after (0: the word's end) adds
+    // only its own width, and they theirs.
+    bool runSeparates(Script script, char16_t before, std::u16string_view run, char16_t after) {
+        std::u16string key;
+        key.reserve(run.size() + 3);
+        key += char16_t(script);
+        key += before;
+        key += after;
+        key += run;
+        const auto known = runs.find(key);
+        if (known != runs.end()) {
+            return known->second;
+        }
+        bool result = (before == 0 || kindOf(before) != Mark) && (after == 0 || kindOf(after) != Mark);
+        if (result) {
+            std::u16string joined;
+            qreal parts = wordWidth(script, run);
+            if (before != 0) {
+                joined += before;
+                parts += wordWidth(script, std::u16string_view(&before, 1));
+            }
+            joined += run;
+            if (after != 0) {
+                joined += after;
+                parts += wordWidth(script, std::u16string_view(&after, 1));
+            }
+            result = measured(script, joined) == parts;
+        }
+        if (runs.size() > 4096) {
+            runs.clear();
+        }
+        runs.emplace(std::move(key), result);
+        return result;
+    }
+
+    qreal wordWidth(Script script, std::u16string_view word) {
+        WidthCache& cache = words[script];
+        const auto known = cache.find(word);
+        if (known != cache.end()) {
+            return known->second;
+        }
+        if (cache.size() > 4096) {
+            cache.clear();
+        }
+        const qreal width = measured(script, word);
+        cache.emplace(std::u16string(word), width);
+        return width;
+    }
+
+    // The width text has in a line of the given script.
+    qreal measured(Script script, std::u16string_view text) {
+        const QString whole = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+        if (script == Latin) {
+            bool letter = false;
+            for (const char16_t c : text) {
+                letter = letter || kindOf(c) == LatinLetter;
+            }
+            if (!letter) {
+                // Qt shapes it as Latin after a letter: measure it after "x " and take that away.
+                return exactMetrics.horizontalAdvance(anchor() + whole) - anchorWidth();
+            }
+        }
+        return exactMetrics.horizontalAdvance(whole);
+    }
+
+    int byBlankRuns(const QString& text) {
         QString shortened;
         shortened.reserve(text.size());
         qsizetype leftOut = 0;
@@ -47,7 +301,6 @@ class BlankRunMeasure {
         return Twips::fromPixels(static_cast<int>(std::floor(width + leftOut * blankStep + 0.5)));
     }
 
-  private:
     // The exact width of a shortened text, or -1 when it must be measured whole.
     qreal shortenedWidth(const QString& shortened) {
         const auto known = widths.constFind(shortened);
@@ -57,43 +310,50 @@ class BlankRunMeasure {
         if (widths.size() > 64) {
             widths.clear();
         }
-        const qreal width = drawnByFontAlone(shortened) ? exactMetrics.horizontalAdvance(shortened) : -1;
+        bool alone = true;
+        for (const QChar c : shortened) {
+            alone = alone && kindOf(c.unicode()) != NotAlone;
+        }
+        const qreal width = alone ? exactMetrics.horizontalAdvance(shortened) : -1;
         widths.insert(shortened, width);
         return width;
     }
 
-    bool drawnByFontAlone(const QString& text) const {
-        for (const QChar c : text) {
-            if (c.isSurrogate() || !metrics.inFont(c)) {
-                return false;
-            }
-            switch (c.direction()) {
-            case QChar::DirL:
-            case QChar::DirEN:
-            case QChar::DirES:
-            case QChar::DirET:
-            case QChar::DirCS:
-            case QChar::DirWS:
-            case QChar::DirON:
-            case QChar::DirNSM:
-                break;
-            default:
-                return false;
-            }
+    bool drawnByFontAlone(QChar c) const {
+        if (c.isSurrogate() || !metrics.inFont(c)) {
+            return false;
         }
-        return true;
+        switch (c.direction()) {
+        case QChar::DirL:
+        case QChar::DirEN:
+        case QChar::DirES:
+        case QChar::DirET:
+        case QChar::DirCS:
+        case QChar::DirWS:
+        case QChar::DirON:
+        case QChar::DirNSM:
+            return true;
+        default:
+            return false;
+        }
     }
 
     QFontMetrics metrics;
     QFontMetricsF exactMetrics;
     qreal blankStep;
+    qreal anchorWidthKnown = -1;
+    std::vector<quint8> kinds; // Kind of each UTF-16 unit, found on first use
+    qreal blank[2] = {0, 0};
+    bool wordsHaveBlanks[2] = {false, false};
+    WidthCache words[2];
+    WidthCache sums[2];
+    std::unordered_map<quint64, bool> separates;
+    std::unordered_map<std::u16string, bool> runs;
     QHash<QString, qreal> widths;
 };
 
 } // namespace
 
 JobList::TextMeasure measureInFont(const QFont& font) {
-    return
-        [measure = std::make_shared<BlankRunMeasure>(font)](const QString& text) { return (*measure)(text); };
+    return [measure = std::make_shared<LineMeasure>(font)](const QString& text) { return (*measure)(text); };
 }
-
