@@ -16,6 +16,7 @@
 #include <memory>
 
 #include <algorithm>
+#include <vector>
 
 namespace JobList {
 namespace {
@@ -286,17 +287,28 @@ std::optional<qulonglong> jobNumber(const QString& file) {
 } // namespace
 
 void sortByJobNumber(QStringList& files) {
-    std::stable_sort(files.begin(), files.end(), [](const QString& a, const QString& b) {
-        const std::optional<qulonglong> na = jobNumber(a);
-        const std::optional<qulonglong> nb = jobNumber(b);
-        if (na && nb && *na != *nb) {
-            return *na < *nb;
+    // Each name's number worked out once, not at every comparison.
+    struct Keyed {
+        std::optional<qulonglong> number;
+        QString name;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(static_cast<std::size_t>(files.size()));
+    for (QString& name : files) {
+        keyed.push_back({jobNumber(name), std::move(name)});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.number && b.number && *a.number != *b.number) {
+            return *a.number < *b.number;
         }
-        if (na.has_value() != nb.has_value()) {
-            return na.has_value();
+        if (a.number.has_value() != b.number.has_value()) {
+            return a.number.has_value();
         }
-        return a < b; // "Job7.svd" and "Job007.svd", or two other names: by name
+        return a.name < b.name; // "Job7.svd" and "Job007.svd", or two other names: by name
     });
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        files[i] = std::move(keyed[static_cast<std::size_t>(i)].name);
+    }
 }
 
 QString damagedLine(const QString& fileName, const TextMeasure& measure) {

@@ -369,6 +369,28 @@ class TestJobList : public QObject {
         QCOMPARE(r.unusableTips, QStringList{tip});
     }
 
+    // The list and every run take the jobs in the order of their numbers on every system.
+    void sortByJobNumber_data() {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("sorted");
+        QTest::newRow("numbers, not letters") << QStringList{"Job10.svd", "Job2.svd", "Job1.svd"}
+                                              << QStringList{"Job1.svd", "Job2.svd", "Job10.svd"};
+        QTest::newRow("same number: by name") << QStringList{"Job7.svd", "Job007.svd", "Job07.svd"}
+                                              << QStringList{"Job007.svd", "Job07.svd", "Job7.svd"};
+        QTest::newRow("other names after, by name")
+            << QStringList{"notes.txt", "Job3.svd", "Apfel", "Job1.svd"}
+            << QStringList{"Job1.svd", "Job3.svd", "Apfel", "notes.txt"};
+        QTest::newRow("ten digits") << QStringList{"Job9999999999.svd", "Job4294967296.svd", "Job5.svd"}
+                                    << QStringList{"Job5.svd", "Job4294967296.svd", "Job9999999999.svd"};
+        QTest::newRow("empty") << QStringList{} << QStringList{};
+    }
+    void sortByJobNumber() {
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, sorted);
+        JobList::sortByJobNumber(files);
+        QCOMPARE(files, sorted);
+    }
+
     void removeStaleSaves_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("removed");
