@@ -75,7 +75,7 @@ int start(int* argc, char** argv, bool verbose) {
     }
 #else
     const std::string path = libraryPath(argv[0]);
-    void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* library = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (library == nullptr) {
         std::fprintf(stderr, "Scythorn: the program's windows cannot be loaded: %s. Nothing was done; unpack the program again.\n",
                      ::dlerror());

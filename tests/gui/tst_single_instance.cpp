@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -66,6 +67,30 @@ class TestSingleInstance : public QObject {
         lock.close();
         SingleInstance next;
         QVERIFY(!next.anotherCopyRunning(dir.path()));
+    }
+
+    // Only the user's own copies can reach the socket, and it goes with the copy that made it.
+    void socketIsTheUsersAndGoesWithTheCopy() {
+#ifdef Q_OS_WIN
+        QSKIP("a named pipe has no file to look at");
+#else
+        QTemporaryDir dir;
+        const QString socket = SingleInstance::serverName(dir.path());
+        {
+            SingleInstance first;
+            QVERIFY(!first.anotherCopyRunning(dir.path()));
+            const QFileInfo info(socket);
+            QVERIFY(info.exists());
+            QCOMPARE(info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                           QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+                     QFile::Permissions());
+            SingleInstance second;
+            QVERIFY(second.anotherCopyRunning(dir.path()));
+            // The second copy leaves the first one's socket alone.
+            QVERIFY(QFileInfo::exists(socket));
+        }
+        QVERIFY(!QFileInfo::exists(socket));
+#endif
     }
 
     void secondCopyBringsFirstWindowForward() {

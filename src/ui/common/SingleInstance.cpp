@@ -1,10 +1,10 @@
 #include "ui/common/SingleInstance.h"
 
+#include "ui/common/FrontRequest.h"
+
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QWidget>
 
 namespace {
@@ -13,7 +13,6 @@ QString folderKey(const QString& appPath) {
         QCryptographicHash::hash(QDir::cleanPath(appPath).toUtf8(), QCryptographicHash::Sha1).toHex();
     return QStringLiteral("scythorn-") + QString::fromLatin1(hash.left(16));
 }
-constexpr int kWaitMs = 300;
 } // namespace
 
 SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
@@ -41,29 +40,15 @@ SingleInstance::Check SingleInstance::check(const QString& appPath) {
     const Check taken = lock_.take(appPath);
     if (taken == Check::AnotherCopy) {
         // Held by a live copy: ask it to come forward.
-        QLocalSocket socket;
-        socket.connectToServer(serverName(appPath));
-        if (socket.waitForConnected(kWaitMs)) {
-            socket.write("front\n");
-            socket.waitForBytesWritten(kWaitMs);
-            socket.disconnectFromServer();
-        }
+        FrontRequestServer::send(serverName(appPath));
     }
     if (taken != Check::Alone) {
         return taken;
     }
-    server_ = new QLocalServer(this);
-    // Only now, holding the lock: a socket left by a crashed copy.
-    QLocalServer::removeServer(serverName(appPath));
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    if (server_->listen(serverName(appPath))) {
-        connect(server_, &QLocalServer::newConnection, this, [this] {
-            while (QLocalSocket* s = server_->nextPendingConnection()) {
-                connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
-                bringWindowToFront();
-            }
-        });
-    }
+    // Only now, holding the lock, may a socket left by a crashed copy be replaced.
+    server_ = new FrontRequestServer(this);
+    connect(server_, &FrontRequestServer::requested, this, &SingleInstance::bringWindowToFront);
+    server_->listen(serverName(appPath));
     return Check::Alone;
 }
 

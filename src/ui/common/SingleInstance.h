@@ -8,7 +8,7 @@
 #include <QString>
 #include <memory>
 
-class QLocalServer;
+class FrontRequestServer;
 
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -37,5 +37,5 @@ class SingleInstance : public QObject {
     void bringWindowToFront();
 
     ProgramLock lock_;
-    QLocalServer* server_ = nullptr;
+    FrontRequestServer* server_ = nullptr;
 };
