@@ -1,6 +1,9 @@
-// The program's start-up as main() runs it, in the program folder given as argument, with
-// the real platform services except the splash pause, which is skipped.
+// The program's start-up as the windows' library runs it, in the program folder given as
+// argument, with the real platform services except the splash pause, which is skipped. Built
+// as a library of its own and loaded by program_loader.cpp, as the program loads its windows.
 #include "ShownSignal.h"
+
+#include "app/DesktopEntryPoint.h"
 
 #include "core/Startup.h"
 #include "ui/common/QtPlatform.h"
@@ -16,12 +19,12 @@ class NoPausePlatform : public QtPlatform {
 };
 } // namespace
 
-int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+SCYTHORN_DESKTOP_EXPORT int scythornDesktopMain(int* argc, char** argv, int) {
+    QApplication app(*argc, argv);
     ProgramStart::prepare(app);
     NoPausePlatform services;
     setPlatform(&services);
 
-    Startup::run(QString::fromLocal8Bit(argv[argc - 1]), ProgramStart::windows(false));
+    Startup::run(QString::fromLocal8Bit(argv[*argc - 1]), ProgramStart::windows(false));
     reportShownAndExit(&MainWindow::instance());
 }
