@@ -292,34 +292,33 @@ bool deleteThrough(HANDLE h, DWORD& error) {
     return false;
 }
 
-} // namespace
-
-std::vector<std::string> listOrdinaryFiles(const std::string& folder) {
+// The names in folder whose entries keep accepts; empty when the folder cannot be read.
+template <typename Keep> std::vector<std::string> namesWhere(const std::string& folder, Keep&& keep) {
     std::vector<std::string> names;
     bool ok = false;
     const std::wstring path = longPath(folder, ok);
     if (!ok)
         return names;
     listFolder(path, [&](const WIN32_FIND_DATAW& data) {
-        const std::int64_t size =
-            static_cast<std::int64_t>((std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
-        const EntryState e = stateOf(data.dwFileAttributes, data.ftLastWriteTime, size);
-        if (e.kind == EntryKind::Regular && !e.hidden && !e.readOnly && !e.system)
+        if (keep(data))
             names.push_back(narrow(data.cFileName, std::wcslen(data.cFileName)));
     });
     return names;
 }
 
-std::vector<std::string> listEntryNames(const std::string& folder) {
-    std::vector<std::string> names;
-    bool ok = false;
-    const std::wstring path = longPath(folder, ok);
-    if (!ok)
-        return names;
-    listFolder(path, [&](const WIN32_FIND_DATAW& data) {
-        names.push_back(narrow(data.cFileName, std::wcslen(data.cFileName)));
+} // namespace
+
+std::vector<std::string> listOrdinaryFiles(const std::string& folder) {
+    return namesWhere(folder, [](const WIN32_FIND_DATAW& data) {
+        const std::int64_t size =
+            static_cast<std::int64_t>((std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+        const EntryState e = stateOf(data.dwFileAttributes, data.ftLastWriteTime, size);
+        return e.kind == EntryKind::Regular && !e.hidden && !e.readOnly && !e.system;
     });
-    return names;
+}
+
+std::vector<std::string> listEntryNames(const std::string& folder) {
+    return namesWhere(folder, [](const WIN32_FIND_DATAW&) { return true; });
 }
 
 std::string systemDirectory() {
