@@ -19,6 +19,10 @@ class NoPausePlatform : public QtPlatform {
 };
 } // namespace
 
+SCYTHORN_DESKTOP_EXPORT const char* scythornDesktopVersion() {
+    return SCYTHORN_VERSION_TEXT;
+}
+
 SCYTHORN_DESKTOP_EXPORT int scythornDesktopMain(int* argc, char** argv, int) {
     QApplication app(*argc, argv);
     ProgramStart::prepare(app);

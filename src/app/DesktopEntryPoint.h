@@ -13,3 +13,8 @@
 // display runs every job. argc and argv are the program's own and outlive the call.
 using DesktopMain = int (*)(int* argc, char** argv, int verbose);
 constexpr const char* kDesktopMainName = "scythornDesktopMain";
+
+// The version the library was built as: only a library of the program's own version is
+// started (a program file updated without its library would call into another build).
+using DesktopVersion = const char* (*)();
+constexpr const char* kDesktopVersionName = "scythornDesktopVersion";

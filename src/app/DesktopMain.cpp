@@ -9,6 +9,10 @@
 
 #include <QApplication>
 
+SCYTHORN_DESKTOP_EXPORT const char* scythornDesktopVersion() {
+    return SCYTHORN_VERSION_TEXT;
+}
+
 SCYTHORN_DESKTOP_EXPORT int scythornDesktopMain(int* argc, char** argv, int verbose) {
     Unattended::setVerbose(verbose != 0);
     Unattended::preparePlatform();

@@ -87,23 +87,40 @@ class TestUnattended : public QObject {
     // Without the windows' library beside it the program can still run its jobs from the command
     // line; a start that would show windows says what is missing, deletes nothing and gives 1.
     void windowsLibraryMissing_data() {
+        QTest::addColumn<QString>("replacement"); // "" for none at all
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("oldFileGone");
         QTest::addColumn<QString>("said");
-        QTest::newRow("scheduled start") << QStringList{} << 1 << false
-                                         << QStringLiteral("Scythorn: the program's windows cannot be loaded: ");
-        QTest::newRow("--run") << QStringList{QStringLiteral("--run")} << 0 << true << QString();
-        QTest::newRow("--dry-run") << QStringList{QStringLiteral("--dry-run")} << 0 << false << QString();
+        const QString cannot = QStringLiteral("Scythorn: the program's windows cannot be loaded from ");
+        QTest::newRow("scheduled start") << QString() << QStringList{} << 1 << false << cannot;
+        QTest::newRow("--run") << QString() << QStringList{QStringLiteral("--run")} << 0 << true << QString();
+        QTest::newRow("--dry-run") << QString() << QStringList{QStringLiteral("--dry-run")} << 0 << false
+                                   << QString();
+#ifndef Q_OS_WIN
+        QTest::newRow("library of another version")
+            << QStringLiteral(SCYTHORN_FOREIGN_OLD) << QStringList{} << 1 << false
+            << QStringLiteral("it is of version 0.9.0, the program of version " SCYTHORN_VERSION);
+        QTest::newRow("library without a version")
+            << QStringLiteral(SCYTHORN_FOREIGN_PLAIN) << QStringList{} << 1 << false
+            << QStringLiteral("it is not this program's library of its windows");
+        QTest::newRow("--run beside another version")
+            << QStringLiteral(SCYTHORN_FOREIGN_OLD) << QStringList{QStringLiteral("--run")} << 0 << true << QString();
+#endif
     }
     void windowsLibraryMissing() {
+        QFETCH(QString, replacement);
         QFETCH(QStringList, arguments);
         QFETCH(int, status);
         QFETCH(bool, oldFileGone);
         QFETCH(QString, said);
         ProgramFolder folder(QStringLiteral(SCYTHORN_BINARY));
         QVERIFY(folder.ok());
-        QVERIFY(QFile::remove(folder.file(QStringLiteral(SCYTHORN_DESKTOP_FILE))));
+        const QString library = folder.file(QStringLiteral(SCYTHORN_DESKTOP_FILE));
+        QVERIFY(QFile::remove(library));
+        if (!replacement.isEmpty()) {
+            QVERIFY(QFile::copy(replacement, library));
+        }
         QTemporaryDir target;
         folder.writeOptions(2, 2, 1);
         folder.writeJob("Job1.svd", "Old files", target.path(), "2");
@@ -111,12 +128,16 @@ class TestUnattended : public QObject {
         const ProgramFolder::Outcome outcome = folder.runWith(arguments, ProgramFolder::environment(true));
         QCOMPARE(outcome.status, status);
         QCOMPARE(QFileInfo::exists(target.filePath("old.log")), !oldFileGone);
+        const QString err = QString::fromLocal8Bit(outcome.err);
         if (said.isEmpty()) {
-            QCOMPARE(QString::fromLocal8Bit(outcome.err), QString());
+            QCOMPARE(err, QString());
         } else {
-            QVERIFY2(QString::fromLocal8Bit(outcome.err).startsWith(said), outcome.err.constData());
-            QVERIFY2(outcome.err.contains(SCYTHORN_DESKTOP_FILE), outcome.err.constData());
-            QCOMPARE(ProgramFolder::lineWithoutPrefix(QString::fromLocal8Bit(outcome.err)), QString());
+            QVERIFY2(err.startsWith(QStringLiteral("Scythorn: the program's windows cannot be loaded from ") +
+                                    QDir::toNativeSeparators(library) + QStringLiteral(": ")),
+                     qPrintable(err));
+            QVERIFY2(err.contains(said), qPrintable(err));
+            QVERIFY2(err.endsWith(QStringLiteral(". Nothing was done; unpack the program again.\n")), qPrintable(err));
+            QCOMPARE(ProgramFolder::lineWithoutPrefix(err), QString());
         }
     }
 
