@@ -114,10 +114,14 @@ command_line_check() {
   expect 2 --bogus && grep -q "^Try 'scythorn --help'. Nothing was done.$" <<<"$err" ||
     { echo "command line --bogus: $err" >&2; return 1; }
   expect 2 /x || return 1
+  # A Linux desktop's menu entry: no such options on Windows, and the help does not offer them.
+  expect 2 --install-desktop-entry && grep -q "install-desktop-entry" <<<"$err" || return 1
+  expect 0 --help && ! grep -q "desktop-entry" <<<"$out" ||
+    { echo "command line --help offers the desktop entry on Windows" >&2; return 1; }
   [ "$(cd "$target" && ls | tr '\n' ' ')" = "$files_before" ] ||
     { echo "command line: files changed in the target folder" >&2; return 1; }
   [ ! -e "$top/Ops/Scythorn.log" ] || { echo "command line: a run record was written" >&2; return 1; }
-  echo "command line: /?, --help, --version, --list, --dry-run, bad arguments as expected"
+  echo "command line: /?, --help, --version, --list, --dry-run, bad arguments, no desktop entry as expected"
 }
 
 # The zip as a user gets it: unpacked into an empty folder, started by itself.

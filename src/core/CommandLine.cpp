@@ -124,7 +124,11 @@ Command parse(const QStringList& arguments) {
     const QCommandLineOption verbose(QStringLiteral("verbose"));
     const QCommandLineOption installEntry(QStringLiteral("install-desktop-entry"));
     const QCommandLineOption removeEntry(QStringLiteral("remove-desktop-entry"));
-    parser.addOptions({help, version, list, dryRun, job, run, verbose, installEntry, removeEntry});
+    parser.addOptions({help, version, list, dryRun, job, run, verbose});
+#ifndef Q_OS_WIN
+    // A Linux desktop's menu; Windows has none of that kind, so there they are unknown options.
+    parser.addOptions({installEntry, removeEntry});
+#endif
 
     // QCommandLineParser takes the first element as the program's name.
     if (!parser.parse(QStringList{QStringLiteral("scythorn")} + arguments)) {
@@ -186,14 +190,35 @@ Command parse(const QStringList& arguments) {
 }
 
 QString usageLine() {
+#ifdef Q_OS_WIN
+    return QStringLiteral("Usage: scythorn [--help | --version | --list | --dry-run [--job N] | --run [--verbose]]");
+#else
     return QStringLiteral(
         "Usage: scythorn [--help | --version | --list | --dry-run [--job N] | --run [--verbose] |\n"
         "                --install-desktop-entry | --remove-desktop-entry]");
+#endif
 }
 
 QString versionText() {
     return QStringLiteral("Scythorn " SCYTHORN_VERSION_TEXT);
 }
+
+namespace {
+// The menu entry's options exist on Linux only.
+QString desktopEntryHelp() {
+#ifdef Q_OS_WIN
+    return QString();
+#else
+    return QStringLiteral(R"(
+      --install-desktop-entry
+                   Put this program into the desktop's menu: writes
+                   applications/scythorn.desktop and icons/hicolor/<size>/apps/scythorn.png
+                   in $XDG_DATA_HOME (or ~/.local/share). Touches no job or option.
+      --remove-desktop-entry
+                   Remove exactly those files again.)");
+#endif
+}
+} // namespace
 
 QString helpText(const QString& programFolder) {
     const QString folder =
@@ -214,13 +239,7 @@ Options:
       --job N      With --dry-run: only the job in Jobs/JobN.svd.
       --run        Run every job now, without the countdown and without a window, as a
                    scheduled run does; for task schedulers and scripts.
-      --verbose    With --run: print a summary line per job.
-      --install-desktop-entry
-                   Put this program into the desktop's menu: writes
-                   applications/scythorn.desktop and icons/hicolor/<size>/apps/scythorn.png
-                   in $XDG_DATA_HOME (or ~/.local/share). Touches no job or option.
-      --remove-desktop-entry
-                   Remove exactly those files again.
+      --verbose    With --run: print a summary line per job.%2
 
 Output of --list and --dry-run: one line per item, fields separated by a TAB. In names and
 folders a backslash is written \\, a TAB \t, a line feed \n, a carriage return \r, and any
@@ -245,7 +264,7 @@ Data (beside the program):
     Jobs/Job<N>.svd      one file per job
     Ops/Scythorn.log     the run record
 )")
-                                 .arg(folder);
+                                 .arg(folder, desktopEntryHelp());
 #ifdef Q_OS_WIN
     // The data files as Windows writes their paths.
     text.replace(QStringLiteral("Ops/"), QStringLiteral("Ops\\"));
