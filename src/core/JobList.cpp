@@ -10,10 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QSet>
-#include <cmath>
-#include <memory>
 
 #include <algorithm>
 #include <vector>

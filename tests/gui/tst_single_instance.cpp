@@ -55,7 +55,7 @@ class TestSingleInstance : public QObject {
         QVERIFY(gone.waitForFinished());
         const qint64 deadPid = gone.processId() > 0 ? gone.processId() : 999999;
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("Ops")));
-        QFile lock(SingleInstance::lockFilePath(dir.path()));
+        QFile lock(ProgramLock::lockFilePath(dir.path()));
         QVERIFY(lock.open(QIODevice::WriteOnly));
         // The host as Qt's lock files name it: the computer name on Windows.
 #ifdef Q_OS_WIN

@@ -140,23 +140,30 @@ class LineMeasure {
         if (known != separates.end()) {
             return known->second;
         }
-        bool result = (before == 0 || kindOf(before) != Mark) && (after == 0 || kindOf(after) != Mark);
-        if (result) {
-            std::u16string triple;
-            qreal parts = blank[script];
-            if (before != 0) {
-                triple += before;
-                parts += wordWidth(script, std::u16string_view(&before, 1));
-            }
-            triple += u' ';
-            if (after != 0) {
-                triple += after;
-                parts += wordWidth(script, std::u16string_view(&after, 1));
-            }
-            result = measured(script, triple) == parts;
-        }
+        const bool result = addsOnlyItsOwn(script, before, u" ", after);
         separates.emplace(key, result);
         return result;
+    }
+
+    // Whether middle between before and after (0: none) measures as the sum of the three,
+    // each measured alone: then nothing is shaped across it. Marks always join what is
+    // before them, so they never count as separated.
+    bool addsOnlyItsOwn(Script script, char16_t before, std::u16string_view middle, char16_t after) {
+        if ((before != 0 && kindOf(before) == Mark) || (after != 0 && kindOf(after) == Mark)) {
+            return false;
+        }
+        std::u16string joined;
+        qreal parts = wordWidth(script, middle);
+        if (before != 0) {
+            joined += before;
+            parts += wordWidth(script, std::u16string_view(&before, 1));
+        }
+        joined += middle;
+        if (after != 0) {
+            joined += after;
+            parts += wordWidth(script, std::u16string_view(&after, 1));
+        }
+        return measured(script, joined) == parts;
     }
 
     static const QString& anchor() {
@@ -172,17 +179,22 @@ class LineMeasure {
 
     // A word's width from its parts, kept: the lines probe the same words again and again.
     qreal wordSum(Script script, std::u16string_view word) {
-        WidthCache& cache = sums[script];
-        const auto known = cache.find(word);
+        return kept(sums[script], word, [&] { return splitWordWidth(script, word); });
+    }
+
+    // The width kept in cache for text, found by width() the first time; the cache is
+    // emptied when it grows past a few thousand texts.
+    template <typename Width> static qreal kept(WidthCache& cache, std::u16string_view text, Width width) {
+        const auto known = cache.find(text);
         if (known != cache.end()) {
             return known->second;
         }
         if (cache.size() > 4096) {
             cache.clear();
         }
-        const qreal width = splitWordWidth(script, word);
-        cache.emplace(std::u16string(word), width);
-        return width;
+        const qreal found = width();
+        cache.emplace(std::u16string(text), found);
+        return found;
     }
 
     static bool isSeparator(char16_t c) { return c == u'/' || c == u'\\' || c == u'.'; }
@@ -226,21 +238,7 @@ class LineMeasure {
         if (known != runs.end()) {
             return known->second;
         }
-        bool result = (before == 0 || kindOf(before) != Mark) && (after == 0 || kindOf(after) != Mark);
-        if (result) {
-            std::u16string joined;
-            qreal parts = wordWidth(script, run);
-            if (before != 0) {
-                joined += before;
-                parts += wordWidth(script, std::u16string_view(&before, 1));
-            }
-            joined += run;
-            if (after != 0) {
-                joined += after;
-                parts += wordWidth(script, std::u16string_view(&after, 1));
-            }
-            result = measured(script, joined) == parts;
-        }
+        const bool result = addsOnlyItsOwn(script, before, run, after);
         if (runs.size() > 4096) {
             runs.clear();
         }
@@ -249,17 +247,7 @@ class LineMeasure {
     }
 
     qreal wordWidth(Script script, std::u16string_view word) {
-        WidthCache& cache = words[script];
-        const auto known = cache.find(word);
-        if (known != cache.end()) {
-            return known->second;
-        }
-        if (cache.size() > 4096) {
-            cache.clear();
-        }
-        const qreal width = measured(script, word);
-        cache.emplace(std::u16string(word), width);
-        return width;
+        return kept(words[script], word, [&] { return measured(script, word); });
     }
 
     // The width text has in a line of the given script.

@@ -18,10 +18,6 @@ QString folderKey(const QString& appPath) {
 SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
 SingleInstance::~SingleInstance() = default;
 
-QString SingleInstance::lockFilePath(const QString& appPath) {
-    return ProgramLock::lockFilePath(appPath);
-}
-
 QString SingleInstance::serverName(const QString& appPath) {
 #ifdef Q_OS_WIN
     return folderKey(appPath);

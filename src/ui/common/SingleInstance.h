@@ -6,7 +6,6 @@
 
 #include <QObject>
 #include <QString>
-#include <memory>
 
 class FrontRequestServer;
 
@@ -29,8 +28,7 @@ class SingleInstance : public QObject {
     // Gives the folder free (before the program ends without running destructors).
     void release();
 
-    // The names used for a folder (tests use them to play a running copy).
-    static QString lockFilePath(const QString& appPath);
+    // The socket's name for a folder (tests look at it); the lock's is ProgramLock's.
     static QString serverName(const QString& appPath);
 
   private:

@@ -3,15 +3,15 @@
 #include "ui/main/MainWindow.h"
 
 #include "core/JobList.h"
-#include "ui/common/FontMeasure.h"
 #include "core/Maker.h"
 #include "core/Platform.h"
 #include "core/ProgramState.h"
 #include "core/Translation.h"
-#include "ui/common/Twips.h"
+#include "ui/common/FontMeasure.h"
 #include "ui/common/ProgramStyle.h"
 #include "ui/common/Resources.h"
 #include "ui/common/TransparentDraw.h"
+#include "ui/common/Twips.h"
 #include "ui/startup/ShapedWindow.h"
 
 #include <QApplication>
@@ -36,7 +36,6 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <algorithm>
-#include <optional>
 
 namespace {
 
@@ -61,7 +60,9 @@ class JobLineDelegate : public QStyledItemDelegate {
     using QStyledItemDelegate::QStyledItemDelegate;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setHeight(std::max(size.height(), lineHeight(option.font)));
+        const QFontMetrics metrics(option.font);
+        const int accented = -metrics.boundingRect(QStringLiteral("ÄÖÜÉ")).top() + metrics.descent() + 2;
+        size.setHeight(std::max({size.height(), accented, metrics.ascent() + metrics.descent() + 2}));
         return size;
     }
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -78,22 +79,6 @@ class JobLineDelegate : public QStyledItemDelegate {
             painter->restore();
         }
     }
-
-  private:
-    // Tall enough for capital umlauts and accents; the same for every line of one font, so it
-    // is measured once, not once a line.
-    int lineHeight(const QFont& font) const {
-        if (!heightFont_ || *heightFont_ != font) {
-            const QFontMetrics metrics(font);
-            const int accented = -metrics.boundingRect(QStringLiteral("ÄÖÜÉ")).top() + metrics.descent() + 2;
-            height_ = std::max(accented, metrics.ascent() + metrics.descent() + 2);
-            heightFont_ = font;
-        }
-        return height_;
-    }
-
-    mutable std::optional<QFont> heightFont_;
-    mutable int height_ = 0;
 };
 
 // The controls' texts in German; translated on the way to the window.
