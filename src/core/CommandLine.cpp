@@ -299,12 +299,13 @@ int dryRun(int jobNumberAsked, std::FILE* out) {
         return kExitUsage;
     }
     int status = kExitDone;
+    const engine::GuardContext guard = JobRunner::guardContext();
     for (const QString& file : files) {
         // A file that vanished since it was listed reads as an empty job, which is skipped,
         // exactly as in a real run.
         const Job job = JobList::readJob(file).value_or(Job());
         const std::int64_t now = platform().nowSeconds();
-        const engine::JobReport report = JobRunner::run(job, true);
+        const engine::JobReport report = JobRunner::run(job, true, guard);
         const std::string label = jobLabel(file);
         if (report.skipped) {
             status = kExitIncomplete;

@@ -13,30 +13,29 @@
 namespace JobRunner {
 
 engine::GuardContext guardContext() {
-    return engine::GuardContext{EngineStrings::fromQString(programState().programFolder),
-                                EngineStrings::fromQString(platform().systemDirectory())};
+    return engine::keepingFacts(engine::GuardContext{EngineStrings::fromQString(programState().programFolder),
+                                                     EngineStrings::fromQString(platform().systemDirectory())});
 }
 
 namespace {
 
-engine::JobReport runWith(const Job& job, engine::RunOptions& options) {
+engine::JobReport runWith(const Job& job, engine::RunOptions& options, const engine::GuardContext& guard) {
     options.now = [] { return platform().nowSeconds(); };
-    return engine::runJob(EngineStrings::fromQString(job.folder), std::to_string(job.hours), guardContext(),
-                          options);
+    return engine::runJob(EngineStrings::fromQString(job.folder), std::to_string(job.hours), guard, options);
 }
 
 } // namespace
 
-engine::JobReport run(const Job& job, bool dryRun) {
+engine::JobReport run(const Job& job, bool dryRun, const engine::GuardContext& guard) {
     engine::RunOptions options;
     options.dryRun = dryRun;
-    return runWith(job, options);
+    return runWith(job, options, guard);
 }
 
-engine::JobReport run(const Job& job, RunRecord& record, int number) {
+engine::JobReport run(const Job& job, RunRecord& record, int number, const engine::GuardContext& guard) {
     engine::RunOptions options;
     record.beginJob(number, job, options);
-    engine::JobReport report = runWith(job, options);
+    engine::JobReport report = runWith(job, options, guard);
     record.endJob(report);
     return report;
 }
@@ -50,14 +49,15 @@ int jobNumber(const QString& fileName) {
     return ok && n > 0 ? n : 0;
 }
 
-engine::JobReport runFile(const QString& fileName, RunRecord& record) {
-    return runFile(fileName, DataFiles::readJobFile(jobFilePath(fileName)), record);
+engine::JobReport runFile(const QString& fileName, RunRecord& record, const engine::GuardContext& guard) {
+    return runFile(fileName, DataFiles::readJobFile(jobFilePath(fileName)), record, guard);
 }
 
-engine::JobReport runFile(const QString& fileName, const DataFiles::Read<Job>& read, RunRecord& record) {
+engine::JobReport runFile(const QString& fileName, const DataFiles::Read<Job>& read, RunRecord& record,
+                          const engine::GuardContext& guard) {
     const QString path = jobFilePath(fileName);
     if (read.value) {
-        return run(*read.value, record, jobNumber(fileName));
+        return run(*read.value, record, jobNumber(fileName), guard);
     }
     engine::RunOptions options;
     record.beginJob(jobNumber(fileName), Job(), options);

@@ -11,14 +11,15 @@ class QString;
 
 namespace JobRunner {
 
-// The guard of this program: its own folders, and on Windows the system folder.
+// The guard of this program: its own folders, and on Windows the system folder. It keeps
+// what it reads of the system from its first judgement on: one for each run of jobs.
 engine::GuardContext guardContext();
 
 // Deletes (or, in a dry run, lists) the old files of job.
-engine::JobReport run(const Job& job, bool dryRun = false);
+engine::JobReport run(const Job& job, bool dryRun = false, const engine::GuardContext& guard = guardContext());
 
 // Deletes the old files of job and writes what went into record. number: N of JobN.svd.
-engine::JobReport run(const Job& job, RunRecord& record, int number);
+engine::JobReport run(const Job& job, RunRecord& record, int number, const engine::GuardContext& guard);
 
 // N of "JobN.svd"; 0 for any other name.
 int jobNumber(const QString& fileName);
@@ -26,9 +27,11 @@ int jobNumber(const QString& fileName);
 // Runs the job in the job file fileName (a bare name in Jobs) and writes what went into
 // record. A file that cannot be read (a link, too large, unreadable, gone) is skipped with
 // SkipReason::DamagedJobFile and a line on the standard error stream.
-engine::JobReport runFile(const QString& fileName, RunRecord& record);
+engine::JobReport runFile(const QString& fileName, RunRecord& record,
+                          const engine::GuardContext& guard = guardContext());
 // The same with the job file already read (read: DataFiles::readJobFile of its path).
-engine::JobReport runFile(const QString& fileName, const DataFiles::Read<Job>& read, RunRecord& record);
+engine::JobReport runFile(const QString& fileName, const DataFiles::Read<Job>& read, RunRecord& record,
+                          const engine::GuardContext& guard);
 
 // True when the run left something undone: the job was skipped or a file failed.
 inline bool hadFailures(const engine::JobReport& report) {

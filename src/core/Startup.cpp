@@ -187,6 +187,7 @@ int runEveryJob() {
     bool failures = false;
     RunRecord record(RunRecord::defaultPath(), RunRecord::Source::CommandLine,
                      [] { return platform().nowSeconds(); });
+    const engine::GuardContext guard = JobRunner::guardContext();
     for (const QString& file : listed) {
         // Read once: the run takes the job as read here.
         const DataFiles::Read<Job> read = DataFiles::readJobFile(jobFilePath(file));
@@ -194,7 +195,7 @@ int runEveryJob() {
             continue;
         }
         files.append(file);
-        reports.push_back(JobRunner::runFile(file, read, record));
+        reports.push_back(JobRunner::runFile(file, read, record, guard));
         failures = failures || JobRunner::hadFailures(reports.back());
     }
     // A record that could not be written fails the run's status too, after the run.

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,13 +82,24 @@ std::vector<std::string> listEntryNames(const std::string& folder);
 
 // ---- The folder guard -----------------------------------------------------------------
 
+// What the native guard compares a found folder with: the mount table (POSIX) and the
+// identities of the guarded folders. Without it every judgement reads them afresh.
+struct GuardFacts;
+
 struct GuardContext {
     std::string appPath;   // the program's folder; it and its Ops and Jobs folders are refused
     std::string systemDir; // Windows: the system folder (systemDirectory()); unused elsewhere
+    // Read at the first judgement that needs them and kept by this context and its copies.
+    std::shared_ptr<GuardFacts> facts = nullptr;
 };
 
 // The context of this program: appPath as given, systemDir from systemDirectory().
 GuardContext guardContextFor(std::string appPath);
+
+// context, keeping the facts it reads from its first judgement on. For one run of several
+// jobs: they delete files only and cannot change what the guard compares with, which costs
+// each job more than listing a small folder when read again.
+GuardContext keepingFacts(GuardContext context);
 
 enum class GuardReason { None, SystemFolder, ProgramFolder };
 // Which rules to apply: the native ones, or those of one platform (tests check both).

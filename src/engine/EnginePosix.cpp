@@ -331,9 +331,8 @@ bool below(const std::string& path, const std::string& prefix, std::string& rest
 
 // Every path under which the folder at path is mounted (bind mounts show one file system's
 // folder in several places): path itself and the others.
-std::vector<std::string> namesThroughMounts(const std::string& path) {
+std::vector<std::string> namesThroughMounts(const std::string& path, const std::vector<Mount>& mounts) {
     std::vector<std::string> names{path};
-    const std::vector<Mount> mounts = readMounts();
     // The mount holding path: the longest mount point above it, the latest among equals.
     const Mount* holder = nullptr;
     std::string inHolder;
@@ -359,24 +358,54 @@ std::vector<std::string> namesThroughMounts(const std::string& path) {
     return names;
 }
 #else
-std::vector<std::string> namesThroughMounts(const std::string& path) {
+struct Mount {};
+std::vector<Mount> readMounts() {
+    return {};
+}
+std::vector<std::string> namesThroughMounts(const std::string& path, const std::vector<Mount>&) {
     return {path};
 }
 #endif
 
+} // namespace
+
+struct GuardFacts {
+    bool read = false;
+    std::vector<Mount> mounts;
+    struct Guarded {
+        struct stat st;
+        GuardReason reason;
+    };
+    std::vector<Guarded> guarded; // those that exist
+};
+
+namespace {
+
+void readFacts(GuardFacts& facts, const GuardContext& context) {
+    facts.mounts = readMounts();
+    for (const detail::GuardedFolder& g : detail::guardedFolders(context)) {
+        struct stat st;
+        if (::stat(g.path.c_str(), &st) == 0)
+            facts.guarded.push_back({st, g.reason});
+    }
+    facts.read = true;
+}
+
 // The guard on the folder a walk found: by every name it has, then by identity.
 GuardReason judgeFound(const struct stat& folderStat, const std::string& resolved,
                        const GuardContext& context) {
-    for (const std::string& name : namesThroughMounts(resolved))
+    GuardFacts fresh;
+    GuardFacts& facts = context.facts ? *context.facts : fresh;
+    if (!facts.read)
+        readFacts(facts, context);
+    for (const std::string& name : namesThroughMounts(resolved, facts.mounts))
         if (const GuardReason g = detail::guardByText(name, context, GuardStyle::Posix, true);
             g != GuardReason::None)
             return g;
     // The same folder under yet another name ("/etc/.", a link to it, a mount of it).
-    for (const detail::GuardedFolder& g : detail::guardedFolders(context)) {
-        struct stat st;
-        if (::stat(g.path.c_str(), &st) == 0 && sameEntry(st, folderStat))
+    for (const GuardFacts::Guarded& g : facts.guarded)
+        if (sameEntry(g.st, folderStat))
             return g.reason;
-    }
     return GuardReason::None;
 }
 
@@ -420,6 +449,11 @@ std::vector<std::string> listEntryNames(const std::string& folder) {
 
 std::string systemDirectory() {
     return {};
+}
+
+GuardContext keepingFacts(GuardContext context) {
+    context.facts = std::make_shared<GuardFacts>();
+    return context;
 }
 
 namespace detail {

@@ -247,6 +247,28 @@ std::wstring finalPath(HANDLE h) {
     });
 }
 
+} // namespace
+
+struct GuardFacts {
+    bool read = false;
+    struct Guarded {
+        Identity id;
+        GuardReason reason;
+    };
+    std::vector<Guarded> guarded; // those that exist
+};
+
+namespace {
+
+void readFacts(GuardFacts& facts, const GuardContext& context) {
+    for (const detail::GuardedFolder& g : detail::guardedFolders(context)) {
+        Identity id;
+        if (identityOfPath(g.path, id))
+            facts.guarded.push_back({id, g.reason});
+    }
+    facts.read = true;
+}
+
 // The guard on an open folder: by its final name, then by identity with every protected
 // folder and with the root of its own volume.
 GuardReason judgeOpened(HANDLE dir, const Identity& folderId, const GuardContext& context) {
@@ -256,11 +278,13 @@ GuardReason judgeOpened(HANDLE dir, const Identity& folderId, const GuardContext
         if (g != GuardReason::None)
             return g;
     }
-    for (const detail::GuardedFolder& g : detail::guardedFolders(context)) {
-        Identity id;
-        if (identityOfPath(g.path, id) && id == folderId)
+    GuardFacts fresh;
+    GuardFacts& facts = context.facts ? *context.facts : fresh;
+    if (!facts.read)
+        readFacts(facts, context);
+    for (const GuardFacts::Guarded& g : facts.guarded)
+        if (g.id == folderId)
             return g.reason;
-    }
     if (!final.empty()) {
         std::wstring volume(final.size() + 2, L'\0');
         if (::GetVolumePathNameW(final.c_str(), volume.data(), DWORD(volume.size()))) {
@@ -324,6 +348,11 @@ std::vector<std::string> listEntryNames(const std::string& folder) {
 std::string systemDirectory() {
     return narrow(
         systemText([](wchar_t* buffer, DWORD size) { return ::GetSystemDirectoryW(buffer, size); }));
+}
+
+GuardContext keepingFacts(GuardContext context) {
+    context.facts = std::make_shared<GuardFacts>();
+    return context;
 }
 
 namespace detail {

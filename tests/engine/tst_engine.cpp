@@ -910,6 +910,9 @@ void testNativeGuard() {
     linkRow("a link to the root", "/", GuardReason::SystemFolder);
     linkRow("a link to /var/tmp", "/var/tmp", GuardReason::None);
 #endif
+    // One context for all rows, as a run of many jobs keeps one: what it read for the first
+    // row (a folder that is let through) judges every later one.
+    const GuardContext oneRun = keepingFacts(testContext());
     for (const Row& row : rows) {
         check::context = "native guard: " + row.label + " (" + row.folder + ")";
         CHECK_EQ(guardReasonText(guardReason(row.folder, testContext())),
@@ -918,17 +921,44 @@ void testNativeGuard() {
         RunOptions options;
         options.dryRun = true;
         options.now = [] { return kNow; };
-        JobReport r;
-        testfs::captureStderr([&] { r = runJob(row.folder, "24", testContext(), options); });
-        if (row.reason != GuardReason::None) {
-            CHECK(r.skipReason == SkipReason::Refused);
-            CHECK(r.guard == row.reason);
-            CHECK_EQ(r.examined, 0u);
-        } else {
-            CHECK(!r.skipped);
+        for (const GuardContext& context : {testContext(), oneRun}) {
+            JobReport r;
+            testfs::captureStderr([&] { r = runJob(row.folder, "24", context, options); });
+            if (row.reason != GuardReason::None) {
+                CHECK(r.skipReason == SkipReason::Refused);
+                CHECK(r.guard == row.reason);
+                CHECK_EQ(r.examined, 0u);
+            } else {
+                CHECK(!r.skipped);
+            }
         }
     }
     check::context.clear();
+
+    // The program's folder known by a link's name: its real folders have another text, and
+    // only their identity gives them away, for a lone judgement and for the later jobs of a
+    // run alike.
+    const std::string appLink = testfs::join(base, "program by a link");
+    if (const std::string why = testfs::makeFolderSymlink(app, appLink); !why.empty()) {
+        check::skip("native guard: the program folder known by a link", "cannot create a folder link: " + why);
+    } else {
+        const GuardContext byLink{appLink, systemDirectory()};
+        const GuardContext byLinkOneRun = keepingFacts(byLink);
+        for (const std::string& folder : {base, testfs::join(app, "Jobs"), base, app}) {
+            check::context = "native guard: the program folder known by a link, then " + folder;
+            const GuardReason expected = folder == base ? GuardReason::None : GuardReason::ProgramFolder;
+            for (const GuardContext& context : {byLink, byLinkOneRun}) {
+                CHECK_EQ(guardReasonText(guardReason(folder, context)), std::string(guardReasonText(expected)));
+                RunOptions options;
+                options.dryRun = true;
+                JobReport r;
+                testfs::captureStderr([&] { r = runJob(folder, "24", context, options); });
+                CHECK(r.skipped == (expected != GuardReason::None));
+                CHECK(r.guard == expected);
+            }
+        }
+        check::context.clear();
+    }
 
     // A bind mount shows a folder of a system tree under another name.
     // A blank in the mount point: the mount table writes it as \040.

@@ -157,8 +157,9 @@ bool MainWindow::runJobs(RunScope scope) {
     const RunRecord::Source source =
         scope == RunScope::SelectedJob ? RunRecord::Source::Job : RunRecord::Source::Automatic;
     RunRecord record(RunRecord::defaultPath(), source, [] { return platform().nowSeconds(); });
-    const auto runOne = [this, &record](const QString& fileName) {
-        lastRunReports_.push_back(JobRunner::runFile(fileName, record));
+    const engine::GuardContext guard = JobRunner::guardContext();
+    const auto runOne = [this, &record, &guard](const QString& fileName) {
+        lastRunReports_.push_back(JobRunner::runFile(fileName, record, guard));
         lastRunHadFailures_ = lastRunHadFailures_ || JobRunner::hadFailures(lastRunReports_.back());
     };
     if (scope == RunScope::SelectedJob) {
