@@ -3,6 +3,7 @@
 // from the folder finds it whatever its environment (a desktop session and cron differ in
 // XDG_RUNTIME_DIR and TMPDIR). A crashed copy's stale lock is taken over.
 
+#include <QByteArray>
 #include <QString>
 #include <memory>
 
@@ -28,5 +29,10 @@ class ProgramLock {
     static QString lockFilePath(const QString& appPath);
 
   private:
+#ifdef Q_OS_WIN
     std::unique_ptr<QLockFile> lock_;
+#else
+    int fd_ = -1;
+    QByteArray path_;
+#endif
 };

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -181,6 +182,18 @@ class TestLockSituations : public QObject {
         QTest::newRow("root's lock unreadable (000), an hour old")
             << "unreadable old"
             << "nobody" << run << 3 << "cannot take or check the lock" << false << "kept";
+        // Earlier versions lock with QLockFile: one of them running keeps this one out.
+        QTest::newRow("held by an earlier version's live copy: --run")
+            << "earlier live"
+            << "self" << run << 3 << "another copy is already running" << false << "kept";
+        // A crash of the machine can leave the file empty (it is not synced): nobody holds it.
+        QTest::newRow("empty lock left by a crash of the machine")
+            << "empty"
+            << "self" << run << 0 << "" << true << "free";
+        // The pid a dead copy's file names runs again, another program now: the file is free.
+        QTest::newRow("stale lock whose pid another program has now")
+            << "reused pid"
+            << "self" << run << 0 << "" << true << "free";
         // Ops belongs to root: nobody cannot take a lock there and runs without the one-copy rule,
         // saying so. The jobs run, the record cannot be written: status 1 and a line saying so.
         QTest::newRow("Ops not writable for the runner")
@@ -220,6 +233,7 @@ class TestLockSituations : public QObject {
         }
 
         QProcess holder;
+        std::unique_ptr<QLockFile> earlier;
         const auto holderCommand = [&](bool nobody) {
             return nobody ? asNobody(setpriv, folder.program(), {}) : QStringList{folder.program()};
         };
@@ -242,6 +256,14 @@ class TestLockSituations : public QObject {
             if (situation.endsWith("old")) {
                 QVERIFY(setFileAge(lock, kHour));
             }
+        } else if (situation == "earlier live") {
+            earlier = std::make_unique<QLockFile>(lock);
+            QVERIFY(earlier->tryLock(0));
+        } else if (situation == "empty") {
+            QFile empty(lock);
+            QVERIFY(empty.open(QIODevice::WriteOnly));
+        } else if (situation == "reused pid") {
+            QVERIFY(plantLock(lock, QCoreApplication::applicationPid(), folder.program()));
         } else if (situation == "ops readonly") {
             QVERIFY(setOwner(folder.file("Ops"), 0));
         }
@@ -285,12 +307,39 @@ class TestLockSituations : public QObject {
             // Taken over and given back at the end (or, "none", never there): nothing is left.
             QVERIFY(!QFileInfo::exists(lock));
         }
-        if (situation.contains("live")) {
+        if (situation.contains("live") && !earlier) {
             // The live copy goes on.
             QCOMPARE(holder.state(), QProcess::Running);
             holder.kill();
             holder.waitForFinished(5000);
         }
+    }
+
+    // An earlier version, which locks with QLockFile, finds a running copy's lock held by a
+    // live copy of this program (and so does not take it over), and the file names that copy.
+    void earlierVersionSeesTheLockHeld() {
+        ProgramFolder folder(QStringLiteral(SCYTHORN_BINARY));
+        QVERIFY(folder.ok());
+        folder.writeOptions(1, 2, 1);
+        const QString lock = folder.file("Ops/.scythorn.lock");
+        QProcess holder;
+        QVERIFY(startHolder(holder, {folder.program()}, lock));
+        QLockFile earlier(lock);
+        QVERIFY(!earlier.tryLock(0));
+        QCOMPARE(earlier.error(), QLockFile::LockFailedError);
+        qint64 pid = 0;
+        QString host;
+        QString application;
+        QVERIFY(earlier.getLockInfo(&pid, &host, &application));
+        QCOMPARE(pid, holder.processId());
+        QCOMPARE(host, QSysInfo::machineHostName());
+        QCOMPARE(application, QFileInfo(folder.program()).fileName());
+        QVERIFY(QFileInfo::exists(lock));
+        QCOMPARE(holder.state(), QProcess::Running);
+        holder.kill();
+        holder.waitForFinished(5000);
+        // Killed, its lock stays behind with nobody holding it: the earlier version takes it.
+        QVERIFY(earlier.tryLock(0));
     }
 };
 
