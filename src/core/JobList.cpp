@@ -126,22 +126,42 @@ QStringList entryNames(const QString& folder) {
     return names;
 }
 
-QList<UnusableEntry> unusableEntries(const QString& folder) {
-    return unusableEntries(folder, jobFileNames(folder));
-}
-
-QList<UnusableEntry> unusableEntries(const QString& folder, const QStringList& jobFiles) {
-    QList<UnusableEntry> found;
-    for (const std::string& bytes : engine::listOrdinaryFiles(EngineStrings::fromQString(folder))) {
-        const QString name = EngineStrings::toQString(bytes);
-        if (EngineStrings::fromQString(name) != bytes) {
-            found.append({name, Unusable::NameNotText});
+FolderListing listFolder(const QString& folder) {
+    FolderListing listing;
+    for (const engine::FolderEntry& entry : engine::listEntries(EngineStrings::fromQString(folder))) {
+        const QString name = EngineStrings::toQString(entry.name);
+        listing.names.append(name);
+        if (entry.ordinaryFile) {
+            listing.ordinaryFiles.append(name);
+            if (EngineStrings::fromQString(name) != entry.name) {
+                listing.namesNotText.append(name);
+            }
         }
     }
+    listing.names.sort();
+    return listing;
+}
+
+QStringList jobFileNames(const FolderListing& listing) {
+    QStringList names = listing.ordinaryFiles;
+    names.removeIf([](const QString& name) { return !isJobFileName(name); });
+    return names;
+}
+
+QList<UnusableEntry> unusableEntries(const QString& folder) {
+    return unusableEntries(folder, listFolder(folder));
+}
+
+QList<UnusableEntry> unusableEntries(const QString& folder, const FolderListing& listing) {
+    QList<UnusableEntry> found;
+    for (const QString& name : listing.namesNotText) {
+        found.append({name, Unusable::NameNotText});
+    }
     // A set: a folder of thousands of jobs must not cost thousands of comparisons a name.
+    const QStringList jobFiles = jobFileNames(listing);
     const QSet<QString> listed(jobFiles.cbegin(), jobFiles.cend());
     const QDir dir(folder);
-    for (const QString& name : entryNames(folder)) {
+    for (const QString& name : listing.names) {
         if (isJobFileName(name) && !listed.contains(name)) {
             found.append({name, QFileInfo(dir.filePath(name)).isSymLink() ? Unusable::Link : Unusable::NotOrdinary});
         }
@@ -314,7 +334,9 @@ QString damagedLine(const QString& fileName, const TextMeasure& measure) {
 
 Reload reload(Language language, const TextMeasure& measure) {
     Reload result;
-    QStringList files = jobFileNames(jobsFolder());
+    const QString folder = jobsFolder();
+    const FolderListing listing = listFolder(folder);
+    QStringList files = jobFileNames(listing);
     sortByJobNumber(files);
     for (const QString& file : files) {
         const DataFiles::Read<Job> read = DataFiles::readJobFile(jobFilePath(file));
@@ -326,7 +348,7 @@ Reload reload(Language language, const TextMeasure& measure) {
                                        : damagedLine(file, measure));
         result.jobs.append(read.value.value_or(Job()));
     }
-    QList<UnusableEntry> unusable = unusableEntries(jobsFolder(), files);
+    QList<UnusableEntry> unusable = unusableEntries(folder, listing);
     std::stable_sort(unusable.begin(), unusable.end(),
                      [](const UnusableEntry& a, const UnusableEntry& b) { return a.name < b.name; });
     for (const UnusableEntry& entry : unusable) {

@@ -29,6 +29,17 @@ bool isJobFileName(const QString& name);
 // The job files in folder: listFiles narrowed to job file names.
 QStringList jobFileNames(const QString& folder);
 
+// One look at a folder for the several questions asked of it in a row: every name, sorted
+// (entryNames); the ordinary files among them, in the file system's order (listFiles); those
+// of them whose names are not valid text.
+struct FolderListing {
+    QStringList names;
+    QStringList ordinaryFiles;
+    QStringList namesNotText;
+};
+FolderListing listFolder(const QString& folder);
+QStringList jobFileNames(const FolderListing& listing);
+
 // Entries of a job folder that were meant as job files but are never read: names that are
 // not valid text (Qt cannot name them; the engine's listing of bytes finds them), and job
 // file names that are links or not ordinary files. Start-up names them on the standard error
@@ -39,8 +50,8 @@ struct UnusableEntry {
     Unusable why;
 };
 QList<UnusableEntry> unusableEntries(const QString& folder);
-// The same, given the folder's job files as jobFileNames() listed them a moment ago.
-QList<UnusableEntry> unusableEntries(const QString& folder, const QStringList& jobFiles);
+// The same from a listing of folder made a moment ago.
+QList<UnusableEntry> unusableEntries(const QString& folder, const FolderListing& listing);
 // Why, in English for the standard error stream ("a symbolic link, not followed").
 const char* unusableText(Unusable why);
 // Why, for the job list's tip, in language.

@@ -39,16 +39,16 @@ namespace {
 
 // Says what in the job folder is not a job, so that nothing there is ignored unseen. Returns
 // how many of them were meant as job files but cannot be run (JobList::unusableEntries).
-int reportStrayEntries(const QString& jobs) {
+int reportStrayEntries(const QString& jobs, const JobList::FolderListing& listing) {
     const auto report = [&jobs](const QString& name, const char* why) {
         std::fprintf(stderr, "Scythorn: %s ignored: %s.\n",
                      qPrintable(QDir::toNativeSeparators(jobs + QLatin1Char('/') + name)), why);
     };
-    const QList<JobList::UnusableEntry> unusable = JobList::unusableEntries(jobs);
+    const QList<JobList::UnusableEntry> unusable = JobList::unusableEntries(jobs, listing);
     for (const JobList::UnusableEntry& entry : unusable) {
         report(entry.name, JobList::unusableText(entry.why));
     }
-    for (const QString& name : JobList::entryNames(jobs)) {
+    for (const QString& name : listing.names) {
         if (!JobList::isJobFileName(name)) {
             report(name, "not a job file name");
         }
@@ -157,9 +157,11 @@ void run(const QString& programDir, const Windows& windows) {
                 "Startup", "Der JOB-Ordner %1 kann nicht gelesen werden; kein JOB kann ausgeführt werden."),
             QDir::toNativeSeparators(jobs), windows.noDisplay);
     }
-    state.unusableJobFiles = reportStrayEntries(jobs);
+    // One listing answers what is stray, what is unusable and whether any job is there.
+    const JobList::FolderListing listing = JobList::listFolder(jobs);
+    state.unusableJobFiles = reportStrayEntries(jobs, listing);
 
-    if (windows.noDisplay && JobList::jobFileNames(jobs).isEmpty()) {
+    if (windows.noDisplay && JobList::jobFileNames(listing).isEmpty()) {
         if (state.unusableJobFiles > 0) {
             std::fprintf(stderr, "Scythorn: no job in %s can run.\n", qPrintable(jobs));
             platform().endProgram(1);

@@ -80,6 +80,14 @@ std::vector<std::string> listOrdinaryFiles(const std::string& folder);
 // be read.
 std::vector<std::string> listEntryNames(const std::string& folder);
 
+// Every entry of folder but "." and "..", in the file system's order, each with whether
+// listOrdinaryFiles would list it: both answers from one listing.
+struct FolderEntry {
+    std::string name;
+    bool ordinaryFile = false;
+};
+std::vector<FolderEntry> listEntries(const std::string& folder);
+
 // ---- The folder guard -----------------------------------------------------------------
 
 // What the native guard compares a found folder with: the mount table (POSIX) and the

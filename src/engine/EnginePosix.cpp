@@ -59,6 +59,32 @@ bool isDotOrDotDot(const char* name) {
 // at once, without the flush of the entries read since the last one.
 template <typename Keep, typename Flush>
 int listFolder(int fd, std::size_t batch, Keep&& keep, Flush&& flush) {
+#ifdef __linux__
+    // Straight from the kernel: no second descriptor and no DIR to set up, which cost more
+    // than listing a small folder.
+    alignas(alignof(struct dirent64)) char buffer[32768];
+    std::size_t inBatch = 0;
+    for (;;) {
+        const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            break;
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            if (isDotOrDotDot(entry->d_name))
+                continue;
+            keep(entry->d_name, std::strlen(entry->d_name), entry->d_type);
+            if (++inBatch == batch) {
+                flush();
+                inBatch = 0;
+            }
+        }
+    }
+    flush();
+    return 0;
+#else
     const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (copy < 0)
         return errno;
@@ -89,6 +115,7 @@ int listFolder(int fd, std::size_t batch, Keep&& keep, Flush&& flush) {
         flush();
     ::closedir(dir);
     return error;
+#endif
 }
 
 EntryState stateOf(const char* name, const struct stat& st, dev_t folderDevice) {
@@ -411,28 +438,46 @@ GuardReason judgeFound(const struct stat& folderStat, const std::string& resolve
 
 } // namespace
 
-std::vector<std::string> listOrdinaryFiles(const std::string& folder) {
-    std::vector<std::string> names;
+namespace {
+// Every entry of folder: keep(name, length, ordinary file). False when it cannot be opened.
+template <typename Keep> bool forEachEntry(const std::string& folder, Keep&& keep) {
     const Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() < 0)
-        return names;
     struct stat folderStat;
-    if (::fstat(fd.get(), &folderStat) != 0)
-        return names;
+    if (fd.get() < 0 || ::fstat(fd.get(), &folderStat) != 0)
+        return false;
     listFolder(
         fd.get(), SIZE_MAX,
         [&](const char* name, std::size_t length, unsigned char type) {
-            if (name[0] == '.' || (type != DT_REG && type != DT_UNKNOWN))
-                return;
+            // Hidden and of another type by its entry: no need to look it up.
             struct stat st;
-            if (::fstatat(fd.get(), name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-                return;
-            const EntryState e = stateOf(name, st, folderStat.st_dev);
-            if (e.kind == EntryKind::Regular && !e.hidden && !e.readOnly && !e.system)
-                names.emplace_back(name, length);
+            const bool ordinary = name[0] != '.' && (type == DT_REG || type == DT_UNKNOWN) &&
+                                  ::fstatat(fd.get(), name, &st, AT_SYMLINK_NOFOLLOW) == 0 && [&] {
+                                      const EntryState e = stateOf(name, st, folderStat.st_dev);
+                                      return e.kind == EntryKind::Regular && !e.hidden && !e.readOnly &&
+                                             !e.system;
+                                  }();
+            keep(name, length, ordinary);
         },
         [] {});
+    return true;
+}
+} // namespace
+
+std::vector<std::string> listOrdinaryFiles(const std::string& folder) {
+    std::vector<std::string> names;
+    forEachEntry(folder, [&](const char* name, std::size_t length, bool ordinary) {
+        if (ordinary)
+            names.emplace_back(name, length);
+    });
     return names;
+}
+
+std::vector<FolderEntry> listEntries(const std::string& folder) {
+    std::vector<FolderEntry> entries;
+    forEachEntry(folder, [&](const char* name, std::size_t length, bool ordinary) {
+        entries.push_back({std::string(name, length), ordinary});
+    });
+    return entries;
 }
 
 std::vector<std::string> listEntryNames(const std::string& folder) {

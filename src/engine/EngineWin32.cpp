@@ -332,17 +332,33 @@ template <typename Keep> std::vector<std::string> namesWhere(const std::string& 
 
 } // namespace
 
+namespace {
+bool isOrdinaryFile(const WIN32_FIND_DATAW& data) {
+    const std::int64_t size =
+        static_cast<std::int64_t>((std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+    const EntryState e = stateOf(data.dwFileAttributes, data.ftLastWriteTime, size);
+    return e.kind == EntryKind::Regular && !e.hidden && !e.readOnly && !e.system;
+}
+} // namespace
+
 std::vector<std::string> listOrdinaryFiles(const std::string& folder) {
-    return namesWhere(folder, [](const WIN32_FIND_DATAW& data) {
-        const std::int64_t size =
-            static_cast<std::int64_t>((std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
-        const EntryState e = stateOf(data.dwFileAttributes, data.ftLastWriteTime, size);
-        return e.kind == EntryKind::Regular && !e.hidden && !e.readOnly && !e.system;
-    });
+    return namesWhere(folder, isOrdinaryFile);
 }
 
 std::vector<std::string> listEntryNames(const std::string& folder) {
     return namesWhere(folder, [](const WIN32_FIND_DATAW&) { return true; });
+}
+
+std::vector<FolderEntry> listEntries(const std::string& folder) {
+    std::vector<FolderEntry> entries;
+    bool ok = false;
+    const std::wstring path = longPath(folder, ok);
+    if (!ok)
+        return entries;
+    listFolder(path, [&](const WIN32_FIND_DATAW& data) {
+        entries.push_back({narrow(data.cFileName, std::wcslen(data.cFileName)), isOrdinaryFile(data)});
+    });
+    return entries;
 }
 
 std::string systemDirectory() {

@@ -2,10 +2,12 @@
 #include "FakePlatform.h"
 #include "TestFiles.h"
 #include "core/DataFiles.h"
+#include "core/EngineStrings.h"
 #include "core/JobList.h"
 #include "ui/common/FontMeasure.h"
 #include "core/ProgramState.h"
 #include "ui/common/Twips.h"
+#include "engine/Engine.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,6 +51,11 @@ class TestJobList : public QObject {
     }
     void cleanup() {
         VERIFY_ALL_ANSWERS_USED(*fake);
+        // Names that are not text defeat QDir's removal: they go by their bytes.
+        const std::string jobs = EngineStrings::fromQString(dir->filePath(QStringLiteral("Jobs")));
+        for (const std::string& name : engine::listEntryNames(jobs)) {
+            std::remove((jobs + '/' + name).c_str());
+        }
         delete dir;
         delete fake;
     }
@@ -318,6 +325,67 @@ class TestJobList : public QObject {
         QCOMPARE(r.lines.at(r.files.indexOf("Job2.svd")), JobList::damagedLine("Job2.svd", kKnown));
         QVERIFY(r.lines.at(r.files.indexOf("Job2.svd")).endsWith("....?"));
         QVERIFY(r.lines.at(r.files.indexOf("Job1.svd")).startsWith("Good"));
+    }
+
+    // One listing answers what the separate ones do: every name, the ordinary files among
+    // them, and those whose names are not text.
+    void listFolder_data() {
+        QTest::addColumn<QByteArray>("name"); // the entry's bytes, beside an ordinary Job1.svd
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("ordinary");
+        QTest::addColumn<bool>("notText");
+        QTest::newRow("ordinary file") << QByteArray("notes.txt") << "file" << true << false;
+        QTest::newRow("hidden file") << QByteArray(".Job2.svd") << "file" << false << false;
+        QTest::newRow("read-only file") << QByteArray("Job2.svd") << "read-only" << false << false;
+        QTest::newRow("folder") << QByteArray("Job2.svd") << "folder" << false << false;
+        QTest::newRow("link") << QByteArray("Job2.svd") << "link" << false << false;
+        QTest::newRow("name not valid text") << QByteArray("Job\xff.svd") << "file" << true << true;
+        QTest::newRow("folder named not as text") << QByteArray("\xfe") << "folder" << false << false;
+    }
+    void listFolder() {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, kind);
+        QFETCH(bool, ordinary);
+        QFETCH(bool, notText);
+#ifdef Q_OS_WIN
+        if (kind == "link" || name.contains('\xff') || name.contains('\xfe') || name.startsWith('.')) {
+            QSKIP("links, names of bytes and hidden dot files are POSIX ones");
+        }
+#endif
+        const QString jobs = dir->filePath(QStringLiteral("Jobs"));
+        writeJob(jobs + "/Job1.svd", "Good", "/tmp/a", 2);
+        const QByteArray path = QFile::encodeName(jobs) + '/' + name;
+        if (kind == "link") {
+            QVERIFY(QFile::link(jobs + "/Job1.svd", QFile::decodeName(path)));
+        } else if (kind == "folder") {
+            QVERIFY(QDir().mkpath(QFile::decodeName(path)));
+        } else {
+            std::FILE* raw = std::fopen(path.constData(), "wb");
+            QVERIFY(raw != nullptr);
+            std::fclose(raw);
+            if (kind == "read-only") {
+                QVERIFY(QFile::setPermissions(QFile::decodeName(path), QFileDevice::ReadOwner));
+            }
+        }
+        const QString shown = QFile::decodeName(name);
+        const JobList::FolderListing listing = JobList::listFolder(jobs);
+        QStringList all{"Job1.svd", shown};
+        all.sort();
+        QCOMPARE(listing.names, all);
+        QCOMPARE(listing.names, JobList::entryNames(jobs));
+        QStringList files = listing.ordinaryFiles;
+        files.sort();
+        QStringList expected{"Job1.svd"};
+        if (ordinary) {
+            expected.append(shown);
+        }
+        expected.sort();
+        QCOMPARE(files, expected);
+        QStringList separately = JobList::listFiles(jobs);
+        separately.sort();
+        QCOMPARE(files, separately);
+        QCOMPARE(listing.namesNotText, notText ? QStringList{shown} : QStringList{});
+        QCOMPARE(JobList::jobFileNames(listing), JobList::jobFileNames(jobs));
     }
 
     // Entries meant as job files that are never read are shown after the jobs with "?" and a
