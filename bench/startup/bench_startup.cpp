@@ -161,9 +161,17 @@ struct Series {
     }
 };
 
+// The ratio of the medians, and the median of the rounds' own ratios with their spread: a
+// round runs the two back to back, so a machine that gets busier or quieter between rounds
+// moves both alike.
 void printRatio(const char* what, const Series& series, const Series& peer) {
-    std::printf("  %s: %.2f x wall, %.2f x CPU\n", what, series.medianWall() / peer.medianWall(),
-                series.medianCpu() / peer.medianCpu());
+    std::vector<double> rounds;
+    for (std::size_t i = 0; i < series.wall.size() && i < peer.wall.size(); ++i) {
+        rounds.push_back(series.wall[i] / peer.wall[i]);
+    }
+    std::printf("  %s: %.2f x wall, %.2f x CPU; per round %.2f x wall (%.2f to %.2f)\n", what,
+                series.medianWall() / peer.medianWall(), series.medianCpu() / peer.medianCpu(), median(rounds),
+                *std::min_element(rounds.begin(), rounds.end()), *std::max_element(rounds.begin(), rounds.end()));
 }
 
 int startup(int rounds, int jobs) {
