@@ -22,11 +22,29 @@ namespace {
 // The pid and host a lock file names (the first lines QLockFile writes); false when it cannot
 // be read or names no process.
 bool readLockInfo(const QString& path, qint64* pid, QString* host) {
+    QByteArray head;
+#ifdef Q_OS_WIN
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return false;
     }
-    const QList<QByteArray> lines = file.read(4096).split('\n');
+    head = file.read(4096);
+#else
+    // Without waiting: a pipe in the lock's place would hold a plain open until a writer came.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat st {};
+    head.resize(4096);
+    const ssize_t got = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::read(fd, head.data(), 4096) : -1;
+    ::close(fd);
+    if (got < 0) {
+        return false;
+    }
+    head.resize(got);
+#endif
+    const QList<QByteArray> lines = head.split('\n');
     bool ok = false;
     *pid = lines.value(0).toLongLong(&ok);
     *host = QString::fromUtf8(lines.value(2));
@@ -67,24 +85,29 @@ Attempt tryTake(const QByteArray& path, int* taken) {
         return *taken >= 0;
     }();
     if (!created && errno == EEXIST) {
-        *taken = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        *taken = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     }
     const int fd = *taken;
     if (fd < 0) {
         return errno == ENOENT ? Attempt::Again : Attempt::Failed;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    // Where the file system has no flock, the file made here exclusively is the lock, as
+    // with QLockFile; one found there cannot be judged.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || !created)) {
         const int error = errno;
         ::close(fd);
         return error == EWOULDBLOCK ? Attempt::Held : Attempt::Failed;
     }
     // Between the open and the flock the name may have gone (its holder ended, another copy
     // took the stale file over and removed it): a lock on a file without that name keeps
-    // nobody out.
+    // nobody out. Anything but a plain file in its place is left alone.
     struct stat held {};
     struct stat named {};
-    if (::fstat(fd, &held) != 0 || ::lstat(path.constData(), &named) != 0 || held.st_dev != named.st_dev ||
-        held.st_ino != named.st_ino) {
+    if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+        ::close(fd);
+        return Attempt::Failed;
+    }
+    if (::lstat(path.constData(), &named) != 0 || held.st_dev != named.st_dev || held.st_ino != named.st_ino) {
         ::close(fd);
         return Attempt::Again;
     }

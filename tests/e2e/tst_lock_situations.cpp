@@ -126,6 +126,9 @@ bool startHolder(QProcess& p, const QStringList& command, const QString& lockPat
 }
 
 QByteArray contentsOf(const QString& path) {
+    if (QFileInfo::exists(path) && !QFileInfo(path).isFile()) {
+        return QByteArray("<not a file>"); // a pipe: reading it would wait
+    }
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
@@ -194,6 +197,10 @@ class TestLockSituations : public QObject {
         QTest::newRow("stale lock whose pid another program has now")
             << "reused pid"
             << "self" << run << 0 << "" << true << "free";
+        // A pipe in the lock's place: neither taken nor read (reading would wait for a writer).
+        QTest::newRow("a pipe in the lock's place")
+            << "pipe"
+            << "self" << run << 3 << "cannot take or check the lock" << false << "kept";
         // Ops belongs to root: nobody cannot take a lock there and runs without the one-copy rule,
         // saying so. The jobs run, the record cannot be written: status 1 and a line saying so.
         QTest::newRow("Ops not writable for the runner")
@@ -262,6 +269,8 @@ class TestLockSituations : public QObject {
         } else if (situation == "empty") {
             QFile empty(lock);
             QVERIFY(empty.open(QIODevice::WriteOnly));
+        } else if (situation == "pipe") {
+            QVERIFY(::mkfifo(native(lock).constData(), 0644) == 0);
         } else if (situation == "reused pid") {
             QVERIFY(plantLock(lock, QCoreApplication::applicationPid(), folder.program()));
         } else if (situation == "ops readonly") {
