@@ -59,11 +59,20 @@ bool isDotOrDotDot(const char* name) {
 // at once, without the flush of the entries read since the last one.
 template <typename Keep, typename Flush>
 int listFolder(int fd, std::size_t batch, Keep&& keep, Flush&& flush) {
+    std::size_t inBatch = 0;
+    const auto take = [&](const char* name, unsigned char type) {
+        if (isDotOrDotDot(name))
+            return;
+        keep(name, std::strlen(name), type);
+        if (++inBatch == batch) {
+            flush();
+            inBatch = 0;
+        }
+    };
 #ifdef __linux__
     // Straight from the kernel: no second descriptor and no DIR to set up, which cost more
     // than listing a small folder.
     alignas(alignof(struct dirent64)) char buffer[32768];
-    std::size_t inBatch = 0;
     for (;;) {
         const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
         if (got < 0)
@@ -73,13 +82,7 @@ int listFolder(int fd, std::size_t batch, Keep&& keep, Flush&& flush) {
         for (ssize_t at = 0; at < got;) {
             const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
             at += entry->d_reclen;
-            if (isDotOrDotDot(entry->d_name))
-                continue;
-            keep(entry->d_name, std::strlen(entry->d_name), entry->d_type);
-            if (++inBatch == batch) {
-                flush();
-                inBatch = 0;
-            }
+            take(entry->d_name, entry->d_type);
         }
     }
     flush();
@@ -95,7 +98,6 @@ int listFolder(int fd, std::size_t batch, Keep&& keep, Flush&& flush) {
         return error;
     }
     int error = 0;
-    std::size_t inBatch = 0;
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(dir);
@@ -103,13 +105,7 @@ int listFolder(int fd, std::size_t batch, Keep&& keep, Flush&& flush) {
             error = errno;
             break;
         }
-        if (isDotOrDotDot(entry->d_name))
-            continue;
-        keep(entry->d_name, std::strlen(entry->d_name), entry->d_type);
-        if (++inBatch == batch) {
-            flush();
-            inBatch = 0;
-        }
+        take(entry->d_name, entry->d_type);
     }
     if (error == 0)
         flush();

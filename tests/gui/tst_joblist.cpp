@@ -33,6 +33,23 @@ QString blanks(int n) {
     return QString(n, QLatin1Char(' '));
 }
 
+// An entry of kind "link" (to linkTo), "folder", "file" or "read-only" (an empty file) at
+// path, given as bytes so that names which are not text can be made.
+bool makeEntry(const QByteArray& path, const QString& kind, const QString& linkTo) {
+    if (kind == QLatin1String("link")) {
+        return QFile::link(linkTo, QFile::decodeName(path));
+    }
+    if (kind == QLatin1String("folder")) {
+        return QDir().mkpath(QFile::decodeName(path));
+    }
+    std::FILE* raw = std::fopen(path.constData(), "wb");
+    if (raw == nullptr) {
+        return false;
+    }
+    std::fclose(raw);
+    return kind != QLatin1String("read-only") ||
+           QFile::setPermissions(QFile::decodeName(path), QFileDevice::ReadOwner);
+}
 } // namespace
 
 class TestJobList : public QObject {
@@ -354,19 +371,7 @@ class TestJobList : public QObject {
 #endif
         const QString jobs = dir->filePath(QStringLiteral("Jobs"));
         writeJob(jobs + "/Job1.svd", "Good", "/tmp/a", 2);
-        const QByteArray path = QFile::encodeName(jobs) + '/' + name;
-        if (kind == "link") {
-            QVERIFY(QFile::link(jobs + "/Job1.svd", QFile::decodeName(path)));
-        } else if (kind == "folder") {
-            QVERIFY(QDir().mkpath(QFile::decodeName(path)));
-        } else {
-            std::FILE* raw = std::fopen(path.constData(), "wb");
-            QVERIFY(raw != nullptr);
-            std::fclose(raw);
-            if (kind == "read-only") {
-                QVERIFY(QFile::setPermissions(QFile::decodeName(path), QFileDevice::ReadOwner));
-            }
-        }
+        QVERIFY(makeEntry(QFile::encodeName(jobs) + '/' + name, kind, jobs + "/Job1.svd"));
         const QString shown = QFile::decodeName(name);
         const JobList::FolderListing listing = JobList::listFolder(jobs);
         QStringList all{"Job1.svd", shown};
@@ -420,16 +425,7 @@ class TestJobList : public QObject {
 #endif
         const QString jobs = dir->filePath(QStringLiteral("Jobs"));
         writeJob(jobs + "/Job1.svd", "Good", "/tmp/a", 2);
-        const QByteArray path = QFile::encodeName(jobs) + '/' + name;
-        if (kind == "link") {
-            QVERIFY(QFile::link(jobs + "/Job1.svd", QFile::decodeName(path)));
-        } else if (kind == "folder") {
-            QVERIFY(QDir().mkpath(QFile::decodeName(path)));
-        } else {
-            std::FILE* raw = std::fopen(path.constData(), "wb");
-            QVERIFY(raw != nullptr);
-            std::fclose(raw);
-        }
+        QVERIFY(makeEntry(QFile::encodeName(jobs) + '/' + name, kind, jobs + "/Job1.svd"));
         const JobList::Reload r = JobList::reload(Language(language), kKnown);
         QCOMPARE(r.files, QStringList{"Job1.svd"});
         QCOMPARE(r.unusableLines, QStringList{JobList::damagedLine(shown, kKnown)});
