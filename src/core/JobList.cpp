@@ -148,10 +148,6 @@ QStringList jobFileNames(const FolderListing& listing) {
     return names;
 }
 
-QList<UnusableEntry> unusableEntries(const QString& folder) {
-    return unusableEntries(folder, listFolder(folder));
-}
-
 QList<UnusableEntry> unusableEntries(const QString& folder, const FolderListing& listing) {
     QList<UnusableEntry> found;
     for (const QString& name : listing.namesNotText) {

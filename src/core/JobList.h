@@ -49,8 +49,7 @@ struct UnusableEntry {
     QString name; // as Qt shows it
     Unusable why;
 };
-QList<UnusableEntry> unusableEntries(const QString& folder);
-// The same from a listing of folder made a moment ago.
+// From a listing of folder made a moment ago.
 QList<UnusableEntry> unusableEntries(const QString& folder, const FolderListing& listing);
 // Why, in English for the standard error stream ("a symbolic link, not followed").
 const char* unusableText(Unusable why);

@@ -435,27 +435,26 @@ GuardReason judgeFound(const struct stat& folderStat, const std::string& resolve
 } // namespace
 
 namespace {
-// Every entry of folder: keep(name, length, ordinary file). False when it cannot be opened.
-template <typename Keep> bool forEachEntry(const std::string& folder, Keep&& keep) {
+// Every entry of folder: keep(name, length, ordinary file); nothing when it cannot be opened.
+template <typename Keep> void forEachEntry(const std::string& folder, Keep&& keep) {
     const Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat folderStat;
     if (fd.get() < 0 || ::fstat(fd.get(), &folderStat) != 0)
-        return false;
+        return;
     listFolder(
         fd.get(), SIZE_MAX,
         [&](const char* name, std::size_t length, unsigned char type) {
-            // Hidden and of another type by its entry: no need to look it up.
+            bool ordinary = false;
             struct stat st;
-            const bool ordinary = name[0] != '.' && (type == DT_REG || type == DT_UNKNOWN) &&
-                                  ::fstatat(fd.get(), name, &st, AT_SYMLINK_NOFOLLOW) == 0 && [&] {
-                                      const EntryState e = stateOf(name, st, folderStat.st_dev);
-                                      return e.kind == EntryKind::Regular && !e.hidden && !e.readOnly &&
-                                             !e.system;
-                                  }();
+            // Hidden, or of another type by its entry: no need to look it up.
+            if (name[0] != '.' && (type == DT_REG || type == DT_UNKNOWN) &&
+                ::fstatat(fd.get(), name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+                const EntryState e = stateOf(name, st, folderStat.st_dev);
+                ordinary = e.kind == EntryKind::Regular && !e.hidden && !e.readOnly && !e.system;
+            }
             keep(name, length, ordinary);
         },
         [] {});
-    return true;
 }
 } // namespace
 

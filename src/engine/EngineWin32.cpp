@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <utility>
 #include <windows.h>
 
 namespace engine {
@@ -316,29 +317,34 @@ bool deleteThrough(HANDLE h, DWORD& error) {
     return false;
 }
 
-// The names in folder whose entries keep accepts; empty when the folder cannot be read.
-template <typename Keep> std::vector<std::string> namesWhere(const std::string& folder, Keep&& keep) {
-    std::vector<std::string> names;
+// Every entry of folder: each(data, its name); nothing when the folder cannot be read.
+template <typename Each> void forEachEntry(const std::string& folder, Each&& each) {
     bool ok = false;
     const std::wstring path = longPath(folder, ok);
     if (!ok)
-        return names;
+        return;
     listFolder(path, [&](const WIN32_FIND_DATAW& data) {
+        each(data, narrow(data.cFileName, std::wcslen(data.cFileName)));
+    });
+}
+
+// The names in folder whose entries keep accepts; empty when the folder cannot be read.
+template <typename Keep> std::vector<std::string> namesWhere(const std::string& folder, Keep&& keep) {
+    std::vector<std::string> names;
+    forEachEntry(folder, [&](const WIN32_FIND_DATAW& data, std::string name) {
         if (keep(data))
-            names.push_back(narrow(data.cFileName, std::wcslen(data.cFileName)));
+            names.push_back(std::move(name));
     });
     return names;
 }
 
-} // namespace
-
-namespace {
 bool isOrdinaryFile(const WIN32_FIND_DATAW& data) {
     const std::int64_t size =
         static_cast<std::int64_t>((std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
     const EntryState e = stateOf(data.dwFileAttributes, data.ftLastWriteTime, size);
     return e.kind == EntryKind::Regular && !e.hidden && !e.readOnly && !e.system;
 }
+
 } // namespace
 
 std::vector<std::string> listOrdinaryFiles(const std::string& folder) {
@@ -351,12 +357,8 @@ std::vector<std::string> listEntryNames(const std::string& folder) {
 
 std::vector<FolderEntry> listEntries(const std::string& folder) {
     std::vector<FolderEntry> entries;
-    bool ok = false;
-    const std::wstring path = longPath(folder, ok);
-    if (!ok)
-        return entries;
-    listFolder(path, [&](const WIN32_FIND_DATAW& data) {
-        entries.push_back({narrow(data.cFileName, std::wcslen(data.cFileName)), isOrdinaryFile(data)});
+    forEachEntry(folder, [&](const WIN32_FIND_DATAW& data, std::string name) {
+        entries.push_back({std::move(name), isOrdinaryFile(data)});
     });
     return entries;
 }

@@ -6,9 +6,7 @@
 #else
 #include <QFile>
 #include <QSocketNotifier>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>

@@ -2,6 +2,7 @@
 
 #include "core/DataFiles.h"
 #include "core/Translation.h"
+#include "ui/common/Display.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -68,10 +69,8 @@ void QtPlatform::releaseFolder() {
 // Started on a desktop, the user learns it too, in the stored language: the options are read
 // only for that, since nothing else of this start goes on.
 void QtPlatform::tellLockUnusable(const QString& appPath, const QString& lockPath) {
-    const auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    const QString shown = gui != nullptr ? QGuiApplication::platformName() : QString();
-    if (shown.isEmpty() || shown == QLatin1String("offscreen") || shown == QLatin1String("minimal")) {
-        return;
+    if (QGuiApplication::platformName().isEmpty() || Unattended::invisible()) {
+        return; // no windows at all, or none anybody sees
     }
     const DataFiles::Read<Options> options =
         DataFiles::readOptionsFile(QDir(appPath).filePath(QStringLiteral("Ops/Option.fda")));
