@@ -7,6 +7,9 @@
 // against 100 jobs (a constant time per job is linear growth). The peer is the part of the
 // reload that every list needs: listing the folder and reading each file's four lines
 // (DataFiles::readJob), without composing a line. Goal: <= 50 us a job at 1,000 jobs.
+// Then the lines put in a list of that font and laid out, as the main window shows them:
+// with the window's delegate (sizes from the padding's widths) against the style's own
+// delegate, which shapes every line again to size it.
 // --once N reloads N jobs once and prints nothing more (for callgrind).
 
 #include "common/BenchCommon.h"
@@ -14,6 +17,7 @@
 #include "core/JobList.h"
 #include "ui/common/FontMeasure.h"
 #include "core/ProgramState.h"
+#include "ui/main/JobLineDelegate.h"
 
 #include <QApplication>
 #include <QDir>
@@ -145,6 +149,39 @@ int main(int argc, char* argv[]) {
     }
     std::printf(
         "  (ratio: reload against reading the files alone; growth: CPU time a job against 100 jobs)\n");
+
+    std::printf("lines put in the list and laid out, median of %d (CPU time):\n", rounds);
+    std::printf("  %6s  %12s %9s  %12s %9s  %8s\n", "jobs", "window's ms", "us/job", "style's ms", "us/job",
+                "ratio");
+    for (const int n : {100, 1000, 10000}) {
+        if (n > most) {
+            break;
+        }
+        QTemporaryDir folder;
+        storeJobs(folder.path(), n);
+        programState().programFolder = folder.path();
+        const auto shown = [&](bool windows) {
+            auto widths = std::make_shared<LineMeasure>(list.font());
+            const QStringList lines = JobList::reload(Language::German, measureWith(widths)).lines;
+            return timed(rounds, [&] {
+                QListWidget shownList;
+                shownList.setFont(list.font());
+                if (windows) {
+                    shownList.setItemDelegate(new JobLineDelegate(widths, &shownList));
+                }
+                shownList.resize(625, 108);
+                shownList.addItems(lines);
+                shownList.doItemsLayout();
+                if (shownList.visualItemRect(shownList.item(n - 1)).height() <= 0) {
+                    bench::die("the list laid out no line");
+                }
+            });
+        };
+        const Times window = shown(true);
+        const Times style = shown(false);
+        std::printf("  %6d  %12.1f %9.1f  %12.1f %9.1f  %7.2fx\n", n, window.cpu, window.cpu * 1000.0 / n,
+                    style.cpu, style.cpu * 1000.0 / n, window.cpu / style.cpu);
+    }
     if (thousand > 0) {
         std::printf("  1,000 jobs: %.1f us a job (goal <= 50): %s\n", thousand,
                     thousand <= 50 ? "met" : "NOT met");

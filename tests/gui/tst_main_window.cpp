@@ -323,6 +323,73 @@ class TestMainWindow : public QObject {
         QVERIFY(line.height() >= -ink.top() + metrics.descent());
     }
 
+    // The list lays its lines out as the style would lay out their texts: as wide (so a
+    // scroll reaches the last letter) and as tall, and never shorter than accented capitals.
+    // The widths come from the padding's measure; lines it cannot measure exactly (other
+    // fonts, shaping across blanks) are asked of the style.
+    void linesLaidOutAsTheStyleWould_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("plain") << 1 << "Backup"
+                               << "/tmp";
+        QTest::newRow("accents, English") << 2 << "Aufräumen Übersicht ß"
+                                          << "/home/anna/Téléchargements";
+        QTest::newRow("kerning pairs at blanks") << 1 << "AV To Y. P, L' r. T A"
+                                                 << "/srv/T V/Y A/Wo Ta";
+        QTest::newRow("blanks inside and at the ends") << 2 << "  two   words  "
+                                                       << "/tmp/a  b   c ";
+        QTest::newRow("CJK (another font, taller)") << 1 << "整理 ファイル"
+                                                    << "/home/anna/写真/旧い";
+        QTest::newRow("right to left") << 1 << "גיבוי ישן"
+                                       << "/home/مرحبا/ملفات";
+        QTest::newRow("combining accents") << 2 << "Cafe\u0301 re\u0301sume\u0301"
+                                           << "/tmp/e\u0301";
+        QTest::newRow("stacked accents") << 1 << QStringLiteral("Tiếng Việt ưở Ǖ")
+                                         << QStringLiteral("/home/Lưu trữ/cũ");
+        QTest::newRow("ligature candidates") << 1 << "office fi fl ffi ffl"
+                                             << "/srv/affine fjord/fi";
+        QTest::newRow("wider than the list") << 1 << QString(60, 'W') << QString(60, 'W');
+        QTest::newRow("wide letters, English") << 2 << QStringLiteral("ＡＢＣ 全角 ｆｉ")
+                                               << QStringLiteral("/home/ＡＢＣ/全角 名前");
+    }
+    void linesLaidOutAsTheStyleWould() {
+        QFETCH(int, language);
+        QFETCH(QString, name);
+        QFETCH(QString, folder);
+        f.writeJob(QStringLiteral("Job1.svd"), name, folder, QStringLiteral("1"));
+        f.writeJob(QStringLiteral("Job2.svd"), name, folder, QStringLiteral("12"), QStringLiteral("pw"));
+        f.writeJob(QStringLiteral("Job3.svd"), QStringLiteral("Kurz"), folder, QStringLiteral("48"));
+        f.load(language);
+        MainWindow& w = mainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.jobList->count(), 3);
+
+        // The same lines in a list of the same size, font and style, as the style lays them out.
+        QListWidget reference;
+        reference.setFont(w.jobList->font());
+        reference.setStyle(w.jobList->style());
+        reference.verticalScrollBar()->setStyle(w.jobList->verticalScrollBar()->style());
+        reference.horizontalScrollBar()->setStyle(w.jobList->horizontalScrollBar()->style());
+        reference.setHorizontalScrollBarPolicy(w.jobList->horizontalScrollBarPolicy());
+        reference.setGeometry(w.jobList->geometry());
+        reference.addItems(lines(w));
+        reference.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&reference));
+
+        const QFontMetrics metrics(w.jobList->font());
+        const int accented = std::max(-metrics.boundingRect(QStringLiteral("ÄÖÜÉ")).top() + metrics.descent() + 2,
+                                      metrics.ascent() + metrics.descent() + 2);
+        for (int row = 0; row < 3; ++row) {
+            const QRect shown = w.jobList->visualItemRect(w.jobList->item(row));
+            const QRect styled = reference.visualItemRect(reference.item(row));
+            QCOMPARE(shown.width(), styled.width());
+            QCOMPARE(shown.height(), std::max(styled.height(), accented));
+        }
+        QCOMPARE(w.jobList->horizontalScrollBar()->isVisible(), reference.horizontalScrollBar()->isVisible());
+        QCOMPARE(w.jobList->horizontalScrollBar()->maximum(), reference.horizontalScrollBar()->maximum());
+    }
+
     // The focused list shows where the keys act: it looks different with the focus than
     // without it.
     void focusedListShowsMark() {

@@ -21,6 +21,12 @@ struct ViewHash {
 };
 using WidthCache = std::unordered_map<std::u16string, qreal, ViewHash, std::equal_to<>>;
 
+// A list of 10,000 jobs has about 20,000 words of its own (numbers, folder parts); keeping
+// them all lets the list lay its lines out without measuring them again (a few MB at most).
+constexpr size_t kKeptTexts = 32768;
+
+} // namespace
+
 // Measures text in a font as QFontMetrics::horizontalAdvance does, without shaping whole
 // lines again and again: the job list probes every line many times with runs of blanks
 // that differ only in their length, around names, folders and fixed texts that recur.
@@ -39,10 +45,10 @@ using WidthCache = std::unordered_map<std::u16string, qreal, ViewHash, std::equa
 // the width one more blank adds after a blank; it needs only that every character comes
 // from the font itself, left to right. The sums stay in the 1/64 pixel steps Qt counts in,
 // and the pixels are rounded as QFontMetrics rounds them.
-class LineMeasure {
+class WordWidths {
   public:
-    explicit LineMeasure(const QFont& font)
-        : metrics(font), exactMetrics(font), blankStep(exactMetrics.horizontalAdvance(QStringLiteral("  ")) -
+    explicit WordWidths(const QFont& font)
+        : font(font), metrics(font), exactMetrics(font), blankStep(exactMetrics.horizontalAdvance(QStringLiteral("  ")) -
                                                        exactMetrics.horizontalAdvance(QStringLiteral(" "))),
           kinds(0x10000, Unknown) {
         for (Script script : {Common, Latin}) {
@@ -53,40 +59,12 @@ class LineMeasure {
         }
     }
 
-    int operator()(const QString& text) {
+    int twips(const QString& text) {
         const qreal fast = byWords(text);
         if (fast >= 0) {
             return Twips::fromPixels(static_cast<int>(std::floor(fast + 0.5)));
         }
         return byBlankRuns(text);
-    }
-
-  private:
-    enum Script { Common = 0, Latin = 1 };
-    enum Kind : quint8 { Unknown, NotAlone, OtherScript, Mark, NoScript, LatinLetter };
-
-    Kind kindOf(char16_t c) {
-        quint8& kind = kinds[c];
-        if (kind == Unknown) {
-            const QChar ch(c);
-            if (!drawnByFontAlone(ch)) {
-                kind = NotAlone;
-            } else if (ch.isMark()) {
-                kind = Mark;
-            } else if (ch.script() == QChar::Script_Latin) {
-                kind = LatinLetter;
-            } else if (ch.script() == QChar::Script_Common) {
-                // Measured after "x " in Latin lines: only where that gives its width alone,
-                // so that neither the script nor the "x " changes it.
-                kind = exactMetrics.horizontalAdvance(anchor() + ch) - anchorWidth() ==
-                               exactMetrics.horizontalAdvance(QString(ch))
-                           ? NoScript
-                           : OtherScript;
-            } else {
-                kind = OtherScript;
-            }
-        }
-        return Kind(kind);
     }
 
     // The text's width as the sum of its words and blanks, or -1 when that is not exact.
@@ -131,6 +109,36 @@ class LineMeasure {
             }
         }
         return width;
+    }
+
+    const QFont font;
+
+  private:
+    enum Script { Common = 0, Latin = 1 };
+    enum Kind : quint8 { Unknown, NotAlone, OtherScript, Mark, NoScript, LatinLetter };
+
+    Kind kindOf(char16_t c) {
+        quint8& kind = kinds[c];
+        if (kind == Unknown) {
+            const QChar ch(c);
+            if (!drawnByFontAlone(ch)) {
+                kind = NotAlone;
+            } else if (ch.isMark()) {
+                kind = Mark;
+            } else if (ch.script() == QChar::Script_Latin) {
+                kind = LatinLetter;
+            } else if (ch.script() == QChar::Script_Common) {
+                // Measured after "x " in Latin lines: only where that gives its width alone,
+                // so that neither the script nor the "x " changes it.
+                kind = exactMetrics.horizontalAdvance(anchor() + ch) - anchorWidth() ==
+                               exactMetrics.horizontalAdvance(QString(ch))
+                           ? NoScript
+                           : OtherScript;
+            } else {
+                kind = OtherScript;
+            }
+        }
+        return Kind(kind);
     }
 
     // Whether a blank between before and after (0: the text's end) adds only its own width.
@@ -183,13 +191,13 @@ class LineMeasure {
     }
 
     // The width kept in cache for text, found by width() the first time; the cache is
-    // emptied when it grows past a few thousand texts.
+    // emptied when it grows past kKeptTexts.
     template <typename Width> static qreal kept(WidthCache& cache, std::u16string_view text, Width width) {
         const auto known = cache.find(text);
         if (known != cache.end()) {
             return known->second;
         }
-        if (cache.size() > 4096) {
+        if (cache.size() > kKeptTexts) {
             cache.clear();
         }
         const qreal found = width();
@@ -239,7 +247,7 @@ class LineMeasure {
             return known->second;
         }
         const bool result = addsOnlyItsOwn(script, before, run, after);
-        if (runs.size() > 4096) {
+        if (runs.size() > kKeptTexts) {
             runs.clear();
         }
         runs.emplace(std::move(key), result);
@@ -340,8 +348,26 @@ class LineMeasure {
     QHash<QString, qreal> widths;
 };
 
-} // namespace
+LineMeasure::LineMeasure(const QFont& font) : widths(std::make_unique<WordWidths>(font)) {}
+
+LineMeasure::~LineMeasure() = default;
+
+const QFont& LineMeasure::font() const {
+    return widths->font;
+}
+
+int LineMeasure::twips(const QString& text) {
+    return widths->twips(text);
+}
+
+qreal LineMeasure::exactPixels(const QString& text) {
+    return widths->byWords(text);
+}
+
+JobList::TextMeasure measureWith(const std::shared_ptr<LineMeasure>& measure) {
+    return [measure](const QString& text) { return measure->twips(text); };
+}
 
 JobList::TextMeasure measureInFont(const QFont& font) {
-    return [measure = std::make_shared<LineMeasure>(font)](const QString& text) { return (*measure)(text); };
+    return measureWith(std::make_shared<LineMeasure>(font));
 }

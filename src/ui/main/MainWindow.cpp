@@ -12,6 +12,7 @@
 #include "ui/common/Resources.h"
 #include "ui/common/TransparentDraw.h"
 #include "ui/common/Twips.h"
+#include "ui/main/JobLineDelegate.h"
 #include "ui/startup/ShapedWindow.h"
 
 #include <QApplication>
@@ -33,9 +34,9 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStyleFactory>
-#include <QStyledItemDelegate>
 #include <QTimer>
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -49,35 +50,6 @@ class NarrowScrollBarStyle : public QProxyStyle {
             return std::min(QProxyStyle::pixelMetric(metric, option, widget), Twips::toPixels(150));
         }
         return QProxyStyle::pixelMetric(metric, option, widget);
-    }
-};
-
-// The job lines: tall enough for the accents of capitals (the list's small font would cut
-// "Ä" to "A"), and the current line framed while the list has the focus, so a keyboard
-// user sees where the arrow keys act.
-class JobLineDelegate : public QStyledItemDelegate {
-  public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        const QFontMetrics metrics(option.font);
-        const int accented = -metrics.boundingRect(QStringLiteral("ÄÖÜÉ")).top() + metrics.descent() + 2;
-        size.setHeight(std::max({size.height(), accented, metrics.ascent() + metrics.descent() + 2}));
-        return size;
-    }
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
-        QStyledItemDelegate::paint(painter, option, index);
-        const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
-        if (view != nullptr && view->hasFocus() && view->currentIndex() == index) {
-            painter->save();
-            QPen pen(option.palette.color(QPalette::Text));
-            pen.setStyle(Qt::DotLine);
-            painter->setPen(pen);
-            painter->setBrush(Qt::NoBrush);
-            painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
-            painter->restore();
-        }
     }
 };
 
@@ -218,7 +190,8 @@ void MainWindow::buildControls() {
     listFont.setPointSizeF(listFont.pointSizeF() - 0.5);
     jobList->setFont(listFont);
     jobList->setSelectionMode(QAbstractItemView::SingleSelection);
-    jobList->setItemDelegate(new JobLineDelegate(jobList));
+    lineWidths_ = std::make_shared<LineMeasure>(listFont);
+    jobList->setItemDelegate(new JobLineDelegate(lineWidths_, jobList));
     jobList->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto* narrow = new NarrowScrollBarStyle(QStyleFactory::create(QApplication::style()->name()));
     narrow->setParent(jobList);
@@ -367,7 +340,7 @@ void MainWindow::setAutomaticCaption(bool withBlank) {
 }
 
 void MainWindow::fillJobList() {
-    showJobs(JobList::reload(language(), measureInFont(jobList->font())));
+    showJobs(JobList::reload(language(), measureWith(lineWidths_)));
     if (jobFiles_.isEmpty()) {
         editJobButton->setEnabled(false);
         deleteJobButton->setEnabled(false);
@@ -410,7 +383,7 @@ void MainWindow::reloadJobList() {
     }
     jobFiles_.clear();
     selectedIndex_ = -1;
-    showJobs(JobList::reload(language(), measureInFont(jobList->font())));
+    showJobs(JobList::reload(language(), measureWith(lineWidths_)));
     if (!jobFiles_.isEmpty()) {
         selectFirstLines();
     }

@@ -8,8 +8,10 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <memory>
 #include <vector>
 
+class LineMeasure;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -110,6 +112,9 @@ class MainWindow : public QWidget {
     // The job file of the selected line ("" when the list is empty).
     QString selectedJobFile() const;
 
+    // Text widths in the job list's font, kept across reloads: the lines are padded and laid
+    // out with them.
+    std::shared_ptr<LineMeasure> lineWidths_;
     // The job file of each line of jobList, line for line; never shown.
     QStringList jobFiles_;
     // The line of jobFiles_ that the job commands act on (-1: none).
