@@ -32,6 +32,21 @@ const QString kIntroEn = QStringLiteral(
 
 Q_DECLARE_METATYPE(std::optional<QString>)
 
+
+namespace {
+// Another list with the main window's job lines, size, font, style and scroll bars, drawn
+// by the style's own delegate.
+void copyJobList(const MainWindow& w, QListWidget& reference) {
+    reference.setFont(w.jobList->font());
+    reference.setStyle(w.jobList->style());
+    reference.verticalScrollBar()->setStyle(w.jobList->verticalScrollBar()->style());
+    reference.horizontalScrollBar()->setStyle(w.jobList->horizontalScrollBar()->style());
+    reference.setHorizontalScrollBarPolicy(w.jobList->horizontalScrollBarPolicy());
+    reference.setGeometry(w.jobList->geometry());
+    reference.addItems(lines(w));
+}
+} // namespace
+
 class TestMainWindow : public QObject {
     Q_OBJECT
     MainFixture f;
@@ -367,13 +382,7 @@ class TestMainWindow : public QObject {
 
         // The same lines in a list of the same size, font and style, as the style lays them out.
         QListWidget reference;
-        reference.setFont(w.jobList->font());
-        reference.setStyle(w.jobList->style());
-        reference.verticalScrollBar()->setStyle(w.jobList->verticalScrollBar()->style());
-        reference.horizontalScrollBar()->setStyle(w.jobList->horizontalScrollBar()->style());
-        reference.setHorizontalScrollBarPolicy(w.jobList->horizontalScrollBarPolicy());
-        reference.setGeometry(w.jobList->geometry());
-        reference.addItems(lines(w));
+        copyJobList(w, reference);
         reference.show();
         QVERIFY(QTest::qWaitForWindowExposed(&reference));
 
@@ -388,6 +397,42 @@ class TestMainWindow : public QObject {
         }
         QCOMPARE(w.jobList->horizontalScrollBar()->isVisible(), reference.horizontalScrollBar()->isVisible());
         QCOMPARE(w.jobList->horizontalScrollBar()->maximum(), reference.horizontalScrollBar()->maximum());
+    }
+
+    // The lines look as the style draws them: the list draws most lines' texts itself (laid
+    // out once), and must not shift, clip or colour them otherwise. Compared with the same
+    // lines drawn by the style in a list beside it in the same window, the first line
+    // selected in both.
+    void linesDrawnAsTheStyleDraws_data() { linesLaidOutAsTheStyleWould_data(); }
+    void linesDrawnAsTheStyleDraws() {
+        QFETCH(int, language);
+        QFETCH(QString, name);
+        QFETCH(QString, folder);
+        for (int i = 1; i <= 9; ++i) {
+            f.writeJob(QStringLiteral("Job%1.svd").arg(i), i % 3 == 0 ? QStringLiteral("Kurz") : name, folder,
+                       QString::number(i * 5), i % 2 == 0 ? std::optional<QString>(QStringLiteral("pw"))
+                                                           : std::nullopt);
+        }
+        f.load(language);
+        MainWindow& w = mainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.newJobButton->setFocus();
+        auto* reference = new QListWidget(&w);
+        copyJobList(w, *reference);
+        reference->setFocusPolicy(Qt::NoFocus);
+        // The lines as tall as the window's (it keeps room for accents).
+        for (int row = 0; row < reference->count(); ++row) {
+            reference->item(row)->setSizeHint(w.jobList->visualItemRect(w.jobList->item(row)).size());
+        }
+        reference->setCurrentRow(w.jobList->currentRow());
+        reference->show();
+        QCOMPARE(reference->selectedItems().size(), 1);
+        QCOMPARE(w.jobList->selectedItems().size(), 1);
+        const QImage shown = w.jobList->grab().toImage();
+        const QImage styled = reference->grab().toImage();
+        delete reference;
+        QCOMPARE(shown.size(), styled.size());
+        QVERIFY(shown == styled);
     }
 
     // The focused list shows where the keys act: it looks different with the focus than

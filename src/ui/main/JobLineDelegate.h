@@ -33,8 +33,12 @@ class JobLineDelegate : public QStyledItemDelegate {
         int beyondText = 0;
         int height = 0;   // of a line in the font alone
         int accented = 0; // of the ink of accented capitals
+        bool drawsText = false; // drawLineAndText draws as the style does
     };
 
+    bool paintPlainLine(QPainter* painter, const QStyleOptionViewItem& line, const QModelIndex& index) const;
+    static bool drawLineAndText(QPainter* painter, const QStyleOptionViewItem& line);
+    bool drawsLikeTheStyle(const QStyleOptionViewItem& option, const QModelIndex& index) const;
     // Whether the line's size can come from its measured width.
     bool plainLine(const QStyleOptionViewItem& option, const QModelIndex& index, const QString& text) const;
     // The frame of the option's font and style, found on first use.
