@@ -2,6 +2,8 @@
 //
 //   bench_startup [--rounds R] [--jobs N]
 //   bench_startup --prepare FOLDER [--jobs N]   (a program folder to profile a child in)
+//   bench_startup --prepare-run FOLDER [--jobs N]   (the same with the jobs' folders, as the
+//                                                    windowless rounds have them, and the program)
 //
 // 1. Start-up: the program's own start-up (bench_startup_program: single-instance check,
 //    folders, options file, splash written, shown and removed without its two-second pause,
@@ -280,19 +282,31 @@ int main(int argc, char* argv[]) {
     int rounds = 15;
     int jobs = 10;
     const char* prepare = nullptr;
+    bool withTargets = false;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--rounds") == 0) {
             rounds = std::max(1, std::atoi(argv[i + 1]));
         } else if (std::strcmp(argv[i], "--jobs") == 0) {
             jobs = std::max(0, std::atoi(argv[i + 1]));
-        } else if (std::strcmp(argv[i], "--prepare") == 0) {
+        } else if (std::strcmp(argv[i], "--prepare") == 0 || std::strcmp(argv[i], "--prepare-run") == 0) {
+            withTargets = std::strcmp(argv[i], "--prepare-run") == 0;
             prepare = argv[i + 1];
         }
     }
     if (prepare != nullptr) {
         // A program folder to profile a child in by hand (callgrind).
         QCoreApplication app(argc, argv);
-        storeJobs(QString::fromLocal8Bit(prepare), jobs);
+        const QString folder = QString::fromLocal8Bit(prepare);
+        if (!withTargets) {
+            storeJobs(folder, jobs);
+            return 0;
+        }
+        storeJobs(folder, jobs, folder + QStringLiteral("/targets"));
+        const QString copy = folder + QStringLiteral("/scythorn");
+        QFile::remove(copy);
+        if (!QFile::copy(QString::fromLocal8Bit(BENCH_SCYTHORN), copy)) {
+            die("cannot copy the program into " + folder.toStdString());
+        }
         return 0;
     }
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
