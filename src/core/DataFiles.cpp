@@ -109,19 +109,6 @@ QString scrambled(const QString& text, bool encode, int key) {
     return result;
 }
 
-// The file's bytes, at most kMaxFileSize + 1 of them (one past the bound: a file that grew
-// since it was measured is still caught).
-Read<QByteArray> readBounded(QFile& file) {
-    const QByteArray bytes = file.read(kMaxFileSize + 1);
-    if (bytes.size() > kMaxFileSize) {
-        return {std::nullopt, Damage::TooLarge};
-    }
-    if (file.error() != QFileDevice::NoError) {
-        return {std::nullopt, Damage::Unreadable};
-    }
-    return {bytes, Damage::None};
-}
-
 #ifndef Q_OS_WIN
 // Opened without following a link in the file's place (O_NOFOLLOW), and judged by what was
 // opened: nothing can swap the file for a link between a check and the open.
@@ -152,14 +139,51 @@ Read<QByteArray> readFileBytes(const QString& path) {
         ::close(fd);
         return {std::nullopt, Damage::TooLarge};
     }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return {std::nullopt, Damage::Unreadable};
+    // Read from the descriptor itself (a QFile around it would look the file up twice more),
+    // up to one byte past the bound, so that a file that grew since it was measured is caught.
+    QByteArray bytes(qsizetype(st.st_size) + 1, Qt::Uninitialized);
+    qsizetype got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            if (got > kMaxFileSize) {
+                break;
+            }
+            bytes.resize(kMaxFileSize + 1);
+        }
+        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            ::close(fd);
+            return {std::nullopt, Damage::Unreadable};
+        }
+        if (n == 0) {
+            break;
+        }
+        got += n;
     }
-    return readBounded(file);
+    ::close(fd);
+    if (got > kMaxFileSize) {
+        return {std::nullopt, Damage::TooLarge};
+    }
+    bytes.truncate(got);
+    return {bytes, Damage::None};
 }
 #else
+// The file's bytes, at most kMaxFileSize + 1 of them (one past the bound: a file that grew
+// since it was measured is still caught).
+Read<QByteArray> readBounded(QFile& file) {
+    const QByteArray bytes = file.read(kMaxFileSize + 1);
+    if (bytes.size() > kMaxFileSize) {
+        return {std::nullopt, Damage::TooLarge};
+    }
+    if (file.error() != QFileDevice::NoError) {
+        return {std::nullopt, Damage::Unreadable};
+    }
+    return {bytes, Damage::None};
+}
+
 Read<QByteArray> readFileBytes(const QString& path) {
     const QFileInfo info(path);
     if (info.isSymLink()) {

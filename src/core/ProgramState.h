@@ -5,6 +5,7 @@
 #include "core/Model.h"
 
 #include <QString>
+#include <QStringList>
 
 // "Scythorn 2010 - Version 1.0.0": the caption of every window with a title bar.
 inline QString versionCaption() {
@@ -17,6 +18,9 @@ struct ProgramState {
     // Job files start-up found but no run can use (a link, a name that is not valid text):
     // the scheduled run ends with status 1 for them.
     int unusableJobFiles = 0;
+    // The job files start-up listed, in the folder's order: a run that starts at once (--run)
+    // takes these instead of listing the folder again.
+    QStringList jobFilesAtStart;
 };
 
 ProgramState& programState();

@@ -160,8 +160,9 @@ void run(const QString& programDir, const Windows& windows) {
     // One listing answers what is stray, what is unusable and whether any job is there.
     const JobList::FolderListing listing = JobList::listFolder(jobs);
     state.unusableJobFiles = reportStrayEntries(jobs, listing);
+    state.jobFilesAtStart = JobList::jobFileNames(listing);
 
-    if (windows.noDisplay && JobList::jobFileNames(listing).isEmpty()) {
+    if (windows.noDisplay && state.jobFilesAtStart.isEmpty()) {
         if (state.unusableJobFiles > 0) {
             std::fprintf(stderr, "Scythorn: no job in %s can run.\n", qPrintable(jobs));
             platform().endProgram(1);
@@ -182,7 +183,7 @@ void run(const QString& programDir, const Windows& windows) {
 
 int runEveryJob() {
     // The main window's list: sorted by job number, a file gone since the listing left out.
-    QStringList listed = JobList::jobFileNames(jobsFolder());
+    QStringList listed = programState().jobFilesAtStart;
     JobList::sortByJobNumber(listed);
     QStringList files;
     std::vector<engine::JobReport> reports;

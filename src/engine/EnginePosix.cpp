@@ -175,16 +175,16 @@ std::string unsafeDetail(const std::string& at, const struct stat& from, const s
 // Opens folder one component at a time from "/", never letting the system follow a link:
 // links are read and followed here, at most kMaxLinks of them, ".." is taken physically and
 // never above "/". With checkOwners every step must be safe (unsafeStep). On success out is
-// the folder, opened for listing, and resolved its path without links. Returns 0, an errno,
-// or kUnsafeStep with detail saying where.
-int walkTo(const std::string& folder, bool checkOwners, Fd& out, std::string& resolved, std::string& detail) {
+// the folder, opened for listing, outStat what it is, and resolved its path without links.
+// Returns 0, an errno, or kUnsafeStep with detail saying where.
+int walkTo(const std::string& folder, bool checkOwners, Fd& out, struct stat& outStat, std::string& resolved,
+           std::string& detail) {
     const Fd root(::open("/", kFolderFlags));
     struct stat rootStat;
     if (root.get() < 0 || ::fstat(root.get(), &rootStat) != 0)
         return errno;
-    Fd fd(::fcntl(root.get(), F_DUPFD_CLOEXEC, 0));
-    if (fd.get() < 0)
-        return errno;
+    Fd fd; // the folder reached, none while that is "/"
+    const auto at = [&] { return fd.get() >= 0 ? fd.get() : root.get(); };
     struct stat here = rootStat; // the folder fd stands for
     struct stat from = rootStat; // the last entry stepped into, folder or link: it vouches for the next
     std::vector<std::string> done;
@@ -204,7 +204,7 @@ int walkTo(const std::string& folder, bool checkOwners, Fd& out, std::string& re
         if (name == "..") {
             if (sameEntry(here, rootStat))
                 continue;
-            Fd parent(::openat(fd.get(), "..", kFolderFlags));
+            Fd parent(::openat(at(), "..", kFolderFlags));
             struct stat st;
             if (parent.get() < 0 || ::fstat(parent.get(), &st) != 0)
                 return errno;
@@ -219,12 +219,12 @@ int walkTo(const std::string& folder, bool checkOwners, Fd& out, std::string& re
             continue;
         }
         struct stat st;
-        Fd child(::openat(fd.get(), name.c_str(), kStepFlags));
+        Fd child(::openat(at(), name.c_str(), kStepFlags));
         if (child.get() >= 0) {
             if (::fstat(child.get(), &st) != 0)
                 return errno;
         } else if (errno == ELOOP || errno == EMLINK) { // a link, where O_PATH is missing
-            if (::fstatat(fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            if (::fstatat(at(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
                 return errno;
             if (!S_ISLNK(st.st_mode))
                 return ELOOP;
@@ -243,7 +243,7 @@ int walkTo(const std::string& folder, bool checkOwners, Fd& out, std::string& re
 #ifdef O_PATH
             const ssize_t n = ::readlinkat(child.get(), "", target.data(), target.size());
 #else
-            const ssize_t n = ::readlinkat(fd.get(), name.c_str(), target.data(), target.size());
+            const ssize_t n = ::readlinkat(at(), name.c_str(), target.data(), target.size());
 #endif
             if (n < 0)
                 return errno;
@@ -261,9 +261,7 @@ int walkTo(const std::string& folder, bool checkOwners, Fd& out, std::string& re
                              " leads to \"" + target + "\"";
                     return kUnsafeStep;
                 }
-                fd = Fd(::fcntl(root.get(), F_DUPFD_CLOEXEC, 0));
-                if (fd.get() < 0)
-                    return errno;
+                fd = Fd();
                 here = from = rootStat;
                 done.clear();
             }
@@ -275,9 +273,11 @@ int walkTo(const std::string& folder, bool checkOwners, Fd& out, std::string& re
         here = from = st;
         done.push_back(name);
     }
-    out = Fd(::openat(fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // The same folder as fd, whose identity is already known: it cannot be swapped.
+    out = Fd(::openat(at(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (out.get() < 0)
         return errno;
+    outStat = here;
     resolved = pathOf(done);
     return 0;
 }
@@ -502,7 +502,7 @@ GuardReason guardByIdentity(const std::string& folder, const GuardContext& conte
     Fd fd;
     std::string resolved, detail;
     struct stat st;
-    if (walkTo(folder, false, fd, resolved, detail) != 0 || ::fstat(fd.get(), &st) != 0)
+    if (walkTo(folder, false, fd, st, resolved, detail) != 0)
         return GuardReason::None;
     return judgeFound(st, resolved, context);
 }
@@ -514,8 +514,9 @@ std::vector<std::string> nativeSystemFolders() {
 void runInFolder(const std::string& folder, int threshold, const GuardContext& context,
                  const RunOptions& options, JobReport& report) {
     Fd fd;
+    struct stat folderStat;
     std::string detail;
-    const int walkError = walkTo(folder, true, fd, report.resolvedFolder, detail);
+    const int walkError = walkTo(folder, true, fd, folderStat, report.resolvedFolder, detail);
     if (walkError == kUnsafeStep) {
         report.skipReason = SkipReason::UnsafePath;
         report.skipDetail = detail;
@@ -526,12 +527,6 @@ void runInFolder(const std::string& folder, int threshold, const GuardContext& c
                                 ? SkipReason::Missing
                                 : SkipReason::Unreadable;
         report.skipDetail = errorText(walkError);
-        return;
-    }
-    struct stat folderStat;
-    if (::fstat(fd.get(), &folderStat) != 0) {
-        report.skipReason = SkipReason::Unreadable;
-        report.skipDetail = errorText(errno);
         return;
     }
     if (const GuardReason g = judgeFound(folderStat, report.resolvedFolder, context);
