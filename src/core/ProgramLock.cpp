@@ -112,9 +112,11 @@ Attempt tryTake(const QByteArray& path, int* taken) {
         return Attempt::Again;
     }
     // Not synced to disk: after a crash of the machine an empty or lost file is as good, the
-    // flock is what counts.
+    // flock is what counts. Cut only a longer file taken over: on ext4 a truncation costs a
+    // quarter of a millisecond even of an empty file, as much as the rest of taking the lock.
     const QByteArray contents = lockContents();
-    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, contents.constData(), size_t(contents.size()), 0) != contents.size()) {
+    if (::pwrite(fd, contents.constData(), size_t(contents.size()), 0) != contents.size() ||
+        (held.st_size > contents.size() && ::ftruncate(fd, contents.size()) != 0)) {
         ::unlink(path.constData());
         ::close(fd);
         return Attempt::Failed;

@@ -108,6 +108,8 @@ Result runToEnd(const QStringList& command, const QProcessEnvironment& env) {
     return r;
 }
 
+QByteArray contentsOf(const QString& path);
+
 // Starts a copy with a window and waits until it holds the lock.
 bool startHolder(QProcess& p, const QStringList& command, const QString& lockPath) {
     p.setProcessEnvironment(ProgramFolder::environment());
@@ -115,9 +117,11 @@ bool startHolder(QProcess& p, const QStringList& command, const QString& lockPat
     if (!p.waitForStarted(5000)) {
         return false;
     }
+    // Until the lock names it: a stale lock may be there before the copy takes it over.
+    const QByteArray named = QByteArray::number(p.processId()) + '\n';
     QElapsedTimer t;
     t.start();
-    while (!QFileInfo::exists(lockPath)) {
+    while (!QFileInfo(lockPath).isFile() || !contentsOf(lockPath).startsWith(named)) {
         if (p.waitForFinished(100) || t.elapsed() > 20000) {
             return false;
         }
@@ -326,11 +330,21 @@ class TestLockSituations : public QObject {
 
     // An earlier version, which locks with QLockFile, finds a running copy's lock held by a
     // live copy of this program (and so does not take it over), and the file names that copy.
+    // before: the lock file the copy finds (none, or a stale one longer than its own).
+    void earlierVersionSeesTheLockHeld_data() {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("no lock before") << "";
+        QTest::newRow("a longer stale lock taken over") << "long";
+    }
     void earlierVersionSeesTheLockHeld() {
+        QFETCH(QString, before);
         ProgramFolder folder(QStringLiteral(SCYTHORN_BINARY));
         QVERIFY(folder.ok());
         folder.writeOptions(1, 2, 1);
         const QString lock = folder.file("Ops/.scythorn.lock");
+        if (before == "long") {
+            QVERIFY(plantLock(lock, vanishedPid(), folder.program() + QString(300, QLatin1Char('x'))));
+        }
         QProcess holder;
         QVERIFY(startHolder(holder, {folder.program()}, lock));
         QLockFile earlier(lock);
@@ -343,7 +357,11 @@ class TestLockSituations : public QObject {
         QCOMPARE(pid, holder.processId());
         QCOMPARE(host, QSysInfo::machineHostName());
         QCOMPARE(application, QFileInfo(folder.program()).fileName());
-        QVERIFY(QFileInfo::exists(lock));
+        // Its five lines and nothing of what was there before.
+        const QByteArray contents = contentsOf(lock);
+        QCOMPARE(contents.count('\n'), 5);
+        QVERIFY(contents.endsWith('\n'));
+        QVERIFY(!contents.contains("xxx"));
         QCOMPARE(holder.state(), QProcess::Running);
         holder.kill();
         holder.waitForFinished(5000);
