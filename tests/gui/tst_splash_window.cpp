@@ -180,7 +180,12 @@ void TestSplashWindow::startupStepShowsPausesAndRemoves() {
     QCOMPARE(fake->shown.size(), QSize(536, 353));
     const QImage picture = QImage(resourceFile(kResSplash)).convertToFormat(QImage::Format_RGB32);
     const QImage shown = fake->shown.convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(shown.pixel(120, 100), picture.pixel(120, 100));
+    // Left of the texts the picture itself, every row of it.
+    int differing = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < 250; ++x)
+            differing += shown.pixel(x, y) != picture.pixel(x, y);
+    QCOMPARE(differing, 0);
     int inkPixels = 0; // the name is drawn over the picture
     for (int y = 56; y < 157; ++y)
         for (int x = 256; x < 330; ++x)
