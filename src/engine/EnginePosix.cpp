@@ -172,19 +172,34 @@ std::string unsafeDetail(const std::string& at, const struct stat& from, const s
            ") is reached through a folder or link of account " + std::to_string(from.st_uid);
 }
 
+// "/" opened for walks. A run keeps one for all its jobs: nothing can put another "/" in
+// its place for a running process.
+struct RootFolder {
+    Fd fd;
+    struct stat st {};
+};
+
 // Opens folder one component at a time from "/", never letting the system follow a link:
 // links are read and followed here, at most kMaxLinks of them, ".." is taken physically and
 // never above "/". With checkOwners every step must be safe (unsafeStep). On success out is
 // the folder, opened for listing, outStat what it is, and resolved its path without links.
+// kept: "/" as opened by an earlier walk of the run (opened here and kept if not yet), or none.
 // Returns 0, an errno, or kUnsafeStep with detail saying where.
-int walkTo(const std::string& folder, bool checkOwners, Fd& out, struct stat& outStat, std::string& resolved,
-           std::string& detail) {
-    const Fd root(::open("/", kFolderFlags));
-    struct stat rootStat;
-    if (root.get() < 0 || ::fstat(root.get(), &rootStat) != 0)
-        return errno;
+int walkTo(const std::string& folder, bool checkOwners, RootFolder* kept, Fd& out, struct stat& outStat,
+           std::string& resolved, std::string& detail) {
+    RootFolder own;
+    RootFolder& root = kept != nullptr ? *kept : own;
+    if (root.fd.get() < 0) {
+        root.fd = Fd(::open("/", kFolderFlags));
+        if (root.fd.get() < 0 || ::fstat(root.fd.get(), &root.st) != 0) {
+            const int error = errno;
+            root.fd = Fd();
+            return error;
+        }
+    }
+    const struct stat& rootStat = root.st;
     Fd fd; // the folder reached, none while that is "/"
-    const auto at = [&] { return fd.get() >= 0 ? fd.get() : root.get(); };
+    const auto at = [&] { return fd.get() >= 0 ? fd.get() : root.fd.get(); };
     struct stat here = rootStat; // the folder fd stands for
     struct stat from = rootStat; // the last entry stepped into, folder or link: it vouches for the next
     std::vector<std::string> done;
@@ -400,6 +415,7 @@ struct GuardFacts {
         GuardReason reason;
     };
     std::vector<Guarded> guarded; // those that exist
+    RootFolder root;              // for the run's walks
 };
 
 namespace {
@@ -502,7 +518,7 @@ GuardReason guardByIdentity(const std::string& folder, const GuardContext& conte
     Fd fd;
     std::string resolved, detail;
     struct stat st;
-    if (walkTo(folder, false, fd, st, resolved, detail) != 0)
+    if (walkTo(folder, false, context.facts ? &context.facts->root : nullptr, fd, st, resolved, detail) != 0)
         return GuardReason::None;
     return judgeFound(st, resolved, context);
 }
@@ -516,7 +532,8 @@ void runInFolder(const std::string& folder, int threshold, const GuardContext& c
     Fd fd;
     struct stat folderStat;
     std::string detail;
-    const int walkError = walkTo(folder, true, fd, folderStat, report.resolvedFolder, detail);
+    const int walkError = walkTo(folder, true, context.facts ? &context.facts->root : nullptr, fd, folderStat,
+                                 report.resolvedFolder, detail);
     if (walkError == kUnsafeStep) {
         report.skipReason = SkipReason::UnsafePath;
         report.skipDetail = detail;
