@@ -80,6 +80,19 @@ template <typename Work> Times timed(int rounds, Work work) {
     return {median(wall), median(cpu)};
 }
 
+// For each size up to most: a program folder of that many jobs, made current, for work(n).
+template <typename Work> void forEachSize(int most, Work work) {
+    for (const int n : {100, 1000, 10000}) {
+        if (n > most) {
+            break;
+        }
+        QTemporaryDir folder;
+        storeJobs(folder.path(), n);
+        programState().programFolder = folder.path();
+        work(n);
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -116,13 +129,7 @@ int main(int argc, char* argv[]) {
                 "ratio", "growth");
     double first = 0;
     double thousand = 0;
-    for (const int n : {100, 1000, 10000}) {
-        if (n > most) {
-            break;
-        }
-        QTemporaryDir folder;
-        storeJobs(folder.path(), n);
-        programState().programFolder = folder.path();
+    forEachSize(most, [&](int n) {
         int lines = 0;
         const Times reload = timed(rounds, [&] {
             lines =
@@ -134,8 +141,7 @@ int main(int argc, char* argv[]) {
             }
         });
         if (lines != n) {
-            std::fprintf(stderr, "bench_joblist: %d lines for %d jobs\n", lines, n);
-            return 1;
+            bench::die(std::to_string(lines) + " lines for " + std::to_string(n) + " jobs");
         }
         const double perJob = reload.cpu * 1000.0 / n;
         if (n == 100) {
@@ -146,20 +152,14 @@ int main(int argc, char* argv[]) {
         }
         std::printf("  %6d  %10.1f %10.1f %9.1f  %10.1f %8.2fx  %7.2fx\n", n, reload.wall, reload.cpu, perJob,
                     read.cpu, reload.cpu / read.cpu, perJob / first);
-    }
+    });
     std::printf(
         "  (ratio: reload against reading the files alone; growth: CPU time a job against 100 jobs)\n");
 
     std::printf("lines put in the list and laid out, median of %d (CPU time):\n", rounds);
     std::printf("  %6s  %12s %9s  %12s %9s  %8s\n", "jobs", "window's ms", "us/job", "style's ms", "us/job",
                 "ratio");
-    for (const int n : {100, 1000, 10000}) {
-        if (n > most) {
-            break;
-        }
-        QTemporaryDir folder;
-        storeJobs(folder.path(), n);
-        programState().programFolder = folder.path();
+    forEachSize(most, [&](int n) {
         const auto shown = [&](bool windows) {
             auto widths = std::make_shared<LineMeasure>(list.font());
             const QStringList lines = JobList::reload(Language::German, measureWith(widths)).lines;
@@ -181,7 +181,7 @@ int main(int argc, char* argv[]) {
         const Times style = shown(false);
         std::printf("  %6d  %12.1f %9.1f  %12.1f %9.1f  %7.2fx\n", n, window.cpu, window.cpu * 1000.0 / n,
                     style.cpu, style.cpu * 1000.0 / n, window.cpu / style.cpu);
-    }
+    });
     if (thousand > 0) {
         std::printf("  1,000 jobs: %.1f us a job (goal <= 50): %s\n", thousand,
                     thousand <= 50 ? "met" : "NOT met");
