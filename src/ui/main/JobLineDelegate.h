@@ -15,7 +15,9 @@ class QStyle;
 // The view asks every line's size to lay the list out. The style would shape each whole
 // line for it (a thousand jobs took longer than reading them); the widths the list padded
 // its lines with give the same size, since the style's width grows with the text's width
-// alone: measured once on two probes and checked to agree, else the style is asked.
+// alone: measured once on two probes and checked to agree, else the style is asked. Drawing
+// an unselected line likewise shapes its text once instead of three times, where a probe
+// line drawn both ways came out the same.
 class JobLineDelegate : public QStyledItemDelegate {
   public:
     JobLineDelegate(std::shared_ptr<LineMeasure> widths, QObject* parent);
