@@ -47,12 +47,13 @@ window() { # every wait is bounded: a window that never comes fails the test, no
     [ -n "$id" ] || fail "no window '$1'"
     echo "$id"
 }
-ended() { # pid: its exit status once it has ended by itself within 10 s
+ended() { # pid: sets status to its exit status once it has ended by itself within 10 s
+    # Not in a command substitution: that subshell cannot wait for this shell's child, and
+    # bash hands it -1 when the program was still running as the subshell began.
     for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$1" 2>/dev/null && { kill "$1"; fail "the program did not end"; }
-    local status=0
+    status=0
     wait "$1" || status=$?
-    echo "$status"
 }
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.4; }
 
@@ -228,7 +229,7 @@ unwritable() { # program folder name, flag x, screenshot suffix
     sleep 0.5
     shot "x11-unwritable-message$3"
     xdotool key Return
-    status=$(ended "$app")
+    ended "$app"
     [ "$status" = 2 ] || fail "$1: status $status, not 2"
     [ -f "$dir/Ops" ] || fail "$1: the blocking file changed"
 }
@@ -254,7 +255,7 @@ badlock() { # program folder name, language, screenshot suffix
     sleep 0.5
     shot "x11-lock-unusable$3"
     xdotool key Return
-    status=$(ended "$app")
+    ended "$app"
     [ "$status" = 3 ] || fail "$1: status $status, not 3"
     grep -q "^Scythorn: cannot take or check the lock " "$work/$1.err" || fail "$1: no stderr line"
     [ -e "$work/$1-target/old.txt" ] || fail "$1: a file was deleted"
