@@ -108,7 +108,13 @@ Result runToEnd(const QStringList& command, const QProcessEnvironment& env) {
     return r;
 }
 
-QByteArray contentsOf(const QString& path);
+QByteArray contentsOf(const QString& path) {
+    if (QFileInfo::exists(path) && !QFileInfo(path).isFile()) {
+        return QByteArray("<not a file>"); // a pipe: reading it would wait
+    }
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
 
 // Starts a copy with a window and waits until it holds the lock.
 bool startHolder(QProcess& p, const QStringList& command, const QString& lockPath) {
@@ -121,7 +127,7 @@ bool startHolder(QProcess& p, const QStringList& command, const QString& lockPat
     const QByteArray named = QByteArray::number(p.processId()) + '\n';
     QElapsedTimer t;
     t.start();
-    while (!QFileInfo(lockPath).isFile() || !contentsOf(lockPath).startsWith(named)) {
+    while (!contentsOf(lockPath).startsWith(named)) {
         if (p.waitForFinished(100) || t.elapsed() > 20000) {
             return false;
         }
@@ -129,13 +135,6 @@ bool startHolder(QProcess& p, const QStringList& command, const QString& lockPat
     return true;
 }
 
-QByteArray contentsOf(const QString& path) {
-    if (QFileInfo::exists(path) && !QFileInfo(path).isFile()) {
-        return QByteArray("<not a file>"); // a pipe: reading it would wait
-    }
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
 } // namespace
 
 class TestLockSituations : public QObject {

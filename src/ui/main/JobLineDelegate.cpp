@@ -12,6 +12,13 @@
 #include <QtMath>
 #include <algorithm>
 
+namespace {
+// The style that draws a line of widget (the application's where the line has no widget).
+const QStyle* styleOf(const QWidget* widget) {
+    return widget != nullptr ? widget->style() : QApplication::style();
+}
+} // namespace
+
 JobLineDelegate::JobLineDelegate(std::shared_ptr<LineMeasure> widths, QObject* parent)
     : QStyledItemDelegate(parent), widths(std::move(widths)) {}
 
@@ -62,7 +69,7 @@ bool JobLineDelegate::paintPlainLine(QPainter* painter, const QStyleOptionViewIt
 // the style would put it. False, with nothing drawn, where the text would not fit in one line.
 bool JobLineDelegate::drawLineAndText(QPainter* painter, const QStyleOptionViewItem& line) {
     const QWidget* widget = line.widget;
-    const QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+    const QStyle* style = styleOf(widget);
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
 
     QTextLayout layout(line.text, line.font);
@@ -123,7 +130,7 @@ bool JobLineDelegate::drawsLikeTheStyle(const QStyleOptionViewItem& option, cons
                      QStyle::State_MouseOver);
     probe.rect = QRect(QPoint(0, 0), QSize(200, std::max(frame.height, frame.accented)));
     const QWidget* widget = option.widget;
-    const QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+    const QStyle* style = styleOf(widget);
     const auto drawn = [&](bool itself) {
         QImage image(probe.rect.size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(probe.palette.color(QPalette::Base));
@@ -153,7 +160,7 @@ bool JobLineDelegate::plainLine(const QStyleOptionViewItem& option, const QModel
 
 const JobLineDelegate::Frame& JobLineDelegate::frameFor(const QStyleOptionViewItem& option,
                                                         const QModelIndex& index) const {
-    const QStyle* style = option.widget != nullptr ? option.widget->style() : QApplication::style();
+    const QStyle* style = styleOf(option.widget);
     if (frame.style == style && frame.font == option.font && frame.height > 0) {
         return frame;
     }
