@@ -81,7 +81,14 @@ nice -n "${SCYTHORN_NICE:-15}" cmake --build "$build" -j"${SCYTHORN_JOBS:-2}" \
 rm -rf "$prefix"
 cmake --install "$build" >"$work/install.log" 2>&1 ||
   { tail -n 20 "$work/install.log" >&2; exit 1; }
+# Qt's licence texts travel with the zip (LGPL-3 asks for them); the source they come from
+# is not kept: a rebuild fetches it again, so the cache holds only the installed Qt.
+mkdir -p "$prefix/licenses"
+for f in "$source_dir"/LICENSE* "$source_dir"/LICENSES/* "$source_dir"/debian/copyright; do
+  [ -f "$f" ] && cp "$f" "$prefix/licenses/"
+done
+echo "$debian_version" >"$prefix/licenses/qt6-base-version.txt"
 echo "$recipe" >"$prefix/recipe.sha256"
 echo "qt: built in $(($(date +%s) - start)) s" >&2
-rm -rf "$build"
+rm -rf "$work"
 echo "$prefix"
