@@ -7,13 +7,18 @@ set -euo pipefail
 build=$(cd "${1:?build dir}" && pwd)
 shots=${SCYTHORN_SHOTS:-}
 work=$(mktemp -d)
-display=:$((50 + RANDOM % 40))
 pids=()
 cleanup() { for p in ${app:-} "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"; }
 trap cleanup EXIT
 
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and writes its number once it accepts clients.
+exec {displayfd}<> <(:)
+Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
+read -r -t 20 -u "$displayfd" number || fail_early=1
+exec {displayfd}>&-
+[ -z "${fail_early:-}" ] || { echo "x11: FAIL: Xvfb gave no display within 20 s" >&2; exit 1; }
+display=:$number
 export DISPLAY=$display QT_QPA_PLATFORM=xcb HOME=$work/home
 mkdir -p "$HOME/Desktop"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
