@@ -1,5 +1,8 @@
 #include "core/RunLogFormat.h"
 
+#include <array>
+#include <cstring>
+
 namespace RunLogFormat {
 namespace {
 
@@ -52,38 +55,81 @@ int hexValue(char c) {
     return -1;
 }
 
+// The bytes written as they are without a look at the next: printable ASCII but the backslash.
+constexpr auto kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x7F; ++c)
+        plain[std::size_t(c)] = c != '\\';
+    return plain;
+}();
+
+// True when all eight bytes of word are plain. Each test is exact for "any byte of the word":
+// a borrow or carry only crosses a byte that is itself out of range.
+bool plainWord(std::uint64_t word) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    const std::uint64_t control = (word - ones * 0x20) & ~word & highs; // below 0x20
+    const std::uint64_t high = ((word + ones) | word) & highs;          // 0x7F and above
+    const std::uint64_t other = word ^ (ones * std::uint64_t('\\'));
+    const std::uint64_t backslash = (other - ones) & ~other & highs;
+    return (control | high | backslash) == 0;
+}
+
+// U+0085, U+2028 and U+2029: a reader splitting on Unicode's line breaks would end a line there.
+bool isLineBreak(const char* p, std::size_t length) {
+    const auto at = [p](std::size_t k) { return static_cast<unsigned char>(p[k]); };
+    return (length == 2 && at(0) == 0xC2 && at(1) == 0x85) ||
+           (length == 3 && at(0) == 0xE2 && at(1) == 0x80 && (at(2) == 0xA8 || at(2) == 0xA9));
+}
+
+void appendEscape(std::string& out, unsigned char c) {
+    switch (c) {
+    case '\\':
+        out += "\\\\";
+        return;
+    case '\t':
+        out += "\\t";
+        return;
+    case '\n':
+        out += "\\n";
+        return;
+    case '\r':
+        out += "\\r";
+        return;
+    default:
+        appendHex(out, c); // other control bytes, DEL, bytes outside valid UTF-8, line breaks
+    }
+}
+
 } // namespace
 
+// In spans: the bytes that stay as they are are found eight at a time and appended in one go.
 void appendEscaped(std::string& out, std::string_view bytes) {
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        if (c >= 0x20 && c < 0x7F && c != '\\') {
-            out += char(c);
-            ++i;
-        } else if (c == '\\') {
-            out += "\\\\";
-            ++i;
-        } else if (c == '\t') {
-            out += "\\t";
-            ++i;
-        } else if (c == '\n') {
-            out += "\\n";
-            ++i;
-        } else if (c == '\r') {
-            out += "\\r";
-            ++i;
-        } else if (c < 0x80) {
-            appendHex(out, c); // other control bytes and DEL
-            ++i;
-        } else if (const std::size_t n = validSequence(bytes, i); n > 0) {
-            out.append(bytes.substr(i, n));
-            i += n;
-        } else {
-            appendHex(out, c);
-            ++i;
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    const char* span = p; // the first byte not yet appended
+    while (p < end) {
+        for (std::uint64_t word; end - p >= 8; p += 8) {
+            std::memcpy(&word, p, 8);
+            if (!plainWord(word))
+                break;
         }
+        while (p < end && kPlain[static_cast<unsigned char>(*p)])
+            ++p;
+        if (p == end)
+            break;
+        const auto c = static_cast<unsigned char>(*p);
+        if (c >= 0x80) {
+            const std::size_t at = std::size_t(p - bytes.data());
+            if (const std::size_t n = validSequence(bytes, at); n > 0 && !isLineBreak(p, n)) {
+                p += n;
+                continue;
+            }
+        }
+        out.append(span, std::size_t(p - span));
+        appendEscape(out, c);
+        span = ++p;
     }
+    out.append(span, std::size_t(p - span));
 }
 
 std::string escape(std::string_view bytes) {
@@ -116,14 +162,38 @@ std::string unescape(std::string_view text) {
     return out;
 }
 
-std::string utcTime(std::int64_t seconds) {
-    // Days since 1970 to a civil date (proleptic Gregorian calendar).
+namespace {
+
+// Writes value's last width digits at out[at].
+void putDigits(std::string& out, std::size_t at, std::int64_t value, int width) {
+    for (int i = width - 1; i >= 0; --i, value /= 10)
+        out[at + std::size_t(i)] = char('0' + value % 10);
+}
+
+void putTimeOfDay(std::string& out, std::int64_t secondOfDay) {
+    putDigits(out, 11, secondOfDay / 3600, 2);
+    putDigits(out, 14, secondOfDay / 60 % 60, 2);
+    putDigits(out, 17, secondOfDay % 60, 2);
+}
+
+// Days since 1970 and the second of that day (also before 1970).
+std::int64_t dayOf(std::int64_t seconds, std::int64_t* secondOfDay) {
     std::int64_t days = seconds / 86400;
     std::int64_t rest = seconds % 86400;
     if (rest < 0) {
         rest += 86400;
         --days;
     }
+    *secondOfDay = rest;
+    return days;
+}
+
+} // namespace
+
+std::string utcTime(std::int64_t seconds) {
+    std::int64_t rest = 0;
+    std::int64_t days = dayOf(seconds, &rest);
+    // Days since 1970 to a civil date (proleptic Gregorian calendar).
     days += 719468;
     const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
     const std::int64_t dayOfEra = days - era * 146097;
@@ -133,21 +203,33 @@ std::string utcTime(std::int64_t seconds) {
     const std::int64_t day = dayOfYear - (153 * mp + 2) / 5 + 1;
     const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
     const std::int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
-    // Digits by hand: this runs once per deleted file.
     std::string out = "0000-00-00T00:00:00Z";
-    const auto put = [&out](std::size_t at, std::int64_t value, int width) {
-        for (int i = width - 1; i >= 0; --i, value /= 10)
-            out[at + std::size_t(i)] = char('0' + value % 10);
-    };
     if (year < 0 || year > 9999)
         return std::to_string(year) + out.substr(4); // outside ISO 8601's four digits
-    put(0, year, 4);
-    put(5, month, 2);
-    put(8, day, 2);
-    put(11, rest / 3600, 2);
-    put(14, rest / 60 % 60, 2);
-    put(17, rest % 60, 2);
+    putDigits(out, 0, year, 4);
+    putDigits(out, 5, month, 2);
+    putDigits(out, 8, day, 2);
+    putTimeOfDay(out, rest);
     return out;
+}
+
+void UtcTimeWriter::append(std::string& out, std::int64_t seconds) {
+    if (seconds == seconds_ && day_ != INT64_MIN) {
+        out += text_; // files of one folder often share their time
+        return;
+    }
+    seconds_ = seconds;
+    std::int64_t rest = 0;
+    const std::int64_t day = dayOf(seconds, &rest);
+    if (day != day_) {
+        text_ = utcTime(seconds);
+        // Only a four-digit year has the time of day in its place to be rewritten.
+        const bool fourDigits = text_.size() == 20 && text_[0] != '-';
+        day_ = fourDigits ? day : INT64_MIN;
+    } else {
+        putTimeOfDay(text_, rest);
+    }
+    out += text_;
 }
 
 } // namespace RunLogFormat

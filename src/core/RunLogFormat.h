@@ -9,7 +9,8 @@
 namespace RunLogFormat {
 
 // A value as it stands in a line: "\\" for a backslash, \t \n \r, \xHH for any other control
-// byte and for every byte that is not part of valid UTF-8; everything else as it is.
+// byte, for every byte that is not part of valid UTF-8 and for each byte of the line breaks
+// U+0085, U+2028 and U+2029; everything else as it is.
 std::string escape(std::string_view bytes);
 // Appends escape(bytes) to out (no temporary string per value).
 void appendEscaped(std::string& out, std::string_view bytes);
@@ -18,5 +19,16 @@ std::string unescape(std::string_view text);
 
 // "2026-12-10T08:00:00Z" for seconds since 1970 UTC.
 std::string utcTime(std::int64_t seconds);
+
+// utcTime for one time after another: the date is worked out again only when the day changes.
+class UtcTimeWriter {
+  public:
+    void append(std::string& out, std::int64_t seconds);
+
+  private:
+    std::int64_t day_ = INT64_MIN; // the day of text_, when its time of day can be rewritten
+    std::int64_t seconds_ = 0;
+    std::string text_; // the last time written
+};
 
 } // namespace RunLogFormat

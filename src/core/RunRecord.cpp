@@ -8,11 +8,12 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #ifndef Q_OS_WIN
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -158,32 +159,41 @@ const std::string& RunRecord::timeText() {
     return timeText_;
 }
 
-void RunRecord::line(const char* kind) {
+void RunRecord::line(std::string_view kind) {
+    if (runField_.empty()) {
+        runField_ = "\trun=" + RunLogFormat::escape(id_);
+    }
     buffer_ += timeText();
     buffer_ += '\t';
     buffer_ += kind;
-    field("run", id_);
+    buffer_ += runField_;
 }
 
-void RunRecord::field(const char* key, std::string_view value) {
-    buffer_ += '\t';
-    buffer_ += key;
-    buffer_ += '=';
+void RunRecord::field(std::string_view key, std::string_view value) {
+    char start[40]; // "\t<key>=" in one append
+    const std::size_t keyLength = std::min(key.size(), sizeof start - 2);
+    start[0] = '\t';
+    std::memcpy(start + 1, key.data(), keyLength);
+    start[keyLength + 1] = '=';
+    buffer_.append(start, keyLength + 2);
     RunLogFormat::appendEscaped(buffer_, value);
 }
 
-void RunRecord::number(const char* key, std::uint64_t value) {
-    buffer_ += '\t';
-    buffer_ += key;
-    buffer_ += '=';
-    char digits[24];
-    std::size_t n = 0;
+void RunRecord::number(std::string_view key, std::uint64_t value) {
+    // The digits from the end of a field "\t<key>=" of at most 32 bytes, appended at once.
+    char text[64];
+    char* const end = text + sizeof text;
+    char* p = end;
     do {
-        digits[n++] = char('0' + value % 10);
+        *--p = char('0' + value % 10);
         value /= 10;
     } while (value > 0);
-    while (n > 0)
-        buffer_ += digits[--n];
+    *--p = '=';
+    const std::size_t keyLength = std::min<std::size_t>(key.size(), 32);
+    p -= keyLength;
+    std::memcpy(p, key.data(), keyLength);
+    *--p = '\t';
+    buffer_.append(p, std::size_t(end - p));
 }
 
 void RunRecord::finishLine() {
@@ -253,12 +263,15 @@ void RunRecord::beginJob(int jobNumber, const Job& job, engine::RunOptions& opti
     const std::string jobText = std::to_string(jobNumber);
     // The job line waits for the folder the engine opened, so it can say where a link led.
     options.onOpened = [this](const std::string& resolved) { writeJobLine(resolved); };
-    options.onDeleted = [this, jobText](const engine::PlannedFile& file) {
+    // Once per deleted file: what is the same on every line of the job is put together once.
+    options.onDeleted = [this, jobField = "\tjob=" +
+                                          RunLogFormat::escape(jobText)](const engine::PlannedFile& file) {
         jobBytes_ += static_cast<std::uint64_t>(file.size < 0 ? 0 : file.size);
         line("deleted");
-        field("job", jobText);
+        buffer_ += jobField;
         number("size", static_cast<std::uint64_t>(file.size < 0 ? 0 : file.size));
-        field("mtime", RunLogFormat::utcTime(file.mtime));
+        buffer_ += "\tmtime=";
+        mtimeWriter_.append(buffer_, file.mtime);
         field("name", file.name);
         finishLine();
     };

@@ -4,6 +4,7 @@
 // goes on, the failure is named once on the standard error stream, and failed() says so.
 
 #include "core/Model.h"
+#include "core/RunLogFormat.h"
 #include "engine/Engine.h"
 
 #include <QFile>
@@ -44,9 +45,9 @@ class RunRecord {
     const std::string& runId() const { return id_; }
 
   private:
-    void line(const char* kind); // starts a line: time, kind and run=<id>
-    void field(const char* key, std::string_view value);
-    void number(const char* key, std::uint64_t value);
+    void line(std::string_view kind); // starts a line: time, kind and run=<id>
+    void field(std::string_view key, std::string_view value);
+    void number(std::string_view key, std::uint64_t value);
     void finishLine(); // LF, and a write once enough is gathered
     void flush();
     void fail(const QString& reason);
@@ -59,6 +60,8 @@ class RunRecord {
     std::string buffer_;
     std::int64_t timeSeconds_ = INT64_MIN;
     std::string timeText_;
+    std::string runField_; // "\trun=<id>", escaped once
+    RunLogFormat::UtcTimeWriter mtimeWriter_;
     bool failed_ = false;
     bool ended_ = false;
     bool jobLineWritten_ = false;

@@ -127,6 +127,31 @@ class TestRunRecord : public QObject {
         QTest::newRow("lone continuation") << QByteArray("\x80x") << QByteArray("\\x80x");
         QTest::newRow("UTF-8 two, three, four bytes") << QByteArray("\xc3\xa4\xe2\x82\xac\xf0\x9f\x98\x80")
                                                       << QByteArray("\xc3\xa4\xe2\x82\xac\xf0\x9f\x98\x80");
+        // Unicode's other line breaks: a reader splitting lines on them must not see a forged line.
+        QTest::newRow("NEL U+0085") << QByteArray("a\xc2\x85"
+                                                  "b")
+                                    << QByteArray("a\\xc2\\x85"
+                                                  "b");
+        QTest::newRow("LS U+2028") << QByteArray("a\xe2\x80\xa8"
+                                                 "b")
+                                   << QByteArray("a\\xe2\\x80\\xa8"
+                                                 "b");
+        QTest::newRow("PS U+2029") << QByteArray("a\xe2\x80\xa9"
+                                                 "b")
+                                   << QByteArray("a\\xe2\\x80\\xa9"
+                                                 "b");
+        QTest::newRow("forged line after LS") << QByteArray("x.log\xe2\x80\xa8"
+                                                            "2026-12-12T21:04:05+01:00\tdeleted\tname=y")
+                                              << QByteArray("x.log\\xe2\\x80\\xa8"
+                                                            "2026-12-12T21:04:05+01:00\\tdeleted\\tname=y");
+        QTest::newRow("neighbours of the line breaks stay")
+            << QByteArray("\xc2\x84\xc2\x86\xe2\x80\xa7\xe2\x80\xaa\xe2\x81\xa8")
+            << QByteArray("\xc2\x84\xc2\x86\xe2\x80\xa7\xe2\x80\xaa\xe2\x81\xa8");
+        QTest::newRow("line break cut off") << QByteArray("\xe2\x80") << QByteArray("\\xe2\\x80");
+        QTest::newRow("long plain name")
+            << QByteArray("IMG_20261210_080000_backup-copy-of-the-holiday-pictures.jpeg")
+            << QByteArray("IMG_20261210_080000_backup-copy-of-the-holiday-pictures.jpeg");
+        QTest::newRow("empty") << QByteArray() << QByteArray();
     }
     void escaping() {
         QFETCH(QByteArray, bytes);
@@ -134,6 +159,33 @@ class TestRunRecord : public QObject {
         const std::string out = RunLogFormat::escape(bytes.toStdString());
         QCOMPARE(QByteArray::fromStdString(out), escaped);
         QCOMPARE(QByteArray::fromStdString(RunLogFormat::unescape(out)), bytes);
+    }
+
+    // The escaping looks at plain text eight bytes at a time: a byte to escape is found at
+    // every place of a long name, also next to a word's edge and at the very end.
+    void escapingAtEveryPlace_data() {
+        QTest::addColumn<QByteArray>("special");
+        QTest::addColumn<QByteArray>("escaped");
+        QTest::newRow("backslash") << QByteArray("\\") << QByteArray("\\\\");
+        QTest::newRow("TAB") << QByteArray("\t") << QByteArray("\\t");
+        QTest::newRow("LF") << QByteArray("\n") << QByteArray("\\n");
+        QTest::newRow("NUL") << QByteArray("\0", 1) << QByteArray("\\x00");
+        QTest::newRow("0x1f") << QByteArray("\x1f") << QByteArray("\\x1f");
+        QTest::newRow("DEL") << QByteArray("\x7f") << QByteArray("\\x7f");
+        QTest::newRow("0xff") << QByteArray("\xff") << QByteArray("\\xff");
+        QTest::newRow("umlaut stays") << QByteArray("\xc3\xbc") << QByteArray("\xc3\xbc");
+        QTest::newRow("NEL") << QByteArray("\xc2\x85") << QByteArray("\\xc2\\x85");
+        QTest::newRow("PS") << QByteArray("\xe2\x80\xa9") << QByteArray("\\xe2\\x80\\xa9");
+    }
+    void escapingAtEveryPlace() {
+        QFETCH(QByteArray, special);
+        QFETCH(QByteArray, escaped);
+        const QByteArray plain = "abcdefghijklmnopqrstuvwxyz ~!";
+        for (int at = 0; at <= plain.size(); ++at) {
+            const QByteArray bytes = plain.left(at) + special + plain.mid(at);
+            const QByteArray expected = plain.left(at) + escaped + plain.mid(at);
+            QCOMPARE(QByteArray::fromStdString(RunLogFormat::escape(bytes.toStdString())), expected);
+        }
     }
 
     void everyByteComesBack() {
@@ -158,6 +210,32 @@ class TestRunRecord : public QObject {
         QFETCH(qint64, seconds);
         QFETCH(QString, text);
         QCOMPARE(QString::fromStdString(RunLogFormat::utcTime(seconds)), text);
+    }
+
+    // The writer the record uses for one time after another keeps the date of the day before:
+    // each time written must still be the time on its own.
+    void utcTimesInTurn() {
+        const qint64 series[] = {1796889600,
+                                 1796889601,
+                                 1796889600 + 86399,
+                                 1796889600 + 86400,
+                                 1796889600,
+                                 951782400 + 86399,
+                                 951782400 + 86400,
+                                 -1,
+                                 0,
+                                 -1,
+                                 253402300799,
+                                 253402300800,
+                                 253402300801,
+                                 1796889600};
+        RunLogFormat::UtcTimeWriter writer;
+        for (const qint64 seconds : series) {
+            std::string out = "mtime=";
+            writer.append(out, seconds);
+            QCOMPARE(QString::fromStdString(out),
+                     QString::fromStdString("mtime=" + RunLogFormat::utcTime(seconds)));
+        }
     }
 
     // A run's deleted lines name exactly the files that are gone, with their sizes, and the
@@ -288,8 +366,8 @@ class TestRunRecord : public QObject {
         if (::geteuid() == 0 && (how == QLatin1String("folder") || how == QLatin1String("file")))
             QSKIP("permissions do not bind the superuser");
         // In a read-only folder no record can be made; an existing one stays as it is.
-        const bool inFolder =
-            how == QLatin1String("folder") || how == QLatin1String("ops file") || how == QLatin1String("dangling");
+        const bool inFolder = how == QLatin1String("folder") || how == QLatin1String("ops file") ||
+                              how == QLatin1String("dangling");
         const bool link = how.endsWith(QLatin1String("link")) || how == QLatin1String("dangling");
         QByteArray before =
             inFolder ? QByteArray() : "2026-12-01T10:00:00+01:00\trun\tid=1-1\tsource=auto\tversion=1.0.0\n";
