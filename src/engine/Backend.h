@@ -124,6 +124,9 @@ template <typename Char> class NameList {
 #ifdef _WIN32
 // Tests: delete with the classic delete-on-close only, as where POSIX semantics are missing.
 void useClassicDeleteOnly(bool on);
+// Whether an entry with these attributes and reparse tag (0: none known) is a link to be
+// kept rather than the file or folder it shows.
+bool isLink(unsigned long attributes, unsigned long reparseTag);
 #endif
 
 } // namespace engine::detail

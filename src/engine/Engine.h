@@ -59,7 +59,7 @@ enum class Verdict {
     KeepHidden,
     KeepReadOnly,
     KeepSystem,
-    KeepSymlink, // symbolic link, or on Windows any reparse point
+    KeepSymlink, // symbolic link; on Windows also a junction or other reparse point naming elsewhere
     KeepFolder,
     KeepOtherKind, // FIFO, socket, device
     KeepOtherFileSystem,

@@ -146,9 +146,9 @@ std::int64_t unixSeconds(const FILETIME& t) {
     return d >= 0 ? d / 10000000 : -((-d + 9999999) / 10000000); // whole seconds, rounded down
 }
 
-EntryState stateOf(DWORD attributes, const FILETIME& lastWrite, std::int64_t size) {
+EntryState stateOf(DWORD attributes, DWORD reparseTag, const FILETIME& lastWrite, std::int64_t size) {
     EntryState e;
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+    if (detail::isLink(attributes, reparseTag))
         e.kind = EntryKind::Symlink;
     else if (attributes & FILE_ATTRIBUTE_DIRECTORY)
         e.kind = EntryKind::Folder;
@@ -160,6 +160,19 @@ EntryState stateOf(DWORD attributes, const FILETIME& lastWrite, std::int64_t siz
     e.mtime = unixSeconds(lastWrite);
     e.size = size;
     return e;
+}
+
+// The reparse tag a listing reports beside an entry's attributes.
+DWORD tagOf(const WIN32_FIND_DATAW& data) {
+    return (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ? data.dwReserved0 : 0;
+}
+
+// The reparse tag of an open entry; 0 when it has none or the system cannot say.
+DWORD tagOf(HANDLE h, DWORD attributes) {
+    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return 0;
+    FILE_ATTRIBUTE_TAG_INFO info{};
+    return ::GetFileInformationByHandleEx(h, FileAttributeTagInfo, &info, sizeof info) ? info.ReparseTag : 0;
 }
 
 bool isDotOrDotDot(const wchar_t* name) {
@@ -246,6 +259,34 @@ std::wstring finalPath(HANDLE h) {
     return systemText([h](wchar_t* buffer, DWORD size) {
         return ::GetFinalPathNameByHandleW(h, buffer, size, FILE_NAME_NORMALIZED);
     });
+}
+
+// The path of an open file or folder from the root of its volume, as the system opened it
+// (with the volume, unlike the final path, it has no length limit under Wine).
+std::wstring volumePath(HANDLE h) {
+    std::vector<char> buffer(sizeof(FILE_NAME_INFO) + MAX_PATH * sizeof(wchar_t));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto* info = reinterpret_cast<FILE_NAME_INFO*>(buffer.data());
+        if (::GetFileInformationByHandleEx(h, FileNameInfo, info, DWORD(buffer.size())))
+            return std::wstring(info->FileName, info->FileNameLength / sizeof(wchar_t));
+        if (::GetLastError() != ERROR_MORE_DATA)
+            return {};
+        buffer.resize(sizeof(FILE_NAME_INFO) + info->FileNameLength + sizeof(wchar_t));
+    }
+    return {};
+}
+
+// Whether path, the volume path of an open file, is the entry name directly in the folder
+// whose volume path (with its trailing separator) is folder: not a file elsewhere that a
+// link led to.
+bool isEntryOf(const std::wstring& path, const std::wstring& folder, const wchar_t* name,
+               std::size_t length) {
+    if (path.size() != folder.size() + length)
+        return false;
+    const auto same = [](const wchar_t* a, const wchar_t* b, std::size_t n) {
+        return ::CompareStringOrdinal(a, int(n), b, int(n), TRUE) == CSTR_EQUAL;
+    };
+    return same(path.data(), folder.data(), folder.size()) && same(path.data() + folder.size(), name, length);
 }
 
 } // namespace
@@ -341,7 +382,7 @@ template <typename Keep> std::vector<std::string> namesWhere(const std::string& 
 bool isOrdinaryFile(const WIN32_FIND_DATAW& data) {
     const std::int64_t size =
         static_cast<std::int64_t>((std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
-    const EntryState e = stateOf(data.dwFileAttributes, data.ftLastWriteTime, size);
+    const EntryState e = stateOf(data.dwFileAttributes, tagOf(data), data.ftLastWriteTime, size);
     return e.kind == EntryKind::Regular && !e.hidden && !e.readOnly && !e.system;
 }
 
@@ -404,6 +445,17 @@ GuardReason guardByIdentity(const std::string& folder, const GuardContext& conte
     return judgeOpened(dir.get(), id, context);
 }
 
+bool isLink(DWORD attributes, DWORD reparseTag) {
+    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return false;
+    // Symbolic links, junctions and every other tag that stands for another name (WSL's links,
+    // global links) lead elsewhere; cloud placeholders, deduplicated or compressed files
+    // (WOF) and the like are the file or folder they show. A tag the system cannot tell
+    // counts as a link: kept rather than followed.
+    return reparseTag == 0 || reparseTag == IO_REPARSE_TAG_SYMLINK ||
+           reparseTag == IO_REPARSE_TAG_MOUNT_POINT || IsReparseTagNameSurrogate(reparseTag);
+}
+
 void useClassicDeleteOnly(bool on) {
     classicDeleteOnly = on;
 }
@@ -440,15 +492,18 @@ void runInFolder(const std::string& folder, int threshold, const GuardContext& c
         report.skipDetail = errorText(::GetLastError());
         return;
     }
-    if (!(folderInfo.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
-        (folderInfo.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    // A folder of OneDrive's files on demand is a reparse point too, but no link: it is run.
+    const bool folderIsLink =
+        isLink(folderInfo.dwFileAttributes, tagOf(dir.get(), folderInfo.dwFileAttributes));
+    if (!(folderInfo.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || folderIsLink) {
         report.skipReason = SkipReason::Missing;
-        report.skipDetail = (folderInfo.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
-                                ? "a link or junction"
-                                : "not a folder";
+        report.skipDetail = folderIsLink ? "a link or junction" : "not a folder";
         return;
     }
     const std::wstring final = finalPath(dir.get());
+    // What an entry opened directly in this folder calls its folder (empty: cannot be known).
+    const std::wstring ownPath = volumePath(dir.get());
+    const std::wstring entryFolder = ownPath.empty() ? std::wstring() : childPath(ownPath, L"");
     report.resolvedFolder = narrow(withoutLongPrefix(final.empty() ? path : final));
     // The same folder under another name (C:\WINDOWS\.\system32, c:\PROGRA~1, a junction to it).
     if (const GuardReason g = judgeOpened(dir.get(), folderId, context); g != GuardReason::None) {
@@ -464,7 +519,7 @@ void runInFolder(const std::string& folder, int threshold, const GuardContext& c
     NameList<wchar_t> names;
     const DWORD listError = listFolder(path, [&](const WIN32_FIND_DATAW& data) {
         ++report.examined;
-        const EntryState e = stateOf(data.dwFileAttributes, data.ftLastWriteTime, 0);
+        const EntryState e = stateOf(data.dwFileAttributes, tagOf(data), data.ftLastWriteTime, 0);
         const Verdict v = judge(e, 0, 0); // the age is judged later, from the file itself
         if (v == Verdict::Delete || v == Verdict::KeepNewer)
             names.add(data.cFileName, std::wcslen(data.cFileName));
@@ -502,8 +557,22 @@ void runInFolder(const std::string& folder, int threshold, const GuardContext& c
         }
         const std::int64_t size =
             static_cast<std::int64_t>((std::uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
-        EntryState e = stateOf(info.dwFileAttributes, info.ftLastWriteTime, size);
+        EntryState e =
+            stateOf(info.dwFileAttributes, tagOf(h.get(), info.dwFileAttributes), info.ftLastWriteTime, size);
         e.otherFileSystem = info.dwVolumeSerialNumber != folderInfo.dwVolumeSerialNumber;
+        // Wine opens a Unix symbolic link as the file it leads to and shows no reparse point:
+        // what was opened must be this very entry of the folder, or it is kept as the link it is.
+        if (e.kind == EntryKind::Regular) {
+            const std::wstring opened = entryFolder.empty() ? std::wstring() : volumePath(h.get());
+            if (opened.empty()) {
+                const DWORD error = ::GetLastError();
+                addFailure(report, options, narrow(name, length),
+                           "cannot tell whether it is this folder's own file: " + errorText(error));
+                return;
+            }
+            if (!isEntryOf(opened, entryFolder, name, length))
+                e.kind = EntryKind::Symlink;
+        }
         const auto nameOf = [&] { return narrow(name, length); };
         if (!toDeleteNow(report, options, e, threshold, nameOf))
             return;

@@ -31,6 +31,8 @@ bool setSystem(const std::string& path);
 std::string makeSymlink(const std::string& target, const std::string& link);
 std::string makeFolderSymlink(const std::string& target, const std::string& link);
 std::string makeFifo(const std::string& path);
+// Under Wine: a symbolic link made on the Unix side, which Wine shows as an ordinary file.
+std::string makeUnixSymlink(const std::string& target, const std::string& link);
 
 // Holds a file open without letting others delete it (Windows); elsewhere it cannot.
 class HeldOpen {

@@ -93,6 +93,10 @@ std::string makeSymlink(const std::string& target, const std::string& link) {
 std::string makeFolderSymlink(const std::string& target, const std::string& link) {
     return makeSymlink(target, link);
 }
+std::string makeUnixSymlink(const std::string&, const std::string&) {
+    return "a Unix link here is the link row's own case";
+}
+
 std::string makeFifo(const std::string& path) {
     return ::mkfifo(path.c_str(), 0644) == 0 ? std::string() : std::strerror(errno);
 }

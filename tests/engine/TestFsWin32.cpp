@@ -241,6 +241,55 @@ std::string makeFolderSymlink(const std::string& target, const std::string& link
     return junction.empty() ? std::string() : why + "; " + junction;
 }
 
+std::string makeUnixSymlink(const std::string& target, const std::string& link) {
+    // Wine's own functions: the Unix name of a path, the Windows name of a Unix one.
+    using UnixName = char* (*)(const wchar_t*);
+    using DosName = wchar_t* (*)(const char*);
+    const HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
+    const auto unixName = reinterpret_cast<UnixName>(
+        reinterpret_cast<void*>(::GetProcAddress(kernel, "wine_get_unix_file_name")));
+    const auto dosName = reinterpret_cast<DosName>(
+        reinterpret_cast<void*>(::GetProcAddress(kernel, "wine_get_dos_file_name")));
+    if (!unixName || !dosName)
+        return "not under Wine";
+    const auto unixPath = [&](const std::string& path) {
+        char* name = unixName(widen(path).c_str());
+        std::string out = name ? name : "";
+        ::HeapFree(::GetProcessHeap(), 0, name);
+        return out;
+    };
+    const std::string from = unixPath(target);
+    // The link's folder exists; the link itself does not yet.
+    const std::size_t slash = link.find_last_of('\\');
+    const std::string to = unixPath(link.substr(0, slash)) + "/" + link.substr(slash + 1);
+    wchar_t* ln = dosName("/bin/ln");
+    if (from.empty() || ln == nullptr)
+        return "Wine gives no Unix names here";
+    const std::wstring program = ln;
+    ::HeapFree(::GetProcessHeap(), 0, ln);
+    // Wine starts a Unix program as it would a Windows one.
+    std::wstring command = L"ln -s \"" + widen(from) + L"\" \"" + widen(to) + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                          &startup, &process))
+        return "cannot start ln: " + lastError();
+    // Wine's status of a Unix program says little; the link itself is what counts, and it
+    // may arrive a moment after the wait.
+    ::WaitForSingleObject(process.hProcess, 30000);
+    ::CloseHandle(process.hProcess);
+    ::CloseHandle(process.hThread);
+    for (int i = 0; i < 100 && !exists(link); ++i)
+        ::Sleep(50);
+    // What the case is about: Wine shows the link as an ordinary file.
+    const DWORD attributes = ::GetFileAttributesW(wide(link).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES ||
+        (attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)))
+        return "Wine does not show the Unix link as an ordinary file";
+    return {};
+}
+
 std::string makeFifo(const std::string&) {
     return "Windows has no FIFOs in folders";
 }

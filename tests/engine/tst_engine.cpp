@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -42,6 +42,7 @@ enum class Entry {
     SubFolderWithOldFiles,
     LinkToOldFileOutside,
     LinkToFolderOutside,
+    UnixLinkOutside,
     Fifo,
     NonUtf8Name,
     NonAsciiName,
@@ -100,6 +101,8 @@ const Case cases[] = {
      Outcome::KeptLink},
     {"link to an outside folder of old files: all of it stays", Entry::LinkToFolderOutside, 24, 100 * kHour,
      Outcome::KeptLink},
+    {"Unix link to an old file outside, shown by Wine as a file: link and target stay",
+     Entry::UnixLinkOutside, 24, 100 * kHour, Outcome::KeptLink},
     {"old FIFO stays and nothing blocks", Entry::Fifo, 24, 100 * kHour, Outcome::KeptOther},
     {"old file whose name is not UTF-8 goes", Entry::NonUtf8Name, 24, 100 * kHour, Outcome::Deleted},
     {"old file with a non-ASCII name goes", Entry::NonAsciiName, 24, 100 * kHour, Outcome::Deleted},
@@ -218,6 +221,21 @@ Built build(const Case& c, int index, const std::string& target, const std::stri
         }
         b.mustRemain.push_back(outer);
         b.mustRemain.push_back(inner);
+        break;
+    }
+    case Entry::UnixLinkOutside: {
+        b.name = base + "-unix-link.log";
+        const std::string outer = testfs::join(outside, base + "-unix-target.log");
+        if (!testfs::writeFile(outer, kSize) || !testfs::setMtime(outer, mtime)) {
+            b.whyNot = "cannot create the link's target";
+            break;
+        }
+        const std::string why = testfs::makeUnixSymlink(outer, testfs::join(target, b.name));
+        if (!why.empty()) {
+            b.whyNot = why;
+            break;
+        }
+        b.mustRemain.push_back(outer);
         break;
     }
     case Entry::Fifo: {
@@ -658,6 +676,45 @@ void testJudge() {
     check::context.clear();
 }
 
+#ifdef _WIN32
+// Which reparse points are links: what leads to another name is kept; a cloud placeholder
+// (OneDrive's files on demand), a deduplicated or a compressed file is what it shows.
+void testReparseTags() {
+    // The system's fixed values (attributes and tags), spelt out: this file includes no
+    // Windows header.
+    constexpr unsigned long kFile = 0x20;           // archive
+    constexpr unsigned long kFolder = 0x10;         // directory
+    constexpr unsigned long kReparse = 0x400;       // reparse point
+    constexpr unsigned long kRecall = 0x400000;     // recall on data access
+    constexpr unsigned long kSymlink = 0xA000000C;  // IO_REPARSE_TAG_SYMLINK
+    constexpr unsigned long kJunction = 0xA0000003; // IO_REPARSE_TAG_MOUNT_POINT
+    struct Row {
+        const char* label;
+        unsigned long attributes;
+        unsigned long tag;
+        bool link;
+    };
+    const Row rows[] = {
+        {"no reparse point", kFile, 0, false},
+        {"a tag without the reparse attribute", kFile, kSymlink, false},
+        {"symbolic link", kFile | kReparse, kSymlink, true},
+        {"junction", kFolder | kReparse, kJunction, true},
+        {"WSL link (name surrogate)", kFile | kReparse, 0xA000001D, true},
+        {"reparse point of unknown tag", kFile | kReparse, 0, true},
+        {"OneDrive file on demand", kFile | kReparse | kRecall, 0x9000001A, false},
+        {"OneDrive folder", kFolder | kReparse, 0x9000701A, false},
+        {"deduplicated file", kFile | kReparse, 0x80000013, false},
+        {"compressed file (WOF)", kFile | kReparse, 0x80000017, false},
+        {"app execution alias", kFile | kReparse, 0x8000001B, false},
+    };
+    for (const Row& row : rows) {
+        check::context = std::string("reparse tag: ") + row.label;
+        CHECK_EQ(engine::detail::isLink(row.attributes, row.tag), row.link);
+    }
+    check::context.clear();
+}
+#endif
+
 // ---- The guard ------------------------------------------------------------------------
 
 void testGuard() {
@@ -940,7 +997,8 @@ void testNativeGuard() {
     // run alike.
     const std::string appLink = testfs::join(base, "program by a link");
     if (const std::string why = testfs::makeFolderSymlink(app, appLink); !why.empty()) {
-        check::skip("native guard: the program folder known by a link", "cannot create a folder link: " + why);
+        check::skip("native guard: the program folder known by a link",
+                    "cannot create a folder link: " + why);
     } else {
         const GuardContext byLink{appLink, systemDirectory()};
         const GuardContext byLinkOneRun = keepingFacts(byLink);
@@ -948,7 +1006,8 @@ void testNativeGuard() {
             check::context = "native guard: the program folder known by a link, then " + folder;
             const GuardReason expected = folder == base ? GuardReason::None : GuardReason::ProgramFolder;
             for (const GuardContext& context : {byLink, byLinkOneRun}) {
-                CHECK_EQ(guardReasonText(guardReason(folder, context)), std::string(guardReasonText(expected)));
+                CHECK_EQ(guardReasonText(guardReason(folder, context)),
+                         std::string(guardReasonText(expected)));
                 RunOptions options;
                 options.dryRun = true;
                 JobReport r;
@@ -1483,6 +1542,9 @@ int main() {
     }
     testAgeRule();
     testJudge();
+#ifdef _WIN32
+    testReparseTags();
+#endif
     testGuard();
     int index = 0;
     for (const Case& c : cases) {
