@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
                 half ? "half" : "all");
     buildFolder(dir, files, now, half);
 
-    PreviewDialog& window = PreviewDialog::instance();
+    PreviewDialog window;
     window.targetFolder = QString::fromStdString(dir);
     window.thresholdText = QStringLiteral("24");
     const engine::GuardContext guard = JobRunner::guardContext();

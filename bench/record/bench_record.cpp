@@ -114,11 +114,11 @@ int main(int argc, char** argv) {
         record.endJob(r);
         record.end(0);
     }
+    HistoryDialog window;
     std::vector<double> opens;
     for (int round = 0; round < rounds; ++round) {
         QElapsedTimer timer;
         timer.start();
-        HistoryDialog& window = HistoryDialog::instance();
         window.load(log);
         window.show();
         QApplication::processEvents();

@@ -172,8 +172,9 @@ void printRatio(const char* what, const Series& series, const Series& peer) {
         rounds.push_back(series.wall[i] / peer.wall[i]);
     }
     std::printf("  %s: %.2f x wall, %.2f x CPU; per round %.2f x wall (%.2f to %.2f)\n", what,
-                series.medianWall() / peer.medianWall(), series.medianCpu() / peer.medianCpu(), median(rounds),
-                *std::min_element(rounds.begin(), rounds.end()), *std::max_element(rounds.begin(), rounds.end()));
+                series.medianWall() / peer.medianWall(), series.medianCpu() / peer.medianCpu(),
+                median(rounds), *std::min_element(rounds.begin(), rounds.end()),
+                *std::max_element(rounds.begin(), rounds.end()));
 }
 
 int startup(int rounds, int jobs) {
@@ -256,7 +257,7 @@ void jobList(int rounds) {
         resetProgramState();
         programState().programFolder = folder.path();
         programState().options.language = Language::German;
-        MainWindow& window = MainWindow::instance();
+        MainWindow window;
         std::vector<double> times;
         for (int r = 0; r < rounds; ++r) {
             const Clock::time_point start = Clock::now();

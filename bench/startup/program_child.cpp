@@ -29,6 +29,7 @@ SCYTHORN_DESKTOP_EXPORT int scythornDesktopMain(int* argc, char** argv, int) {
     NoPausePlatform services;
     setPlatform(&services);
 
-    Startup::run(QString::fromLocal8Bit(argv[*argc - 1]), ProgramStart::windows(false));
-    reportShownAndExit(&MainWindow::instance());
+    ProgramStart::Windows windows;
+    Startup::run(QString::fromLocal8Bit(argv[*argc - 1]), windows.forStartup(false));
+    reportShownAndExit(windows.mainWindow());
 }

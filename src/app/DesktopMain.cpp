@@ -22,8 +22,9 @@ SCYTHORN_DESKTOP_EXPORT int scythornDesktopMain(int* argc, char** argv, int verb
     QtPlatform services;
     setPlatform(&services);
 
+    ProgramStart::Windows windows;
     Startup::run(QCoreApplication::applicationDirPath(),
-                 ProgramStart::windows(Unattended::noDisplay(), Unattended::invisible()));
+                 windows.forStartup(Unattended::noDisplay(), Unattended::invisible()));
     if (QApplication::topLevelWidgets().isEmpty()) {
         return 0;
     }

@@ -9,7 +9,9 @@
 #include "TestFiles.h"
 #include "WindowTestFolder.h"
 #include "core/ProgramState.h"
+#include "ui/access/PasswordDialog.h"
 #include "ui/editor/JobEditorDialog.h"
+#include "ui/preview/PreviewDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,8 +28,22 @@
 
 Q_DECLARE_METATYPE(RecordedMessage)
 
+// The editor under test and the dialogs it uses, as the main window owns them: made at
+// their first use in a test function, deleted in the fixture's cleanup().
+struct EditorWindows {
+    std::unique_ptr<PasswordDialog> password;
+    std::unique_ptr<PreviewDialog> preview;
+    std::unique_ptr<JobEditorDialog> editor;
+};
+inline EditorWindows gEditorWindows;
 inline JobEditorDialog& editor() {
-    return JobEditorDialog::instance();
+    EditorWindows& w = gEditorWindows;
+    if (!w.editor) {
+        w.password = std::make_unique<PasswordDialog>();
+        w.preview = std::make_unique<PreviewDialog>();
+        w.editor = std::make_unique<JobEditorDialog>(*w.password, *w.preview);
+    }
+    return *w.editor;
 }
 
 inline const QString kCaption = QStringLiteral("Scythorn 2010 - Version 1.0.0");
@@ -71,6 +87,7 @@ struct JobEditorFixture : WindowTestFolder {
     void cleanup() {
         editor().closeTimer->stop();
         tearDownFolder();
+        gEditorWindows = EditorWindows();
     }
 
     QString jobPath(const QString& file) const { return app->path() + QStringLiteral("/Jobs/") + file; }

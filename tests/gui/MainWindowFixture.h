@@ -10,8 +10,8 @@
 #include "WindowTestFolder.h"
 #include "core/DataFiles.h"
 #include "core/JobList.h"
-#include "ui/common/FontMeasure.h"
 #include "core/ProgramState.h"
+#include "ui/common/FontMeasure.h"
 #include "ui/main/MainWindow.h"
 
 #include <QDir>
@@ -23,12 +23,19 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <memory>
 #include <optional>
 
 Q_DECLARE_METATYPE(RecordedMessage)
 
+// The main window under test, as start-up owns it: made at its first use in a test
+// function, deleted (with its dialogs) in the fixture's cleanup().
+inline std::unique_ptr<MainWindow> gMainWindow;
 inline MainWindow& mainWindow() {
-    return MainWindow::instance();
+    if (!gMainWindow) {
+        gMainWindow = std::make_unique<MainWindow>();
+    }
+    return *gMainWindow;
 }
 
 // The five job commands' enabled state as "1"/"0": New, Work, Delete, ToDo, Settings.
@@ -75,8 +82,9 @@ struct MainFixture : WindowTestFolder {
     void cleanup() {
         MainWindow& w = mainWindow();
         w.countdownTimer->stop();
-        w.hide(); // the close box may be refused; the next load starts afresh
+        w.hide(); // the close box may be refused
         tearDownFolder();
+        gMainWindow.reset();
     }
 
     QString path(const QString& relative) const { return app->filePath(relative); }

@@ -73,7 +73,14 @@ class TestHistoryDialog : public QObject {
     QTemporaryDir dir;
 
     QString logPath() const { return dir.filePath(QStringLiteral("Scythorn.log")); }
-    static HistoryDialog& window() { return HistoryDialog::instance(); }
+    // The window under test: made at its first use in a test function, deleted in cleanup().
+    std::unique_ptr<HistoryDialog> window_;
+    HistoryDialog& window() {
+        if (!window_) {
+            window_ = std::make_unique<HistoryDialog>();
+        }
+        return *window_;
+    }
 
   private slots:
     void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
@@ -82,6 +89,7 @@ class TestHistoryDialog : public QObject {
         QFile::remove(logPath());
         resetProgramState();
     }
+    void cleanup() { window_.reset(); }
 
     // Newest run first; one job by its name, several as a count; files, freed size, failures
     // and skipped jobs in the language's numbers. Opening a run lists its files.

@@ -34,8 +34,13 @@ const RecordedMessage kQuestionEn{MessageIcon::None, QStringLiteral("Note: Safet
                                   QStringLiteral("Would you like really start the program without password "
                                                  "protection? ")};
 
+// The window under test: made at its first use in a test function, deleted in cleanup().
+std::unique_ptr<OptionsDialog> gWindow;
 OptionsDialog& window() {
-    return OptionsDialog::instance();
+    if (!gWindow) {
+        gWindow = std::make_unique<OptionsDialog>();
+    }
+    return *gWindow;
 }
 
 // Types text as key presses; characters without a key of their own come as text alone, as
@@ -131,6 +136,7 @@ class TestOptionsDialog : public QObject {
         delete fake;
         delete dir;
         QVERIFY2(visibleTopLevelWindows().isEmpty(), qPrintable(visibleTopLevelWindows().join(", ")));
+        gWindow.reset();
     }
 
     void controlsAndLayout() {

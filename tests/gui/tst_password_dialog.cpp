@@ -12,9 +12,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTest>
+#include <memory>
 
 namespace {
 
@@ -46,8 +47,13 @@ const RecordedMessage kDeniedEn{MessageIcon::Exclamation, QStringLiteral("Access
                                 QStringLiteral("Access denied. Password input is not \ridentically to the "
                                                "deposited password.     ")};
 
+// The prompt under test: made at its first use in a test function, deleted in cleanup().
+std::unique_ptr<PasswordDialog> gPrompt;
 PasswordDialog& prompt() {
-    return PasswordDialog::instance();
+    if (!gPrompt) {
+        gPrompt = std::make_unique<PasswordDialog>();
+    }
+    return *gPrompt;
 }
 QLineEdit* box(QWidget* w) {
     return w->findChild<QLineEdit*>(QStringLiteral("txt_Passwort"));
@@ -95,6 +101,7 @@ class TestPasswordDialog : public QObject {
         VERIFY_ALL_ANSWERS_USED(*fake);
         delete fake;
         QVERIFY2(visibleTopLevelWindows().isEmpty(), qPrintable(visibleTopLevelWindows().join(", ")));
+        gPrompt.reset();
     }
 
     void texts_data() {

@@ -41,8 +41,13 @@ constexpr std::int64_t kHour = 3600;
 
 using Names = std::set<std::string>;
 
+// The window under test: made at its first use in a test function, deleted in cleanup().
+std::unique_ptr<PreviewDialog> gPreview;
 PreviewDialog& preview() {
-    return PreviewDialog::instance();
+    if (!gPreview) {
+        gPreview = std::make_unique<PreviewDialog>();
+    }
+    return *gPreview;
 }
 
 // A name that is hard for the platform: not valid UTF-8 (Linux), or outside the ANSI code
@@ -248,6 +253,7 @@ class TestPreviewDialog : public QObject, WindowTestFolder {
         std::filesystem::remove_all(fsPath(folder), error);
         target.reset();
         tearDownFolder();
+        gPreview.reset();
     }
 
     // ---- The list is what a real run deletes ------------------------------------------
@@ -415,8 +421,9 @@ class TestPreviewDialog : public QObject, WindowTestFolder {
             visible = p.resolvedLabel->isVisible();
             resolvedText = p.resolvedLabel->text();
             resolvedTip = p.resolvedLabel->toolTip();
-            fits = p.resolvedLabel->fontMetrics().horizontalAdvance(resolvedText) <= p.resolvedLabel->width() &&
-                   p.resolvedLabel->geometry().right() <= p.width();
+            fits =
+                p.resolvedLabel->fontMetrics().horizontalAdvance(resolvedText) <= p.resolvedLabel->width() &&
+                p.resolvedLabel->geometry().right() <= p.width();
             below = p.fileTable->geometry().top() > p.folderLabel->geometry().bottom() &&
                     (!visible || p.fileTable->geometry().top() > p.resolvedLabel->geometry().bottom());
         });

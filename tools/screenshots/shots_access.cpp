@@ -13,7 +13,7 @@ namespace {
 
 QImage passwordShot(int language, PasswordDialog::Purpose purpose) {
     programState().options.language = languageFromCode(language);
-    PasswordDialog& window = PasswordDialog::instance();
+    PasswordDialog window;
     window.prepare(purpose, QStringLiteral("Geheim"));
     window.load();
     window.passwordBox->setText(QStringLiteral("geheim"));
@@ -30,7 +30,7 @@ QImage optionsShot(int language) {
     options.jobCounter = 5;
     options.countdownSeconds = 10;
     options.masterPassword = QStringLiteral("Geheim");
-    OptionsDialog& window = OptionsDialog::instance();
+    OptionsDialog window;
     window.load();
     window.show();
     const QImage picture = Screenshots::framed(&window);
@@ -45,7 +45,7 @@ QImage optionsFreshShot(int language) {
     options.jobCounter = 1;
     options.countdownSeconds = 1;
     options.masterPassword.reset();
-    OptionsDialog& window = OptionsDialog::instance();
+    OptionsDialog window;
     window.load();
     window.show();
     const QImage picture = Screenshots::framed(&window);

@@ -2,7 +2,9 @@
 
 #include "Screenshots.h"
 #include "core/ProgramState.h"
+#include "ui/access/PasswordDialog.h"
 #include "ui/editor/JobEditorDialog.h"
+#include "ui/preview/PreviewDialog.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -11,7 +13,9 @@ namespace {
 
 QImage newJob(int language) {
     programState().options.language = languageFromCode(language);
-    JobEditorDialog& window = JobEditorDialog::instance();
+    PasswordDialog prompt;
+    PreviewDialog preview;
+    JobEditorDialog window(prompt, preview);
     window.prepare(JobEditorDialog::Purpose::NewJob);
     window.load();
     window.show();
@@ -27,7 +31,9 @@ QImage editJob(int language) {
     job.name = language == 1 ? QStringLiteral("Temporäre Dateien") : QStringLiteral("Temporary files");
     job.folder = QStringLiteral("/home/anna/Downloads/Temp");
     job.hours = 24;
-    JobEditorDialog& window = JobEditorDialog::instance();
+    PasswordDialog prompt;
+    PreviewDialog preview;
+    JobEditorDialog window(prompt, preview);
     window.prepare(JobEditorDialog::Purpose::EditJob, job, QStringLiteral("Job1.svd"));
     window.load();
     window.passwordCheck->setChecked(true);

@@ -59,7 +59,7 @@ QImage take(Screenshots::Context& context, int language) {
           false}});
 
     programState().options.language = languageFromCode(language);
-    HistoryDialog& window = HistoryDialog::instance();
+    HistoryDialog window;
     window.load(log);
     window.show();
     window.runTree->expand(window.runTree->model()->index(0, 0));

@@ -41,14 +41,14 @@ void storeJobs(int language) {
 
 // The main window loaded with the jobs; the countdown three seconds on, or manual mode
 // with the second job selected.
-MainWindow& loadMain(int language, bool manual, const std::optional<QString>& master = std::nullopt) {
+void loadMain(MainWindow& window, int language, bool manual,
+              const std::optional<QString>& master = std::nullopt) {
     Options& options = programState().options;
     options.language = languageFromCode(language);
     options.jobCounter = 5;
     options.countdownSeconds = 10;
     options.masterPassword = master;
     storeJobs(language);
-    MainWindow& window = MainWindow::instance();
     window.load();
     window.show();
     window.countdownTimer->stop(); // the picture's ticks are made by hand
@@ -59,11 +59,11 @@ MainWindow& loadMain(int language, bool manual, const std::optional<QString>& ma
         window.enterManualMode();
         window.jobList->setCurrentRow(1);
     }
-    return window;
 }
 
 QImage mainShot(int language, bool manual) {
-    MainWindow& window = loadMain(language, manual);
+    MainWindow window;
+    loadMain(window, language, manual);
     const QImage picture = Screenshots::framed(&window);
     window.countdownTimer->stop();
     window.hide();
@@ -72,9 +72,10 @@ QImage mainShot(int language, bool manual) {
 
 // The master-password prompt centred over the counting main window.
 QImage passwordShot(int language) {
-    MainWindow& window = loadMain(language, false, QStringLiteral("Geheim"));
+    MainWindow window;
+    loadMain(window, language, false, QStringLiteral("Geheim"));
     QImage picture = Screenshots::framed(&window);
-    PasswordDialog& prompt = PasswordDialog::instance();
+    PasswordDialog prompt;
     prompt.prepare(PasswordDialog::Purpose::MasterPassword, QStringLiteral("Geheim"));
     prompt.load();
     prompt.passwordBox->setText(QStringLiteral("geheim"));

@@ -50,7 +50,7 @@ QImage take(Screenshots::Context& context, int language, bool link = false) {
     }
 
     programState().options.language = languageFromCode(language);
-    PreviewDialog& window = PreviewDialog::instance();
+    PreviewDialog window;
     window.targetFolder = QDir::toNativeSeparators(shown);
     window.thresholdText = QStringLiteral("24");
     QImage picture;

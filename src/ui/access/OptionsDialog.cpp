@@ -7,9 +7,9 @@
 #include "core/Platform.h"
 #include "core/ProgramState.h"
 #include "core/Translation.h"
-#include "ui/common/Twips.h"
 #include "ui/access/PasswordDialog.h"
 #include "ui/common/ProgramStyle.h"
+#include "ui/common/Twips.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -84,13 +84,7 @@ void fitFont(QWidget* control, const QString& text, int width, int reserved = 0)
 
 } // namespace
 
-OptionsDialog& OptionsDialog::instance() {
-    // Kept for the whole run and never deleted (see PasswordDialog::instance).
-    static OptionsDialog* window = new OptionsDialog;
-    return *window;
-}
-
-OptionsDialog::OptionsDialog() : QDialog(nullptr, ProgramStyle::kDialogFlags) {
+OptionsDialog::OptionsDialog(QWidget* parent) : QDialog(parent, ProgramStyle::kDialogFlags) {
     ProgramStyle::apply(this);
     setObjectName(QStringLiteral("frm_Optionen"));
     setFixedSize(Twips::rect(0, 0, 6225, 3945).size());

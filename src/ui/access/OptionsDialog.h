@@ -21,7 +21,7 @@ class OptionsDialog : public QDialog {
     Q_OBJECT
 
   public:
-    static OptionsDialog& instance();
+    explicit OptionsDialog(QWidget* parent = nullptr);
 
     void showModal();
 
@@ -64,7 +64,6 @@ class OptionsDialog : public QDialog {
     void reject() override;
 
   private:
-    OptionsDialog();
     // The box's grey background: no master password in use, typing discarded.
     void setPasswordBoxGrey(bool grey);
     // True when field differs from the stored option.

@@ -5,8 +5,8 @@
 #include "core/Platform.h"
 #include "core/ProgramState.h"
 #include "core/Translation.h"
-#include "ui/common/Twips.h"
 #include "ui/common/ProgramStyle.h"
+#include "ui/common/Twips.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -57,14 +57,7 @@ QString text(const char* key) {
 
 } // namespace
 
-PasswordDialog& PasswordDialog::instance() {
-    // Kept for the whole run and never deleted: widgets must not outlive the application
-    // object, which a static object would.
-    static PasswordDialog* window = new PasswordDialog;
-    return *window;
-}
-
-PasswordDialog::PasswordDialog() : QDialog(nullptr, ProgramStyle::kDialogFlags) {
+PasswordDialog::PasswordDialog(QWidget* parent) : QDialog(parent, ProgramStyle::kDialogFlags) {
     ProgramStyle::apply(this);
     setObjectName(QStringLiteral("frm_Passwort"));
     setFixedSize(Twips::rect(0, 0, 7965, 2190).size());

@@ -13,7 +13,7 @@ class PasswordDialog : public QDialog {
     Q_OBJECT
 
   public:
-    static PasswordDialog& instance();
+    explicit PasswordDialog(QWidget* parent = nullptr);
 
     // What the password opens. A job's password for editing keeps the prompt open after a
     // wrong answer; the others allow one attempt.
@@ -45,8 +45,6 @@ class PasswordDialog : public QDialog {
     void reject() override;
 
   private:
-    PasswordDialog();
-
     Purpose purpose_ = Purpose::MasterPassword;
     QString expected_;
     bool granted_ = false;

@@ -7,9 +7,9 @@
 #include "core/DataFiles.h"
 #include "core/ProgramState.h"
 #include "core/Translation.h"
-#include "ui/common/Twips.h"
 #include "ui/access/PasswordDialog.h"
 #include "ui/common/ProgramStyle.h"
+#include "ui/common/Twips.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -98,12 +98,9 @@ constexpr TextRow kTexts[] = {
 
 } // namespace
 
-JobEditorDialog& JobEditorDialog::instance() {
-    static JobEditorDialog* window = new JobEditorDialog;
-    return *window;
-}
-
-JobEditorDialog::JobEditorDialog() {
+JobEditorDialog::JobEditorDialog(PasswordDialog& passwordDialog, PreviewDialog& previewDialog,
+                                 QWidget* parent)
+    : QDialog(parent), passwordDialog_(passwordDialog), previewDialog_(previewDialog) {
     ProgramStyle::apply(this);
     setObjectName(QStringLiteral("frm_JOB"));
     setWindowFlags(ProgramStyle::kDialogFlags);
@@ -298,7 +295,7 @@ void JobEditorDialog::load() {
     } else if (editJob) {
         const bool protectedJob = job_.password.has_value();
         if (protectedJob) {
-            if (!PasswordDialog::instance().ask(PasswordDialog::Purpose::EditJob, *job_.password)) {
+            if (!passwordDialog_.ask(PasswordDialog::Purpose::EditJob, *job_.password)) {
                 // Nothing of the job is shown; the window closes itself right after it appears.
                 closeTimer->start();
                 return;
@@ -379,7 +376,7 @@ void JobEditorDialog::previewJob() {
     if (!previewButton->isEnabled()) {
         return;
     }
-    PreviewDialog::instance().showFor(folderBox->text(), QString::number(hoursBox->currentIndex() + 1));
+    previewDialog_.showFor(folderBox->text(), QString::number(hoursBox->currentIndex() + 1));
 }
 void JobEditorDialog::passwordEdited() {
     trackChange(Field::Password);

@@ -12,6 +12,8 @@
 #include <array>
 #include <optional>
 
+class PasswordDialog;
+class PreviewDialog;
 class QCheckBox;
 class QComboBox;
 class QKeyEvent;
@@ -24,7 +26,9 @@ class JobEditorDialog : public QDialog {
     Q_OBJECT
 
   public:
-    static JobEditorDialog& instance();
+    // The editor asks for a protected job's password and previews through the main window's
+    // dialogs, so there is one of each kind.
+    JobEditorDialog(PasswordDialog& passwordDialog, PreviewDialog& previewDialog, QWidget* parent = nullptr);
 
     enum class Purpose { NewJob, EditJob };
     // A new job: shown modally until it closes; saving takes the next free job number.
@@ -129,7 +133,6 @@ class JobEditorDialog : public QDialog {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
-    JobEditorDialog();
     void buildControls();
     // Back to the state of a freshly made window, without raising any handler.
     void resetControls();
@@ -150,6 +153,8 @@ class JobEditorDialog : public QDialog {
     void enablePreview();
     void clearForFurtherJob();
 
+    PasswordDialog& passwordDialog_;
+    PreviewDialog& previewDialog_;
     Purpose purpose_ = Purpose::NewJob;
     Job job_;                                  // the job as stored (editing)
     QString fileName_;                         // its job file (editing)

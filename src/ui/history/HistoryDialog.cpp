@@ -3,8 +3,8 @@
 #include "core/ProgramState.h"
 #include "core/RunRecord.h"
 #include "core/Translation.h"
-#include "ui/common/Twips.h"
 #include "ui/common/ProgramStyle.h"
+#include "ui/common/Twips.h"
 #include "ui/history/HistoryModel.h"
 
 #include <QCoreApplication>
@@ -24,16 +24,11 @@ QString text(const char* source) {
 
 } // namespace
 
-HistoryDialog& HistoryDialog::instance() {
-    static HistoryDialog* window = new HistoryDialog();
-    return *window;
-}
-
 QString HistoryDialog::commandCaption() {
     return text(QT_TRANSLATE_NOOP("HistoryDialog", "Verlauf ..."));
 }
 
-HistoryDialog::HistoryDialog() : QDialog(nullptr, ProgramStyle::kDialogFlags) {
+HistoryDialog::HistoryDialog(QWidget* parent) : QDialog(parent, ProgramStyle::kDialogFlags) {
     ProgramStyle::apply(this);
     setObjectName(QStringLiteral("frm_Verlauf"));
     setFixedSize(Twips::rect(0, 0, 9630, 5835).size());

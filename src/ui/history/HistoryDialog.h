@@ -14,7 +14,7 @@ class HistoryDialog : public QDialog {
     Q_OBJECT
 
   public:
-    static HistoryDialog& instance();
+    explicit HistoryDialog(QWidget* parent = nullptr);
 
     // "Verlauf ..." / "History ...": the command that opens the window, in the current language.
     static QString commandCaption();
@@ -35,6 +35,5 @@ class HistoryDialog : public QDialog {
     void load(const QString& path);
 
   private:
-    HistoryDialog();
     HistoryModel* model_ = nullptr;
 };

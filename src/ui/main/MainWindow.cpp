@@ -7,12 +7,17 @@
 #include "core/Platform.h"
 #include "core/ProgramState.h"
 #include "core/Translation.h"
+#include "ui/access/OptionsDialog.h"
+#include "ui/access/PasswordDialog.h"
 #include "ui/common/FontMeasure.h"
 #include "ui/common/ProgramStyle.h"
 #include "ui/common/Resources.h"
 #include "ui/common/TransparentDraw.h"
 #include "ui/common/Twips.h"
+#include "ui/editor/JobEditorDialog.h"
+#include "ui/history/HistoryDialog.h"
 #include "ui/main/JobLineDelegate.h"
+#include "ui/preview/PreviewDialog.h"
 #include "ui/startup/ShapedWindow.h"
 
 #include <QApplication>
@@ -125,13 +130,6 @@ void setCaption(QWidget* window, const char* control, const QString& caption) {
 }
 
 } // namespace
-
-MainWindow& MainWindow::instance() {
-    // Kept for the whole run and never deleted: widgets must not outlive the application
-    // object, which a static object would.
-    static MainWindow* window = new MainWindow;
-    return *window;
-}
 
 MainWindow::MainWindow()
     : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |

@@ -11,7 +11,12 @@
 #include <memory>
 #include <vector>
 
+class HistoryDialog;
+class JobEditorDialog;
 class LineMeasure;
+class OptionsDialog;
+class PasswordDialog;
+class PreviewDialog;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -23,7 +28,8 @@ class MainWindow : public QWidget {
     Q_OBJECT
 
   public:
-    static MainWindow& instance();
+    MainWindow();
+    ~MainWindow() override;
 
     // Runs the load step and shows the window, not modally (the end of start-up).
     void showMain();
@@ -102,7 +108,6 @@ class MainWindow : public QWidget {
     // every old file went.
     bool runJobs(RunScope scope);
 
-    MainWindow();
     void buildControls();
     void drawLogo();
     void setAutomaticCaption(bool withBlank);
@@ -133,6 +138,19 @@ class MainWindow : public QWidget {
     std::uint64_t lastRunDeletedBytes_ = 0;
 
     void showJobs(const JobList::Reload& jobs);
+
+    // The dialogs, made at their first use and kept: one window of each kind, kept between
+    // showings.
+    PasswordDialog& passwordDialog();
+    PreviewDialog& previewDialog();
+    JobEditorDialog& editorDialog();
+    OptionsDialog& optionsDialog();
+    HistoryDialog& historyDialog();
+    std::unique_ptr<PasswordDialog> passwordDialog_;
+    std::unique_ptr<PreviewDialog> previewDialog_;
+    std::unique_ptr<JobEditorDialog> editorDialog_;
+    std::unique_ptr<OptionsDialog> optionsDialog_;
+    std::unique_ptr<HistoryDialog> historyDialog_;
 
     bool manualGranted_ = false;               // manual mode was granted: it holds for the rest of the run
     Language textsLanguage_ = Language::Unset; // the language of the texts shown

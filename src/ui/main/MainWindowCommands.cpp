@@ -8,9 +8,9 @@
 #include "core/ProgramState.h"
 #include "core/RunRecord.h"
 #include "core/Unattended.h"
-#include "ui/common/Display.h"
 #include "ui/access/OptionsDialog.h"
 #include "ui/access/PasswordDialog.h"
+#include "ui/common/Display.h"
 #include "ui/editor/JobEditorDialog.h"
 #include "ui/history/HistoryDialog.h"
 #include "ui/preview/PreviewDialog.h"
@@ -71,6 +71,45 @@ QString skipText(engine::SkipReason reason) {
 
 } // namespace
 
+// ---- The dialogs -----------------------------------------------------------------------
+
+MainWindow::~MainWindow() = default;
+
+PasswordDialog& MainWindow::passwordDialog() {
+    if (!passwordDialog_) {
+        passwordDialog_ = std::make_unique<PasswordDialog>();
+    }
+    return *passwordDialog_;
+}
+
+PreviewDialog& MainWindow::previewDialog() {
+    if (!previewDialog_) {
+        previewDialog_ = std::make_unique<PreviewDialog>();
+    }
+    return *previewDialog_;
+}
+
+JobEditorDialog& MainWindow::editorDialog() {
+    if (!editorDialog_) {
+        editorDialog_ = std::make_unique<JobEditorDialog>(passwordDialog(), previewDialog());
+    }
+    return *editorDialog_;
+}
+
+OptionsDialog& MainWindow::optionsDialog() {
+    if (!optionsDialog_) {
+        optionsDialog_ = std::make_unique<OptionsDialog>();
+    }
+    return *optionsDialog_;
+}
+
+HistoryDialog& MainWindow::historyDialog() {
+    if (!historyDialog_) {
+        historyDialog_ = std::make_unique<HistoryDialog>();
+    }
+    return *historyDialog_;
+}
+
 // ---- Run modes ------------------------------------------------------------------------
 
 void MainWindow::countdownTick() {
@@ -122,7 +161,7 @@ void MainWindow::enterManualMode() {
         countdownStopped_ = true;
     }
     if (const std::optional<QString>& master = programState().options.masterPassword) {
-        if (!PasswordDialog::instance().ask(PasswordDialog::Purpose::MasterPassword, *master)) {
+        if (!passwordDialog().ask(PasswordDialog::Purpose::MasterPassword, *master)) {
             // One attempt only: the count resumes where it stopped.
             countdownTimer->start();
             countdownStopped_ = false;
@@ -223,7 +262,7 @@ void MainWindow::deleteSelectedJob() {
     const Job job = jobIn(fileName);
     bool granted = false;
     if (job.password) {
-        granted = PasswordDialog::instance().ask(PasswordDialog::Purpose::DeleteJob, *job.password);
+        granted = passwordDialog().ask(PasswordDialog::Purpose::DeleteJob, *job.password);
     }
     if (job.password && !granted) {
         return;
@@ -260,7 +299,7 @@ void MainWindow::createJob() {
     if (!countdownStopped_) {
         return;
     }
-    JobEditorDialog::instance().showForNewJob();
+    editorDialog().showForNewJob();
     reloadJobList();
     if (!jobFiles_.isEmpty()) {
         editJobButton->setEnabled(true);
@@ -275,7 +314,7 @@ void MainWindow::editSelectedJob() {
         return;
     }
     // The editor asks for a protected job's password while it loads.
-    JobEditorDialog::instance().showForJob(jobIn(selectedJobFile()), selectedJobFile());
+    editorDialog().showForJob(jobIn(selectedJobFile()), selectedJobFile());
     reloadJobList();
 }
 
@@ -283,7 +322,7 @@ void MainWindow::openOptions() {
     if (!countdownStopped_) {
         return;
     }
-    OptionsDialog::instance().showModal();
+    optionsDialog().showModal();
     // OK or cancel: a language chosen there shows here at once, in the texts and the list.
     retranslate();
     reloadJobList();
@@ -321,7 +360,7 @@ void MainWindow::showHistory() {
     if (!countdownStopped_ || automaticMode_) {
         return;
     }
-    HistoryDialog::instance().showRecord();
+    historyDialog().showRecord();
 }
 
 void MainWindow::showJobContextMenu(const QPoint& pos) {
@@ -337,5 +376,5 @@ void MainWindow::previewSelectedJob() {
         return;
     }
     const Job job = jobIn(file);
-    PreviewDialog::instance().showFor(job.folder, QString::number(job.hours));
+    previewDialog().showFor(job.folder, QString::number(job.hours));
 }

@@ -14,13 +14,21 @@ void prepare(QApplication& app) {
     app.setWindowIcon(ProgramStyle::programIcon());
 }
 
-Startup::Windows windows(bool noDisplay, bool invisible) {
+Windows::Windows() = default;
+Windows::~Windows() = default;
+
+Startup::Windows Windows::forStartup(bool noDisplay, bool invisible) {
     Startup::Windows windows;
     windows.noDisplay = noDisplay;
     windows.invisible = invisible;
     windows.firstRun = showFirstRunWindow;
     windows.splash = showSplashDuringStartup;
-    windows.mainWindow = [] { MainWindow::instance().showMain(); };
+    windows.mainWindow = [this] {
+        if (!mainWindow_) {
+            mainWindow_ = std::make_unique<MainWindow>();
+        }
+        mainWindow_->showMain();
+    };
     return windows;
 }
 

@@ -5,8 +5,8 @@
 #include "core/Platform.h"
 #include "core/ProgramState.h"
 #include "core/Translation.h"
-#include "ui/common/Twips.h"
 #include "ui/common/ProgramStyle.h"
+#include "ui/common/Twips.h"
 #include "ui/preview/PreviewModel.h"
 
 #include <QApplication>
@@ -34,14 +34,7 @@ QString PreviewDialog::commandCaption() {
 
 // ---- The window -----------------------------------------------------------------------
 
-PreviewDialog& PreviewDialog::instance() {
-    // Kept for the whole run and never deleted: widgets must not outlive the application
-    // object, which a static object would.
-    static PreviewDialog* window = new PreviewDialog;
-    return *window;
-}
-
-PreviewDialog::PreviewDialog() : QDialog(nullptr, ProgramStyle::kDialogFlags) {
+PreviewDialog::PreviewDialog(QWidget* parent) : QDialog(parent, ProgramStyle::kDialogFlags) {
     ProgramStyle::apply(this);
     setObjectName(QStringLiteral("frm_Vorschau"));
     setFixedSize(Twips::rect(0, 0, 9630, 5835).size());
@@ -128,7 +121,8 @@ void PreviewDialog::showModal() {
 
 bool PreviewDialog::load() {
     // Loaded anew each time: nothing of an earlier opening is shown.
-    for (QLabel* label : {hintLabel, folderLabel, resolvedLabel, thresholdLabel, countLabel, remainderLabel}) {
+    for (QLabel* label :
+         {hintLabel, folderLabel, resolvedLabel, thresholdLabel, countLabel, remainderLabel}) {
         label->clear();
         label->setToolTip(QString());
     }

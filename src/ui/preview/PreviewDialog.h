@@ -21,7 +21,7 @@ class PreviewDialog : public QDialog {
     Q_OBJECT
 
   public:
-    static PreviewDialog& instance();
+    explicit PreviewDialog(QWidget* parent = nullptr);
 
     // The preview of the job with target folder `folder` and threshold text `threshold` ("24"):
     // the dry run at the platform clock's time, with the program's folder guard, shown
@@ -78,7 +78,6 @@ class PreviewDialog : public QDialog {
     void changeEvent(QEvent* event) override;
 
   private:
-    PreviewDialog();
     // The line on what stays in the folder, for the last report.
     QString remainderText(Language language) const;
     void showMessage(Text key, Language language, const QString& detail = QString());
