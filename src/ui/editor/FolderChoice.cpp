@@ -1,9 +1,6 @@
 #include "ui/editor/FolderChoice.h"
 
-#include "core/CodePage1252.h"
-#include "core/DataFiles.h"
-#include "core/EngineStrings.h"
-#include "core/JobRunner.h"
+#include "core/JobRules.h"
 #include "core/Platform.h"
 #include "ui/editor/JobEditorDialog.h"
 
@@ -18,26 +15,10 @@ QString browseForFolder(const QString& title) {
     return QDir::toNativeSeparators(platform().browseForFolder(title));
 }
 
-Verdict judge(const QString& folder, engine::GuardStyle style) {
-    if (folder.isEmpty()) {
-        return Verdict::Accepted;
-    }
-    if (engine::guardReason(EngineStrings::fromQString(folder), JobRunner::guardContext(), style) !=
-        engine::GuardReason::None) {
-        return Verdict::SystemFolder;
-    }
-    // Stored as "?" instead, the job would later run against another folder or none.
-    if (!CodePage1252::representable(folder)) {
-        return Verdict::NotStorable;
-    }
-    // The writer's own rule: a folder that would read back as another is never stored.
-    if (!DataFiles::storesExactly(DataFiles::Field::JobFolder, folder)) {
-        return Verdict::NotStoredExactly;
-    }
-    return Verdict::Accepted;
-}
-
 } // namespace FolderChoice
+
+// The editor's name box and the command line take names of the same length.
+static_assert(JobEditorDialog::kNameMaxLength == JobRules::kNameMaxLength);
 
 void JobEditorDialog::chooseFolder() {
     const QString previous = folderBox->text();

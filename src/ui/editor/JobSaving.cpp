@@ -7,27 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QLineEdit>
-#include <limits>
-
-namespace JobSaving {
-
-QString jobFileName(int number) {
-    return QStringLiteral("Job%1.svd").arg(number);
-}
-
-int freeJobNumber(int counter) {
-    // A hand-edited counter below 1 would give "Job-3.svd", which is no job file name.
-    counter = std::max(counter, 1);
-    while (counter < std::numeric_limits<int>::max() &&
-           QFileInfo::exists(jobFilePath(jobFileName(counter)))) {
-        ++counter;
-    }
-    return counter;
-}
-
-} // namespace JobSaving
 
 void JobEditorDialog::save() {
     // A name of blanks only would be stored empty and give a job file without lines.

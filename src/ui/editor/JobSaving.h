@@ -1,14 +1,12 @@
 #pragma once
-// Saving a job from the job editor (JobEditorDialog::save) and its file names.
+// Saving a job from the job editor (JobEditorDialog::save) and its file names, which the
+// command line shares (core/JobCommands.h).
 
-#include <QString>
+#include "core/JobCommands.h"
 
 namespace JobSaving {
 
-// "Job<number>.svd".
-QString jobFileName(int number);
-// The first number from counter on whose job file does not exist yet, so a new job never
-// replaces a stored one (the options file may have been made anew beside old job files).
-int freeJobNumber(int counter);
+using JobCommands::freeJobNumber;
+using JobCommands::jobFileName;
 
 } // namespace JobSaving

@@ -1,0 +1,532 @@
+#include "core/JobCommands.h"
+
+#include "core/DataFiles.h"
+#include "core/EngineStrings.h"
+#include "core/JobExport.h"
+#include "core/JobList.h"
+#include "core/JobRules.h"
+#include "core/JobRunner.h"
+#include "core/ProgramLock.h"
+#include "core/ProgramState.h"
+#include "core/RunLogFormat.h"
+#include "core/SystemTools.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <limits>
+
+namespace JobCommands {
+namespace {
+
+Outcome refused(const QString& why) {
+    return Outcome{kRefused, {}, {why}};
+}
+
+QString jobPath(int number) {
+    return QDir::toNativeSeparators(jobFilePath(jobFileName(number)));
+}
+
+// The master password guards every change, as it guards the windows' manual mode.
+QString masterRefusal(const Options& options, const Passwords& passwords) {
+    if (!options.masterPassword || passwords.proves(*options.masterPassword)) {
+        return QString();
+    }
+    return passwords.offered.isEmpty()
+               ? QStringLiteral("a master password guards the jobs and options; give it with --password-file "
+                                "FILE or --password-stdin.")
+               : QStringLiteral("the master password given is not the right one.");
+}
+
+// A protected job is changed or removed only with its password, as in the windows.
+QString jobPasswordRefusal(int number, const Job& job, const Passwords& passwords) {
+    if (!job.password || passwords.proves(*job.password)) {
+        return QString();
+    }
+    return QStringLiteral("job %1 is protected by a password; give it with --password-file FILE or "
+                          "--password-stdin.")
+        .arg(number);
+}
+
+// The data files are written by the one writer of the windows; a failure says why on the
+// standard error stream (the console's message box) and leaves the old file whole.
+bool writeJob(int number, const Job& job, Outcome* outcome) {
+    if (DataFiles::writeJob(jobFilePath(jobFileName(number)), job)) {
+        return true;
+    }
+    outcome->status = kWriteFailed;
+    outcome->errors.append(QStringLiteral("the job file %1 could not be written.").arg(jobPath(number)));
+    return false;
+}
+
+bool writeOptions(const Options& options, Outcome* outcome) {
+    if (!SystemTools::pathExists(dataPath(QStringLiteral("Ops")))) {
+        SystemTools::makePath(dataPath(QStringLiteral("Ops")) + QDir::separator());
+    }
+    if (DataFiles::writeOptions(optionsFilePath(), options)) {
+        return true;
+    }
+    outcome->status = kWriteFailed;
+    outcome->errors.append(QStringLiteral("the options file %1 could not be written.")
+                               .arg(QDir::toNativeSeparators(optionsFilePath())));
+    return false;
+}
+
+bool ensureJobsFolder() {
+    return SystemTools::pathExists(jobsFolder()) || SystemTools::makePath(jobsFolder());
+}
+
+const Stored::Entry* findJob(const Stored& stored, int number) {
+    for (const Stored::Entry& entry : stored.jobs) {
+        if (entry.number == number) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+QString notSetUp() {
+    return QStringLiteral("the program is not set up in %1 yet (no Ops/Option.fda): start it once on a "
+                          "desktop, or give the language with --set-language or an imported jobs file.")
+        .arg(QDir::toNativeSeparators(programState().programFolder));
+}
+
+// The checks shared by every command; the stored state comes back in stored.
+QString commonRefusal(const Stored& stored, const Passwords& passwords) {
+    if (!stored.setUp) {
+        return notSetUp();
+    }
+    return masterRefusal(stored.options, passwords);
+}
+
+QString escaped(const QString& text) {
+    return QString::fromStdString(RunLogFormat::escape(EngineStrings::fromQString(text)));
+}
+
+QString languageName(Language language) {
+    return language == Language::English ? QStringLiteral("en") : QStringLiteral("de");
+}
+
+} // namespace
+
+QString jobFileName(int number) {
+    return QStringLiteral("Job%1.svd").arg(number);
+}
+
+int freeJobNumber(int counter) {
+    // A hand-edited counter below 1 would give "Job-3.svd", which is no job file name.
+    counter = std::max(counter, 1);
+    while (counter < std::numeric_limits<int>::max() &&
+           QFileInfo::exists(jobFilePath(jobFileName(counter)))) {
+        ++counter;
+    }
+    return counter;
+}
+
+Passwords passwordsFrom(const QByteArray& bytes) {
+    Passwords passwords;
+    QList<QByteArray> lines = bytes.split('\n');
+    if (!lines.isEmpty() && lines.constLast().isEmpty()) {
+        lines.removeLast(); // the end of the last line, not a line of its own
+    }
+    for (QByteArray line : lines) {
+        if (line.endsWith('\r')) {
+            line.chop(1);
+        }
+        passwords.offered.append(QString::fromLocal8Bit(line));
+    }
+    return passwords;
+}
+
+Stored readStored() {
+    Stored stored;
+    const QString options = optionsFilePath();
+    stored.setUp = SystemTools::pathExists(options) || QFileInfo(options).isSymLink();
+    if (const std::optional<Options> read = DataFiles::readOptions(options)) {
+        stored.options = *read;
+    }
+    QStringList files = JobList::jobFileNames(jobsFolder());
+    JobList::sortByJobNumber(files);
+    for (const QString& file : files) {
+        stored.jobs.append(Stored::Entry{file, JobRunner::jobNumber(file), JobList::readJob(file)});
+    }
+    return stored;
+}
+
+Outcome locked(const std::function<Outcome()>& command) {
+    ProgramLock lock;
+    const QString folder =
+        programState().programFolder.isEmpty() ? QStringLiteral("/") : programState().programFolder;
+    switch (lock.take(folder)) {
+    case ProgramLock::Check::Alone:
+    case ProgramLock::Check::NoLock: // no copy can hold one either; a write will say why it fails
+        break;
+    case ProgramLock::Check::AnotherCopy:
+        return Outcome{kOtherCopy,
+                       {},
+                       {QStringLiteral("another copy is already running in %1; nothing done.")
+                            .arg(QDir::toNativeSeparators(folder))}};
+    case ProgramLock::Check::Unknown:
+        return Outcome{kOtherCopy,
+                       {},
+                       {QStringLiteral("cannot take or check the lock %1; another copy may be running. "
+                                       "Nothing done.")
+                            .arg(QDir::toNativeSeparators(ProgramLock::lockFilePath(folder)))}};
+    }
+    // Leftovers of saves that were killed half-way, as start-up removes them.
+    JobList::removeStaleSaves(dataPath(QStringLiteral("Ops")));
+    JobList::removeStaleSaves(jobsFolder());
+    return command();
+}
+
+Outcome addJob(const Job& job, const Passwords& passwords) {
+    const Stored stored = readStored();
+    if (const QString why = commonRefusal(stored, passwords); !why.isEmpty()) {
+        return refused(why);
+    }
+    if (const QString why = JobRules::refusal(job); !why.isEmpty()) {
+        return refused(why);
+    }
+    Outcome outcome;
+    if (!ensureJobsFolder()) {
+        outcome.status = kWriteFailed;
+        outcome.errors.append(
+            QStringLiteral("the job folder %1 cannot be made.").arg(QDir::toNativeSeparators(jobsFolder())));
+        return outcome;
+    }
+    // As the editor saves a new job: the next free number, then the counter behind it.
+    Options options = stored.options;
+    const int number = freeJobNumber(options.jobCounter);
+    if (!writeJob(number, job, &outcome)) {
+        return outcome;
+    }
+    outcome.out.append(QString::number(number));
+    options.jobCounter = number + 1;
+    writeOptions(options, &outcome);
+    return outcome;
+}
+
+Outcome editJob(int number, const Edit& edit, const Passwords& passwords) {
+    const Stored stored = readStored();
+    if (const QString why = commonRefusal(stored, passwords); !why.isEmpty()) {
+        return refused(why);
+    }
+    const Stored::Entry* entry = findJob(stored, number);
+    if (entry == nullptr) {
+        return refused(QStringLiteral("there is no job %1 (%2).").arg(number).arg(jobPath(number)));
+    }
+    if (!entry->job) {
+        return refused(QStringLiteral("the job file %1 cannot be read.").arg(jobPath(number)));
+    }
+    if (const QString why = jobPasswordRefusal(number, *entry->job, passwords); !why.isEmpty()) {
+        return refused(why);
+    }
+    Job job = *entry->job;
+    job.name = edit.name.value_or(job.name);
+    job.folder = edit.folder.value_or(job.folder);
+    job.hours = edit.hours.value_or(job.hours);
+    if (const QString why = JobRules::refusal(job); !why.isEmpty()) {
+        return refused(why);
+    }
+    Outcome outcome;
+    // Nothing changed: nothing written, as the editor's save stays shut then.
+    if (job != *entry->job) {
+        writeJob(number, job, &outcome);
+    }
+    return outcome;
+}
+
+Outcome removeJob(int number, const Passwords& passwords) {
+    const Stored stored = readStored();
+    if (const QString why = commonRefusal(stored, passwords); !why.isEmpty()) {
+        return refused(why);
+    }
+    const Stored::Entry* entry = findJob(stored, number);
+    if (entry == nullptr) {
+        return refused(QStringLiteral("there is no job %1 (%2).").arg(number).arg(jobPath(number)));
+    }
+    // A file that cannot be read cannot say whether a password guards it: the windows offer
+    // no delete for it either.
+    if (!entry->job) {
+        return refused(QStringLiteral("the job file %1 cannot be read.").arg(jobPath(number)));
+    }
+    if (const QString why = jobPasswordRefusal(number, *entry->job, passwords); !why.isEmpty()) {
+        return refused(why);
+    }
+    Outcome outcome;
+    QFile file(jobFilePath(entry->file));
+    if (!file.remove() && QFileInfo::exists(file.fileName())) {
+        outcome.status = kWriteFailed;
+        outcome.errors.append(QStringLiteral("the job file %1 could not be removed: %2")
+                                  .arg(jobPath(number), file.errorString()));
+    }
+    return outcome;
+}
+
+Outcome setCountdown(int seconds, const Passwords& passwords) {
+    const Stored stored = readStored();
+    if (const QString why = commonRefusal(stored, passwords); !why.isEmpty()) {
+        return refused(why);
+    }
+    if (seconds < JobRules::kMinCountdown || seconds > kMaxCountdownSeconds) {
+        return refused(QStringLiteral("the countdown must be %1 to %2 seconds.")
+                           .arg(JobRules::kMinCountdown)
+                           .arg(kMaxCountdownSeconds));
+    }
+    Outcome outcome;
+    if (stored.options.countdownSeconds != seconds) {
+        Options options = stored.options;
+        options.countdownSeconds = seconds;
+        writeOptions(options, &outcome);
+    }
+    return outcome;
+}
+
+Outcome setLanguage(Language language, const Passwords& passwords) {
+    const Stored stored = readStored();
+    // The language is what the first start asks for: a folder not set up yet is set up here.
+    if (stored.setUp) {
+        if (const QString why = masterRefusal(stored.options, passwords); !why.isEmpty()) {
+            return refused(why);
+        }
+    }
+    Outcome outcome;
+    if (!stored.setUp || stored.options.language != language) {
+        Options options = stored.options;
+        options.language = language;
+        if (writeOptions(options, &outcome)) {
+            ensureJobsFolder();
+        }
+    }
+    return outcome;
+}
+
+QString changeLine(const QString& what, int number, const QString& name, const QString& detail) {
+    QString line = what + QLatin1Char('\t') + QString::number(number) + QLatin1Char('\t') + escaped(name);
+    if (!detail.isEmpty()) {
+        line += QLatin1Char('\t') + detail;
+    }
+    return line;
+}
+
+Outcome importJobs(const QByteArray& bytes, const QString& fileName, const Passwords& passwords, bool quiet) {
+    QStringList errors;
+    const JobExport::Document document = JobExport::parse(bytes, &errors);
+    // Every job as it would be stored: the rules of the editor, and one job per name.
+    QHash<QString, int> lineOfName;
+    for (const JobExport::JobEntry& entry : document.jobs) {
+        Job job{entry.name, QDir::toNativeSeparators(entry.folder), entry.hours,
+                entry.password.value_or(std::nullopt)};
+        if (entry.hours > 0 && !entry.name.isEmpty() && !entry.folder.isEmpty()) {
+            if (const QString why = JobRules::refusal(job); !why.isEmpty()) {
+                errors.append(QStringLiteral("line %1: %2").arg(entry.line).arg(why));
+            }
+        }
+        if (lineOfName.contains(entry.name)) {
+            errors.append(QStringLiteral("line %1: the name '%2' is the job's of line %3 already; jobs are "
+                                         "told apart by their names.")
+                              .arg(entry.line)
+                              .arg(entry.name)
+                              .arg(lineOfName.value(entry.name)));
+        }
+        lineOfName.insert(entry.name, entry.line);
+    }
+    if (document.masterPassword && *document.masterPassword) {
+        if (const QString why = JobRules::passwordRefusal(**document.masterPassword); !why.isEmpty()) {
+            errors.append(QStringLiteral("master-password: ") + why);
+        }
+    }
+    if (!errors.isEmpty()) {
+        Outcome outcome{kRefused, {}, {}};
+        for (const QString& error : errors) {
+            outcome.errors.append(QDir::toNativeSeparators(fileName) + QStringLiteral(": ") + error);
+        }
+        outcome.errors.append(QStringLiteral("the file has errors; nothing was changed."));
+        return outcome;
+    }
+
+    const Stored stored = readStored();
+    if (!stored.setUp && !document.language) {
+        return refused(notSetUp());
+    }
+    if (stored.setUp) {
+        if (const QString why = masterRefusal(stored.options, passwords); !why.isEmpty()) {
+            return refused(why);
+        }
+    }
+
+    // The plan, matched by name: the first stored job of a name is the file's job of that
+    // name; every other stored job goes.
+    struct Change {
+        int number;
+        Job job;
+        QString fields;
+    };
+    QList<Change> changes;
+    QList<const Stored::Entry*> removals;
+    QList<Job> additions;
+    QHash<QString, const Stored::Entry*> storedByName;
+    for (const Stored::Entry& entry : stored.jobs) {
+        if (!entry.job) {
+            continue; // cannot be read: left as it is (below)
+        }
+        if (!storedByName.contains(entry.job->name) && lineOfName.contains(entry.job->name)) {
+            storedByName.insert(entry.job->name, &entry);
+        } else {
+            removals.append(&entry);
+        }
+    }
+    for (const JobExport::JobEntry& entry : document.jobs) {
+        const Stored::Entry* match = storedByName.value(entry.name);
+        Job job{entry.name, QDir::toNativeSeparators(entry.folder), entry.hours, std::nullopt};
+        if (match == nullptr) {
+            job.password = entry.password.value_or(std::nullopt);
+            additions.append(job);
+            continue;
+        }
+        const Job& old = *match->job;
+        job.password = entry.password ? *entry.password : old.password;
+        QStringList fields;
+        if (job.folder != old.folder) {
+            fields.append(QStringLiteral("folder"));
+        }
+        if (job.hours != old.hours) {
+            fields.append(QStringLiteral("hours"));
+        }
+        if (job.password != old.password) {
+            fields.append(QStringLiteral("password"));
+        }
+        if (fields.isEmpty()) {
+            continue;
+        }
+        // The file proves the old password when it names it; a new one needs the old.
+        if (old.password && !(entry.password && *entry.password == old.password)) {
+            if (const QString why = jobPasswordRefusal(match->number, old, passwords); !why.isEmpty()) {
+                return refused(why + QStringLiteral(" Nothing was changed."));
+            }
+        }
+        changes.append(Change{match->number, job, fields.join(QLatin1Char(','))});
+    }
+    for (const Stored::Entry* entry : removals) {
+        if (const QString why = jobPasswordRefusal(entry->number, *entry->job, passwords); !why.isEmpty()) {
+            return refused(why + QStringLiteral(" Nothing was changed."));
+        }
+    }
+
+    Options options = stored.options;
+    QStringList optionLines;
+    if (document.language && (!stored.setUp || *document.language != options.language)) {
+        options.language = *document.language;
+        optionLines.append(QStringLiteral("option\tlanguage\t") + languageName(options.language));
+    }
+    if (document.countdown && *document.countdown != options.countdownSeconds) {
+        options.countdownSeconds = *document.countdown;
+        optionLines.append(QStringLiteral("option\tcountdown\t") + QString::number(options.countdownSeconds));
+    }
+    if (document.masterPassword && *document.masterPassword != options.masterPassword) {
+        optionLines.append(QStringLiteral("option\tmaster-password\t") +
+                           (*document.masterPassword
+                                ? (options.masterPassword ? QStringLiteral("changed") : QStringLiteral("set"))
+                                : QStringLiteral("removed")));
+        options.masterPassword = *document.masterPassword;
+    }
+
+    Outcome outcome;
+    const auto said = [&outcome, quiet](const QString& line) {
+        if (!quiet) {
+            outcome.out.append(line);
+        }
+    };
+    for (const Stored::Entry& entry : stored.jobs) {
+        if (!entry.job) {
+            outcome.errors.append(QStringLiteral("the job file %1 cannot be read; it was left as it is.")
+                                      .arg(QDir::toNativeSeparators(jobFilePath(entry.file))));
+            outcome.status = kWriteFailed;
+        }
+    }
+    for (const Stored::Entry* entry : removals) {
+        QFile file(jobFilePath(entry->file));
+        if (!file.remove() && QFileInfo::exists(file.fileName())) {
+            outcome.status = kWriteFailed;
+            outcome.errors.append(QStringLiteral("the job file %1 could not be removed: %2")
+                                      .arg(jobPath(entry->number), file.errorString()));
+            return outcome;
+        }
+        said(changeLine(QStringLiteral("removed"), entry->number, entry->job->name));
+    }
+    for (const Change& change : changes) {
+        if (!writeJob(change.number, change.job, &outcome)) {
+            return outcome;
+        }
+        said(changeLine(QStringLiteral("changed"), change.number, change.job.name, change.fields));
+    }
+    if (!additions.isEmpty() && !ensureJobsFolder()) {
+        outcome.status = kWriteFailed;
+        outcome.errors.append(
+            QStringLiteral("the job folder %1 cannot be made.").arg(QDir::toNativeSeparators(jobsFolder())));
+        return outcome;
+    }
+    // New jobs as the editor saves them, the counter raised behind each; the options file
+    // is written once, with the counter the last of them leaves.
+    int counter = options.jobCounter;
+    bool added = false;
+    for (const Job& job : additions) {
+        const int number = freeJobNumber(counter);
+        if (!writeJob(number, job, &outcome)) {
+            break;
+        }
+        counter = number + 1;
+        added = true;
+        said(changeLine(QStringLiteral("added"), number, job.name));
+    }
+    options.jobCounter = counter;
+    if (added || !optionLines.isEmpty() || !stored.setUp) {
+        if (writeOptions(options, &outcome)) {
+            for (const QString& line : optionLines) {
+                said(line);
+            }
+        }
+    }
+    if (!stored.setUp) {
+        ensureJobsFolder();
+    }
+    return outcome;
+}
+
+Exported exportJobs(bool withPasswords, const Passwords& passwords) {
+    Exported exported;
+    const Stored stored = readStored();
+    if (!stored.setUp) {
+        exported.outcome = refused(notSetUp());
+        return exported;
+    }
+    // Passwords are shown only behind the master password, as in the windows.
+    if (withPasswords) {
+        if (const QString why = masterRefusal(stored.options, passwords); !why.isEmpty()) {
+            exported.outcome = refused(why);
+            return exported;
+        }
+    }
+    QList<Job> jobs;
+    for (const Stored::Entry& entry : stored.jobs) {
+        if (!entry.job) {
+            exported.outcome.status = kWriteFailed;
+            exported.outcome.errors.append(
+                QStringLiteral("the job file %1 cannot be read; it is not exported.")
+                    .arg(QDir::toNativeSeparators(jobFilePath(entry.file))));
+            continue;
+        }
+        if (entry.job->hours < JobRules::kMinHours) {
+            exported.outcome.status = kWriteFailed;
+            exported.outcome.errors.append(
+                QStringLiteral("job %1 has no usable threshold; fix its hours before the file is imported.")
+                    .arg(entry.number));
+        }
+        jobs.append(*entry.job);
+    }
+    exported.bytes = JobExport::write(stored.options, jobs, withPasswords);
+    return exported;
+}
+
+} // namespace JobCommands
