@@ -49,7 +49,8 @@ void countKept(KeptCounts& kept, Verdict verdict);
 
 // The trace: one line on the standard error stream.
 void traceSkip(const JobReport& report);
-void traceFailure(const std::string& folder, const std::string& name, const std::string& reason);
+void traceFailure(const std::string& folder, const std::string& name, const std::string& reason,
+                  bool toTrash);
 void addFailure(JobReport& report, const RunOptions& options, const std::string& name, std::string reason);
 
 std::int64_t systemNow();
@@ -69,7 +70,7 @@ bool toDeleteNow(JobReport& report, const RunOptions& options, const EntryState&
         return false;
     }
     if (options.dryRun) {
-        report.wouldDelete.push_back(PlannedFile{nameOf(), entry.mtime, entry.size});
+        report.wouldDelete.push_back(PlannedFile{nameOf(), entry.mtime, entry.size, {}});
         return false;
     }
     return true;
@@ -82,7 +83,18 @@ void booked(JobReport& report, const RunOptions& options, const EntryState& entr
     if (options.collectNames)
         report.deletedNames.push_back(nameOf());
     if (options.onDeleted)
-        options.onDeleted(PlannedFile{nameOf(), entry.mtime, entry.size});
+        options.onDeleted(PlannedFile{nameOf(), entry.mtime, entry.size, {}});
+}
+
+// Books one entry moved to the trash under trashName.
+template <typename NameOf>
+void bookedTrashed(JobReport& report, const RunOptions& options, const EntryState& entry, NameOf&& nameOf,
+                   const std::string& trashName) {
+    ++report.trashed;
+    if (options.collectNames)
+        report.trashedNames.push_back(TrashedName{nameOf(), trashName});
+    if (options.onDeleted)
+        options.onDeleted(PlannedFile{nameOf(), entry.mtime, entry.size, trashName});
 }
 
 // The names of one folder, packed one after the other, each ended by a NUL, in blocks of

@@ -346,6 +346,7 @@ JobReport runJob(const std::string& folder, std::string_view thresholdText, cons
     JobReport report;
     report.folder = folder;
     report.threshold = thresholdFromText(thresholdText);
+    report.toTrash = options.toTrash;
     if (folder.empty()) {
         report.skipReason = SkipReason::NoFolder;
     } else if (!isAbsolutePath(folder)) {
@@ -470,14 +471,17 @@ void traceSkip(const JobReport& report) {
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
-void traceFailure(const std::string& folder, const std::string& name, const std::string& reason) {
-    const std::string line = "Scythorn: not deleted: \"" + folder + "\" \"" + name + "\": " + reason + '\n';
+void traceFailure(const std::string& folder, const std::string& name, const std::string& reason,
+                  bool toTrash) {
+    const std::string line =
+        std::string(toTrash ? "Scythorn: not moved to the trash: \"" : "Scythorn: not deleted: \"") + folder +
+        "\" \"" + name + "\": " + reason + '\n';
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 void addFailure(JobReport& report, const RunOptions& options, const std::string& name, std::string reason) {
     ++report.failed;
-    traceFailure(report.folder, name, reason);
+    traceFailure(report.folder, name, reason, report.toTrash);
     if (options.onFailed)
         options.onFailed(name, reason);
     if (report.failures.size() < options.maxFailures)

@@ -1,5 +1,6 @@
 #pragma once
-// The deletion engine: deletes the old ordinary files directly in one folder.
+// The deletion engine: deletes the old ordinary files directly in one folder, or moves them
+// into the user's trash (Linux: the freedesktop.org trash; Windows: the recycle bin).
 // Plain C++ on the operating system's own calls (POSIX or Win32, chosen at compile time),
 // without Qt, so it can be built and tested on its own on every platform.
 //
@@ -142,11 +143,18 @@ struct PlannedFile {
     std::string name;
     std::int64_t mtime = 0;
     std::int64_t size = 0;
+    // Moved to the trash: its name there (in the trash's files folder; Windows: in the
+    // recycle bin). Empty for a file deleted.
+    std::string trashName = {};
 };
 
 struct RunOptions {
-    bool dryRun = false;            // judge every file, delete none, list the ones that would go
-    bool collectNames = false;      // real runs: also list the deleted names in the report
+    bool dryRun = false;       // judge every file, delete none, list the ones that would go
+    bool collectNames = false; // real runs: also list the deleted names in the report
+    // Move each file that would be deleted into the user's trash instead. A file that cannot
+    // go there (no trash on its file system, a full disk, a name the trash cannot hold) is
+    // kept and reported as a failure: it is never deleted instead, nor copied.
+    bool toTrash = false;
     std::size_t maxFailures = 1000; // failures kept in the report (all are counted and traced)
     // The clock: seconds since 1970-01-01 UTC. Empty: the system clock.
     std::function<std::int64_t()> now;
@@ -157,8 +165,9 @@ struct RunOptions {
     // Called once the folder is open and judged safe, before it is listed, with the folder it
     // led to (links resolved).
     std::function<void(const std::string& resolvedFolder)> onOpened;
-    // Real runs: called for each file right after it was deleted, with its name, size and
-    // last change as judged (one call per file: nothing is gathered, so memory stays flat).
+    // Real runs: called for each file right after it was deleted (or moved to the trash, then
+    // with its name there), with its name, size and last change as judged (one call per file:
+    // nothing is gathered, so memory stays flat).
     std::function<void(const PlannedFile&)> onDeleted;
     // Called for each failure, also beyond maxFailures: the name and the system's reason.
     std::function<void(const std::string& name, const std::string& reason)> onFailed;
@@ -182,6 +191,11 @@ enum class SkipReason {
 struct Failure {
     std::string name;
     std::string reason; // the system's description of the error
+};
+
+struct TrashedName {
+    std::string name;      // in the job's folder
+    std::string trashName; // in the trash
 };
 
 struct KeptCounts {
@@ -209,14 +223,22 @@ struct JobReport {
     GuardReason guard = GuardReason::None; // with SkipReason::Refused
     std::string skipDetail;                // the system's description, where there is one
 
-    // examined = deleted + wouldDelete.size() + kept.total() + vanished + failed
+    // The way the job worked (RunOptions::toTrash), and where its files went: the trash
+    // folder (Linux: the one holding files and info, "/home/me/.local/share/Trash" or
+    // "/media/usb/.Trash-1000"; Windows: the recycle bin's folder); empty until one went.
+    bool toTrash = false;
+    std::string trashFolder;
+
+    // examined = deleted + trashed + wouldDelete.size() + kept.total() + vanished + failed
     std::uint64_t examined = 0;
     std::uint64_t deleted = 0;
+    std::uint64_t trashed = 0;  // moved to the trash
     std::uint64_t vanished = 0; // gone before it could be judged or deleted: not an error
     std::uint64_t failed = 0;
     KeptCounts kept;
 
     std::vector<std::string> deletedNames; // with RunOptions::collectNames
+    std::vector<TrashedName> trashedNames; // with RunOptions::collectNames and toTrash
     std::vector<PlannedFile> wouldDelete;  // dry runs
     std::vector<Failure> failures;         // the first RunOptions::maxFailures
 };

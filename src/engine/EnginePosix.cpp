@@ -6,6 +6,7 @@
 #ifndef _WIN32
 
 #include "engine/Backend.h"
+#include "engine/Trash.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -562,6 +563,8 @@ void runInFolder(const std::string& folder, int threshold, const GuardContext& c
     // folders, links and other kinds by their type) is counted at once and not kept.
     NameList<char> names;
     bool flushed = false;
+    PosixTrash trash(fd.get(), folderStat, report.resolvedFolder);
+    std::string trashName, reason;
     const auto judgeAndDelete = [&] {
         if (!flushed && options.afterListing)
             options.afterListing();
@@ -580,6 +583,22 @@ void runInFolder(const std::string& folder, int threshold, const GuardContext& c
             const auto nameOf = [&] { return std::string(name, length); };
             if (!toDeleteNow(report, options, e, threshold, nameOf))
                 return;
+            if (options.toTrash) {
+                const std::int64_t now = options.now ? options.now() : systemNow();
+                switch (trash.put(name, length, now, trashName, reason)) {
+                case TrashResult::Trashed:
+                    report.trashFolder = trash.location();
+                    bookedTrashed(report, options, e, nameOf, trashName);
+                    break;
+                case TrashResult::Vanished:
+                    ++report.vanished;
+                    break;
+                case TrashResult::Failed:
+                    addFailure(report, options, nameOf(), reason);
+                    break;
+                }
+                return;
+            }
             if (::unlinkat(fd.get(), name, 0) != 0) {
                 if (errno == ENOENT)
                     ++report.vanished;

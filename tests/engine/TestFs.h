@@ -64,6 +64,28 @@ std::string shortPath(const std::string& path);
 // The value of an environment variable, or empty.
 std::string environment(const char* name);
 
+// The whole content of a file, and whether it could be read.
+bool readFile(const std::string& path, std::string& content);
+// The entry itself (not what a link leads to): its size, last change and, on POSIX, its
+// permission bits with the sticky bit (Windows: 0). False when it does not exist.
+struct EntryFacts {
+    std::int64_t size = 0;
+    std::int64_t mtime = 0;
+    unsigned mode = 0;
+    bool folder = false;
+    bool link = false;
+};
+bool facts(const std::string& path, EntryFacts& out);
+bool setMode(const std::string& path, unsigned mode);
+bool setEnvironment(const char* name, const std::string& value);
+bool renameEntry(const std::string& from, const std::string& to);
+// The local wall-clock time of seconds as "YYYY-MM-DDThh:mm:ss".
+std::string localDateTime(std::int64_t seconds);
+// Runs body in a child process with a private tmpfs of size bytes mounted on place (POSIX,
+// as root). Returns an empty text and body's result in ok, else why not.
+std::string onSmallFileSystem(const std::string& place, std::size_t size, const std::function<bool()>& body,
+                              bool& ok);
+
 // Runs f and returns what it wrote to the standard error stream.
 std::string captureStderr(const std::function<void()>& f);
 

@@ -241,6 +241,69 @@ std::string captureStderr(const std::function<void()>& f) {
     return text;
 }
 
+bool readFile(const std::string& path, std::string& content) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    content.clear();
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+        content.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    return n == 0;
+}
+
+bool facts(const std::string& path, EntryFacts& out) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0)
+        return false;
+    out.size = static_cast<std::int64_t>(st.st_size);
+    out.mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+    out.mode = st.st_mode & 07777;
+    out.folder = S_ISDIR(st.st_mode);
+    out.link = S_ISLNK(st.st_mode);
+    return true;
+}
+
+bool setMode(const std::string& path, unsigned mode) {
+    return ::chmod(path.c_str(), static_cast<mode_t>(mode)) == 0;
+}
+
+bool setEnvironment(const char* name, const std::string& value) {
+    return ::setenv(name, value.c_str(), 1) == 0;
+}
+
+bool renameEntry(const std::string& from, const std::string& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+std::string localDateTime(std::int64_t seconds) {
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    struct tm local;
+    char text[32] = "";
+    if (::localtime_r(&t, &local))
+        std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+    return text;
+}
+
+std::string onSmallFileSystem(const std::string& place, std::size_t size, const std::function<bool()>& body,
+                              bool& ok) {
+#ifdef __linux__
+    return inPrivateMounts(
+        [&] {
+            const std::string options = "size=" + std::to_string(size) + ",mode=0755";
+            if (::mount("tmpfs", place.c_str(), "tmpfs", 0, options.c_str()) != 0)
+                ::_exit(77);
+            return body();
+        },
+        ok);
+#else
+    (void)place, (void)size, (void)body, (void)ok;
+    return "no private mounts on this system";
+#endif
+}
+
 bool useTimeZone(const char* name) {
     if (::setenv("TZ", name, 1) != 0)
         return false;

@@ -375,6 +375,55 @@ std::string captureStderr(const std::function<void()>& f) {
     return text;
 }
 
+bool readFile(const std::string& path, std::string& content) {
+    const HANDLE h = ::CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    content.clear();
+    char buffer[4096];
+    DWORD n = 0;
+    bool ok = true;
+    while ((ok = ::ReadFile(h, buffer, sizeof buffer, &n, nullptr)) && n > 0)
+        content.append(buffer, n);
+    ::CloseHandle(h);
+    return ok;
+}
+
+bool facts(const std::string& path, EntryFacts& out) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!::GetFileAttributesExW(wide(path).c_str(), GetFileExInfoStandard, &data))
+        return false;
+    const std::int64_t ticks = static_cast<std::int64_t>(
+        (std::uint64_t(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime);
+    out.size = static_cast<std::int64_t>((std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+    out.mtime = (ticks - 116444736000000000LL) / 10000000;
+    out.mode = 0;
+    out.folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    out.link = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    return true;
+}
+
+bool setMode(const std::string&, unsigned) {
+    return false;
+}
+
+bool setEnvironment(const char* name, const std::string& value) {
+    return ::SetEnvironmentVariableW(widen(name).c_str(), widen(value).c_str()) != 0;
+}
+
+bool renameEntry(const std::string& from, const std::string& to) {
+    return ::MoveFileExW(wide(from).c_str(), wide(to).c_str(), 0) != 0;
+}
+
+std::string localDateTime(std::int64_t) {
+    return {};
+}
+
+std::string onSmallFileSystem(const std::string&, std::size_t, const std::function<bool()>&, bool&) {
+    return "no private mounts on this system";
+}
+
 bool useTimeZone(const char*) {
     return false;
 }

@@ -362,23 +362,106 @@ GuardContext testContext() {
 }
 
 std::uint64_t accounted(const JobReport& r) {
-    return r.deleted + r.wouldDelete.size() + r.kept.total() + r.vanished + r.failed;
+    return r.deleted + r.trashed + r.wouldDelete.size() + r.kept.total() + r.vanished + r.failed;
+}
+
+// ---- The trash ------------------------------------------------------------------------
+
+// How a job gets rid of a file: every row of the table runs both ways.
+enum class Way { Delete, Trash };
+
+const char* wayText(Way way) {
+    return way == Way::Trash ? " (to the trash)" : "";
+}
+
+// POSIX: the home trash of the tests, in the test root ($XDG_DATA_HOME points there), so
+// nothing of the user's own trash is touched. Windows: the recycle bin.
+std::string gDataHome;
+std::string homeTrash() {
+    return testfs::join(gDataHome, "Trash");
+}
+
+std::size_t entriesIn(const std::string& folder) {
+    return listEntryNames(folder).size();
+}
+
+// What the trash holds: files and info entries (POSIX; Windows has no view of its bin here).
+struct TrashCount {
+    std::size_t files = 0;
+    std::size_t info = 0;
+    bool operator==(const TrashCount&) const = default;
+};
+TrashCount countTrash(const std::string& trash) {
+    return TrashCount{entriesIn(testfs::join(trash, "files")), entriesIn(testfs::join(trash, "info"))};
+}
+
+std::string percentDecoded(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// One file in the trash as the freedesktop.org trash defines it: files/<trash name> with
+// the file's bytes and times, info/<trash name>.trashinfo naming where it was (originalPath:
+// full, or relative to the top of its file system) and when it went (local time).
+void checkInTrash(const std::string& trash, const std::string& trashName, const std::string& originalPath,
+                  std::int64_t mtime, std::int64_t now) {
+#ifdef _WIN32
+    (void)trash, (void)trashName, (void)originalPath, (void)mtime, (void)now;
+#else
+    testfs::EntryFacts f;
+    CHECK(testfs::facts(testfs::join(testfs::join(trash, "files"), trashName), f));
+    CHECK_EQ(f.size, std::int64_t(kSize));
+    CHECK_EQ(f.mtime, mtime);
+    CHECK(!f.link && !f.folder);
+    std::string info;
+    CHECK(testfs::readFile(testfs::join(testfs::join(trash, "info"), trashName + ".trashinfo"), info));
+    const std::string pathKey = "\nPath=";
+    const std::size_t at = info.find(pathKey);
+    const std::size_t end = at == std::string::npos ? at : info.find('\n', at + 1);
+    CHECK(info.starts_with("[Trash Info]\n"));
+    CHECK(at != std::string::npos && end != std::string::npos);
+    if (at == std::string::npos || end == std::string::npos)
+        return;
+    const std::string escaped = info.substr(at + pathKey.size(), end - at - pathKey.size());
+    // Only URL-safe characters stand unescaped; the rest decodes to the name's bytes.
+    CHECK(std::all_of(escaped.begin(), escaped.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               std::string_view("-._~/%").find(c) != std::string_view::npos;
+    }));
+    CHECK_EQ(percentDecoded(escaped), originalPath);
+    CHECK_EQ(info.substr(end), "\nDeletionDate=" + testfs::localDateTime(now) + "\n");
+    for (const char* folder : {"", "files", "info"}) {
+        const std::string path = *folder ? testfs::join(trash, folder) : trash;
+        CHECK(testfs::facts(path, f) && f.folder && (f.mode & 077) == 0);
+    }
+#endif
 }
 
 // ---- The case table, one entry per folder, dry and real -------------------------------
 
-void runCase(const Case& c, int index, bool dryRun) {
+void runCase(const Case& c, int index, bool dryRun, Way way) {
     std::string outside;
     const std::string target = freshFolder(outside);
     Built b = build(c, index, target, outside);
     if (!b.whyNot.empty()) {
-        if (dryRun)
+        if (dryRun && way == Way::Delete)
             check::skip(c.label, b.whyNot);
         return;
     }
-    check::context = std::string(c.label) + (dryRun ? " (dry run)" : "");
+    check::context = std::string(c.label) + (dryRun ? " (dry run)" : "") + wayText(way);
+    const bool toTrash = way == Way::Trash;
+    const TrashCount trashBefore = countTrash(homeTrash());
     RunOptions options;
     options.dryRun = dryRun;
+    options.toTrash = toTrash;
     options.collectNames = true;
     options.now = [&c] { return c.now; };
     options.afterListing = b.afterListing;
@@ -391,6 +474,7 @@ void runCase(const Case& c, int index, bool dryRun) {
     const std::string path = testfs::join(target, b.name);
 
     CHECK(!r.skipped);
+    CHECK_EQ(r.toTrash, toTrash);
     CHECK(opened == std::vector<std::string>{r.resolvedFolder});
     CHECK_EQ(r.threshold, c.threshold);
     CHECK_EQ(r.examined, 1u);
@@ -413,14 +497,31 @@ void runCase(const Case& c, int index, bool dryRun) {
             }
         } else {
             CHECK(!testfs::exists(path));
-            CHECK_EQ(r.deleted, 1u);
-            CHECK(r.deletedNames == std::vector<std::string>{b.name});
+            CHECK_EQ(r.deleted, toTrash ? 0u : 1u);
+            CHECK_EQ(r.trashed, toTrash ? 1u : 0u);
+            CHECK(r.deletedNames ==
+                  (toTrash ? std::vector<std::string>{} : std::vector<std::string>{b.name}));
             // The record gets the file's name, size and last change as it goes.
             CHECK_EQ(handedOver.size(), 1u);
             if (handedOver.size() == 1) {
                 CHECK_EQ(handedOver[0].name, b.name);
                 CHECK_EQ(handedOver[0].mtime, c.now - c.age);
                 CHECK_EQ(handedOver[0].size, std::int64_t(kSize));
+                CHECK_EQ(handedOver[0].trashName.empty(), !toTrash);
+            }
+            if (toTrash) {
+                CHECK_EQ(r.trashedNames.size(), 1u);
+                if (r.trashedNames.size() == 1 && handedOver.size() == 1) {
+                    CHECK_EQ(r.trashedNames[0].name, b.name);
+                    CHECK_EQ(r.trashedNames[0].trashName, handedOver[0].trashName);
+#ifndef _WIN32
+                    CHECK_EQ(r.trashFolder, homeTrash());
+                    CHECK_EQ(countTrash(homeTrash()).files, trashBefore.files + 1);
+                    CHECK_EQ(countTrash(homeTrash()).info, trashBefore.info + 1);
+                    checkInTrash(homeTrash(), handedOver[0].trashName, r.resolvedFolder + "/" + b.name,
+                                 c.now - c.age, c.now);
+#endif
+                }
             }
         }
         break;
@@ -452,14 +553,19 @@ void runCase(const Case& c, int index, bool dryRun) {
         CHECK_EQ(r.kept.total(), 1u);
         break;
     }
-    if (c.outcome != Outcome::Deleted || dryRun)
+    if (c.outcome != Outcome::Deleted || dryRun) {
         CHECK(handedOver.empty());
+        CHECK_EQ(r.trashed, 0u);
+        CHECK(r.trashedNames.empty());
+        // Nothing went to the trash, and nothing was left behind in it (no stray info file).
+        CHECK(countTrash(homeTrash()) == trashBefore);
+    }
     check::context.clear();
 }
 
 // All rows of one threshold in one folder: the dry run lists exactly what the real run
 // with the same clock then deletes, and deletes nothing itself.
-void runTogether(int threshold) {
+void runTogether(int threshold, Way way) {
     std::string outside;
     const std::string target = freshFolder(outside);
     std::vector<Built> built;
@@ -482,8 +588,9 @@ void runTogether(int threshold) {
             changes.push_back(b.afterListing);
         built.push_back(std::move(b));
     }
-    check::context = "all rows of threshold " + std::to_string(threshold) + " in one folder";
+    check::context = "all rows of threshold " + std::to_string(threshold) + " in one folder" + wayText(way);
     RunOptions options;
+    options.toTrash = way == Way::Trash;
     options.now = [] { return kNow; };
     options.collectNames = true;
     options.afterListing = [&] {
@@ -522,9 +629,12 @@ void runTogether(int threshold) {
     }
     options.dryRun = false;
     const JobReport real = runJob(target, std::to_string(threshold), testContext(), options);
-    const std::set<std::string> deleted(real.deletedNames.begin(), real.deletedNames.end());
+    std::set<std::string> deleted(real.deletedNames.begin(), real.deletedNames.end());
+    for (const TrashedName& t : real.trashedNames)
+        deleted.insert(t.name);
     CHECK(deleted == planned);
-    CHECK_EQ(real.deleted, std::uint64_t(planned.size()));
+    CHECK_EQ(real.deleted + real.trashed, std::uint64_t(planned.size()));
+    CHECK_EQ(way == Way::Trash ? real.deleted : real.trashed, 0u);
     CHECK_EQ(real.failed, dry.failed);
     CHECK_EQ(real.kept.total(), dry.kept.total());
     CHECK_EQ(accounted(real), real.examined);
@@ -1540,6 +1650,9 @@ int main() {
         std::printf("cannot create a temporary folder\n");
         return 2;
     }
+    // The trash of these tests: their own, never the user's.
+    gDataHome = testfs::join(gRoot, "data");
+    testfs::setEnvironment("XDG_DATA_HOME", gDataHome);
     testAgeRule();
     testJudge();
 #ifdef _WIN32
@@ -1547,12 +1660,15 @@ int main() {
 #endif
     testGuard();
     int index = 0;
-    for (const Case& c : cases) {
-        ++index;
-        runCase(c, index, true);
-        runCase(c, index, false);
+    for (const Way way : {Way::Delete, Way::Trash}) {
+        index = 0;
+        for (const Case& c : cases) {
+            ++index;
+            runCase(c, index, true, way);
+            runCase(c, index, false, way);
+        }
+        runTogether(24, way);
     }
-    runTogether(24);
 #ifdef _WIN32
     // Again with the delete-on-close that older systems and some file systems offer instead.
     engine::detail::useClassicDeleteOnly(true);
@@ -1560,9 +1676,9 @@ int main() {
     for (const Case& c : cases) {
         ++index;
         if (c.outcome == Outcome::Deleted || c.outcome == Outcome::Failed)
-            runCase(c, index, false);
+            runCase(c, index, false, Way::Delete);
     }
-    runTogether(24);
+    runTogether(24, Way::Delete);
     engine::detail::useClassicDeleteOnly(false);
 #endif
     checkDstRowsSpanAChange();
