@@ -128,8 +128,8 @@ enum class Opened { Ok, Missing, Refused };
 // Opens the trash folder name in parent as itself (never through a link); makes it with mode
 // 0700 when it is missing and make is set. Refused: a link, not a folder, another account's,
 // or writable by others; reason says which.
-Opened openTrashFolder(int parent, const std::string& name, const std::string& path, bool make, Fd& out,
-                       std::string& reason) {
+Opened openTrashFolderAs(int parent, const std::string& name, const std::string& path, bool make, Fd& out,
+                         std::string& reason) {
     constexpr int flags = kDirFlags | O_NOFOLLOW;
     out = Fd(::openat(parent, name.c_str(), flags));
     if (out.get() < 0 && errno == ENOENT && make) {
@@ -172,6 +172,15 @@ Opened openTrashFolder(int parent, const std::string& name, const std::string& p
         return Opened::Refused;
     }
     return Opened::Ok;
+}
+
+// The same; a refused folder is closed again, so it is never used.
+Opened openTrashFolder(int parent, const std::string& name, const std::string& path, bool make, Fd& out,
+                       std::string& reason) {
+    const Opened opened = openTrashFolderAs(parent, name, path, make, out, reason);
+    if (opened != Opened::Ok)
+        out = Fd();
+    return opened;
 }
 
 // The trash folder's files and info folders.

@@ -6,6 +6,7 @@
 #include "TestFs.h"
 #include "engine/Backend.h"
 #include "engine/Engine.h"
+#include "engine/Trash.h"
 
 #include <algorithm>
 #include <climits>
@@ -16,6 +17,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 using namespace engine;
 
@@ -1554,28 +1558,449 @@ void testLongPath() {
     check::context.clear();
 }
 
-// A file of another file system mounted into the folder is not touched.
+// A file of another file system mounted into the folder is not touched, either way.
 void testOtherFileSystem() {
+    for (const Way way : {Way::Delete, Way::Trash}) {
+        std::string outside;
+        const std::string target = freshFolder(outside);
+        const TrashCount before = countTrash(homeTrash());
+        bool ok = false;
+        const std::string why = testfs::onOtherFileSystem(
+            outside, target, "mounted.log", kNow - 100 * kHour,
+            [&] {
+                RunOptions options;
+                options.now = [] { return kNow; };
+                options.toTrash = way == Way::Trash;
+                const JobReport r = runJob(target, "24", testContext(), options);
+                return !r.skipped && r.kept.otherFileSystem == 1 && r.deleted == 0 && r.trashed == 0 &&
+                       r.examined == 1 && testfs::exists(testfs::join(target, "mounted.log")) &&
+                       countTrash(homeTrash()) == before;
+            },
+            ok);
+        const std::string label = std::string("a file of another file system in the folder") + wayText(way);
+        if (!why.empty()) {
+            check::skip(label, why);
+            continue;
+        }
+        check::context = label;
+        CHECK(ok);
+    }
+    check::context.clear();
+}
+
+// ---- The trash itself -----------------------------------------------------------------
+
+// An old and a young file in a fresh folder; the old one is to go.
+std::string folderWithOldFile(const std::string& oldName = "old.log") {
     std::string outside;
     const std::string target = freshFolder(outside);
-    bool ok = false;
-    const std::string why = testfs::onOtherFileSystem(
-        outside, target, "mounted.log", kNow - 100 * kHour,
-        [&] {
-            RunOptions options;
-            options.now = [] { return kNow; };
-            const JobReport r = runJob(target, "24", testContext(), options);
-            return !r.skipped && r.kept.otherFileSystem == 1 && r.deleted == 0 && r.examined == 1 &&
-                   testfs::exists(testfs::join(target, "mounted.log"));
-        },
-        ok);
-    if (!why.empty()) {
-        check::skip("a file of another file system in the folder", why);
-        return;
+    const std::string old = testfs::join(target, oldName);
+    const std::string young = testfs::join(target, "young.log");
+    testfs::writeFile(old, kSize);
+    testfs::setMtime(old, kNow - 100 * kHour);
+    testfs::writeFile(young, kSize);
+    testfs::setMtime(young, kNow);
+    return target;
+}
+
+JobReport runToTrash(const std::string& target, std::function<void(const PlannedFile&)> onDeleted = {},
+                     std::function<void()> afterListing = {}) {
+    RunOptions options;
+    options.now = [] { return kNow; };
+    options.toTrash = true;
+    options.collectNames = true;
+    options.onDeleted = std::move(onDeleted);
+    options.afterListing = std::move(afterListing);
+    JobReport r;
+    testfs::captureStderr([&] { r = runJob(target, "24", testContext(), options); });
+    return r;
+}
+
+// What one job did with its old file: moved to trash as trashName, or kept with a failure
+// whose reason holds refusal.
+void checkOneGone(const JobReport& r, const std::string& target, const std::string& trash,
+                  const std::string& originalPath, const std::string& trashName = "old.log") {
+    CHECK(!r.skipped);
+    CHECK_EQ(r.trashed, 1u);
+    CHECK_EQ(r.failed, 0u);
+    CHECK_EQ(r.kept.newer, 1u);
+    CHECK(!testfs::exists(testfs::join(target, "old.log")));
+    CHECK(testfs::exists(testfs::join(target, "young.log")));
+    CHECK_EQ(r.trashFolder, trash);
+    CHECK_EQ(r.trashedNames.size(), 1u);
+    if (r.trashedNames.size() == 1) {
+        CHECK_EQ(r.trashedNames[0].trashName, trashName);
+        checkInTrash(trash, r.trashedNames[0].trashName, originalPath, kNow - 100 * kHour, kNow);
     }
-    check::context = "a file of another file system in the folder";
-    CHECK(ok);
+}
+
+void checkKept(const JobReport& r, const std::string& target, const std::string& refusal) {
+    CHECK(!r.skipped);
+    CHECK_EQ(r.trashed, 0u);
+    CHECK_EQ(r.deleted, 0u);
+    CHECK_EQ(r.failed, 1u);
+    CHECK(testfs::exists(testfs::join(target, "old.log")));
+    CHECK_EQ(r.failures.size(), 1u);
+    if (r.failures.size() == 1) {
+        CHECK_EQ(r.failures[0].name, std::string("old.log"));
+        CHECK(r.failures[0].reason.find(refusal) != std::string::npos);
+        if (r.failures[0].reason.find(refusal) == std::string::npos)
+            std::printf("     reason: %s\n", r.failures[0].reason.c_str());
+    }
+}
+
+#ifndef _WIN32
+// The home trash as found, made or refused: each row prepares a data folder, then one old
+// file is to go.
+void testHomeTrash() {
+    constexpr unsigned kOther = 65534;
+    struct Row {
+        const char* label;
+        // Prepares the data folder (the trash is data/Trash); elsewhere: a folder outside it
+        // that must stay empty. Returns why this system cannot, or empty.
+        std::function<std::string(const std::string& data, const std::string& elsewhere)> prepare;
+        const char* refusal; // empty: the file goes to the trash
+    };
+    // Makes the folders in order; empty, or what could not be made.
+    const auto folders = [](std::initializer_list<std::string> paths) {
+        for (const std::string& path : paths)
+            if (!testfs::makeFolder(path))
+                return "cannot make " + path;
+        return std::string();
+    };
+    const auto trashWith = [&](const std::string& data) {
+        return folders({data, testfs::join(data, "Trash"), testfs::join(data, "Trash/files"),
+                        testfs::join(data, "Trash/info")});
+    };
+    const auto then = [](std::string why, const std::function<std::string()>& next) {
+        return why.empty() ? next() : why;
+    };
+    const Row rows[] = {
+        {"no data folder yet: it and the trash are made, mode 0700",
+         [](const std::string&, const std::string&) { return std::string(); }, ""},
+        {"an existing trash is used",
+         [&](const std::string& data, const std::string&) {
+             return then(trashWith(data), [&] {
+                 for (const char* f : {"Trash", "Trash/files", "Trash/info"})
+                     if (!testfs::setMode(testfs::join(data, f), 0700))
+                         return std::string("cannot chmod");
+                 return std::string();
+             });
+         },
+         ""},
+        {"the trash is a link",
+         [&](const std::string& data, const std::string& elsewhere) {
+             return then(folders({data}),
+                         [&] { return testfs::makeFolderSymlink(elsewhere, testfs::join(data, "Trash")); });
+         },
+         "is a link"},
+        {"the trash's files folder is a link",
+         [&](const std::string& data, const std::string& elsewhere) {
+             return then(folders({data, testfs::join(data, "Trash")}), [&] {
+                 return testfs::makeFolderSymlink(elsewhere, testfs::join(data, "Trash/files"));
+             });
+         },
+         "is a link"},
+        {"the trash's info folder is a link",
+         [&](const std::string& data, const std::string& elsewhere) {
+             return then(folders({data, testfs::join(data, "Trash")}), [&] {
+                 return testfs::makeFolderSymlink(elsewhere, testfs::join(data, "Trash/info"));
+             });
+         },
+         "is a link"},
+        {"the trash is a file",
+         [&](const std::string& data, const std::string&) {
+             return then(folders({data}), [&] {
+                 return testfs::writeFile(testfs::join(data, "Trash"), 1) ? std::string() : "cannot write";
+             });
+         },
+         "is not a folder"},
+        {"the trash belongs to another account",
+         [&](const std::string& data, const std::string&) {
+             return then(trashWith(data),
+                         [&] { return testfs::setOwner(testfs::join(data, "Trash"), kOther); });
+         },
+         "belongs to another account"},
+        {"the trash's info folder belongs to another account",
+         [&](const std::string& data, const std::string&) {
+             return then(trashWith(data),
+                         [&] { return testfs::setOwner(testfs::join(data, "Trash/info"), kOther); });
+         },
+         "belongs to another account"},
+        {"others may write in the trash",
+         [&](const std::string& data, const std::string&) {
+             return then(trashWith(data), [&] {
+                 return testfs::setMode(testfs::join(data, "Trash"), 0777) ? std::string() : "cannot chmod";
+             });
+         },
+         "can be written by other accounts"},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        const std::string base = testfs::join(gRoot, "home" + std::to_string(++n));
+        const std::string data = testfs::join(base, "data");
+        const std::string elsewhere = testfs::join(base, "elsewhere");
+        testfs::makeFolder(base);
+        testfs::makeFolder(elsewhere);
+        if (const std::string why = row.prepare(data, elsewhere); !why.empty()) {
+            check::skip(std::string("home trash: ") + row.label, why);
+            continue;
+        }
+        check::context = std::string("home trash: ") + row.label;
+        testfs::setEnvironment("XDG_DATA_HOME", data);
+        const std::string target = folderWithOldFile();
+        const JobReport r = runToTrash(target);
+        testfs::setEnvironment("XDG_DATA_HOME", gDataHome);
+        if (*row.refusal == '\0')
+            checkOneGone(r, target, testfs::join(data, "Trash"), r.resolvedFolder + "/old.log");
+        else
+            checkKept(r, target, row.refusal);
+        CHECK_EQ(entriesIn(elsewhere), 0u);
+    }
     check::context.clear();
+}
+
+// Names in the trash are unique: a second file of the same name, or a name whose file is
+// already there without its info, gets another name; nothing in the trash is replaced.
+void testTrashNames() {
+    check::context = "two files of one name go to the trash under two names";
+    const std::string first = folderWithOldFile("same.log");
+    const std::string second = folderWithOldFile("same.log");
+    const JobReport a = runToTrash(first);
+    const JobReport b = runToTrash(second);
+    CHECK_EQ(a.trashed, 1u);
+    CHECK_EQ(b.trashed, 1u);
+    if (a.trashedNames.size() == 1 && b.trashedNames.size() == 1) {
+        CHECK(a.trashedNames[0].trashName != b.trashedNames[0].trashName);
+        CHECK_EQ(b.trashedNames[0].trashName, std::string("same.2.log"));
+        checkInTrash(homeTrash(), a.trashedNames[0].trashName, a.resolvedFolder + "/same.log",
+                     kNow - 100 * kHour, kNow);
+        checkInTrash(homeTrash(), b.trashedNames[0].trashName, b.resolvedFolder + "/same.log",
+                     kNow - 100 * kHour, kNow);
+    }
+
+    check::context = "a file in the trash without its info is not replaced";
+    const std::string orphan = testfs::join(homeTrash(), "files/orphan.log");
+    testfs::writeFile(orphan, 3);
+    const std::string third = folderWithOldFile("orphan.log");
+    const JobReport c = runToTrash(third);
+    CHECK_EQ(c.trashed, 1u);
+    testfs::EntryFacts f;
+    CHECK(testfs::facts(orphan, f) && f.size == 3);
+    if (c.trashedNames.size() == 1)
+        CHECK_EQ(c.trashedNames[0].trashName, std::string("orphan.2.log"));
+
+    check::context = "a name too long for the trash's info file: kept and reported";
+    const std::string longName(250, 'n');
+    const std::string fourth = folderWithOldFile(longName);
+    const TrashCount before = countTrash(homeTrash());
+    const JobReport d = runToTrash(fourth);
+    CHECK_EQ(d.trashed, 0u);
+    CHECK_EQ(d.failed, 1u);
+    CHECK(testfs::exists(testfs::join(fourth, longName)));
+    CHECK(d.failures.size() == 1 && d.failures[0].reason.find("too long") != std::string::npos);
+    CHECK(countTrash(homeTrash()) == before);
+    check::context.clear();
+}
+
+// The job's folder swapped for a link after listing, and the trash swapped for a link during
+// the run: both are held open, so files go from the folder that was judged into the trash
+// that was opened, and nothing reaches where the links lead.
+void testSwappedDuringRun() {
+    check::context = "the job's folder swapped for a link during the run (to the trash)";
+    std::string outside;
+    const std::string target = freshFolder(outside);
+    for (const char* name : {"a.log", "b.log"}) {
+        testfs::writeFile(testfs::join(target, name), kSize);
+        testfs::setMtime(testfs::join(target, name), kNow - 100 * kHour);
+    }
+    const std::string decoy = testfs::join(outside, "a.log");
+    testfs::writeFile(decoy, kSize);
+    testfs::setMtime(decoy, kNow - 100 * kHour);
+    const std::string moved = target + "-moved";
+    JobReport r = runToTrash(target, {}, [&] {
+        testfs::renameEntry(target, moved);
+        testfs::makeFolderSymlink(outside, target);
+    });
+    CHECK_EQ(r.trashed, 2u);
+    CHECK(testfs::exists(decoy));
+    CHECK_EQ(entriesIn(moved), 0u);
+    for (const TrashedName& t : r.trashedNames)
+        checkInTrash(homeTrash(), t.trashName, r.resolvedFolder + "/" + t.name, kNow - 100 * kHour, kNow);
+
+    check::context = "the trash swapped for a link during the run";
+    const std::string base = testfs::join(gRoot, "swapped-trash");
+    const std::string data = testfs::join(base, "data");
+    const std::string elsewhere = testfs::join(base, "elsewhere");
+    testfs::makeFolder(base);
+    testfs::makeFolder(elsewhere);
+    testfs::setEnvironment("XDG_DATA_HOME", data);
+    const std::string second = freshFolder(outside);
+    for (const char* name : {"a.log", "b.log"}) {
+        testfs::writeFile(testfs::join(second, name), kSize);
+        testfs::setMtime(testfs::join(second, name), kNow - 100 * kHour);
+    }
+    const std::string trash = testfs::join(data, "Trash");
+    const std::string trashMoved = testfs::join(data, "Trash-moved");
+    bool swapped = false;
+    r = runToTrash(second, [&](const PlannedFile&) {
+        if (!swapped) {
+            swapped =
+                testfs::renameEntry(trash, trashMoved) && testfs::makeFolderSymlink(elsewhere, trash).empty();
+        }
+    });
+    testfs::setEnvironment("XDG_DATA_HOME", gDataHome);
+    CHECK(swapped);
+    CHECK_EQ(r.trashed, 2u);
+    CHECK_EQ(entriesIn(elsewhere), 0u);
+    CHECK_EQ(countTrash(trashMoved).files, 2u);
+    CHECK_EQ(countTrash(trashMoved).info, 2u);
+    check::context.clear();
+}
+
+// A folder on another file system than the data folder: the trash at the top of that file
+// system. Each row prepares the top (a fresh tmpfs, mounted privately) before one old file
+// in top/job is to go.
+void testTopTrash() {
+    constexpr unsigned kOther = 65534;
+    const std::string uid = std::to_string(::geteuid());
+    struct Row {
+        const char* label;
+        std::size_t size; // of the file system, bytes
+        std::function<bool(const std::string& top)> prepare;
+        const char* trash;   // where the file goes, below top; empty: kept
+        const char* refusal; // when kept: part of the reason
+    };
+    const auto sticky = [](const std::string& top, unsigned mode) {
+        return testfs::makeFolder(testfs::join(top, ".Trash")) &&
+               testfs::setMode(testfs::join(top, ".Trash"), mode);
+    };
+    const std::string own = ".Trash-" + uid;
+    const std::string shared = ".Trash/" + uid;
+    const Row rows[] = {
+        {"nothing set up: $topdir/.Trash-$uid is made", 1 << 20, [](const std::string&) { return true; },
+         own.c_str(), ""},
+        {"an administrator's $topdir/.Trash with the sticky bit: $topdir/.Trash/$uid", 1 << 20,
+         [&](const std::string& top) { return sticky(top, 01777); }, shared.c_str(), ""},
+        {"$topdir/.Trash without the sticky bit is passed over", 1 << 20,
+         [&](const std::string& top) { return sticky(top, 0777); }, own.c_str(), ""},
+        {"$topdir/.Trash as a link to a sticky folder is passed over", 1 << 20,
+         [&](const std::string& top) {
+             const std::string real = testfs::join(top, "real-trash");
+             return testfs::makeFolder(real) && testfs::setMode(real, 01777) &&
+                    testfs::makeFolderSymlink(real, testfs::join(top, ".Trash")).empty();
+         },
+         own.c_str(), ""},
+        {"$topdir/.Trash/$uid of another account: $topdir/.Trash-$uid", 1 << 20,
+         [&](const std::string& top) {
+             return sticky(top, 01777) && testfs::makeFolder(testfs::join(top, shared)) &&
+                    testfs::setOwner(testfs::join(top, shared), kOther).empty();
+         },
+         own.c_str(), ""},
+        {"$topdir/.Trash-$uid is a link: kept", 1 << 20,
+         [&](const std::string& top) {
+             const std::string real = testfs::join(top, "elsewhere");
+             return testfs::makeFolder(real) && testfs::setMode(real, 0700) &&
+                    testfs::makeFolderSymlink(real, testfs::join(top, own)).empty();
+         },
+         "", "is a link"},
+        {"$topdir/.Trash-$uid of another account: kept", 1 << 20,
+         [&](const std::string& top) {
+             return testfs::makeFolder(testfs::join(top, own)) &&
+                    testfs::setMode(testfs::join(top, own), 0700) &&
+                    testfs::setOwner(testfs::join(top, own), kOther).empty();
+         },
+         "", "belongs to another account"},
+        {"no trash possible ($topdir/.Trash-$uid is a file): kept", 1 << 20,
+         [&](const std::string& top) { return testfs::writeFile(testfs::join(top, own), 1); }, "",
+         "no trash on the folder's file system"},
+        {"a full disk: kept, nothing left in the trash", 256 << 10,
+         [&](const std::string& top) {
+             testfs::writeFile(testfs::join(top, "filler"), 1 << 20); // fails part way: the disk is full
+             return true;
+         },
+         "", "No space left on device"},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        const std::string label = std::string("another file system: ") + row.label;
+        const std::string top = testfs::join(gRoot, "mnt" + std::to_string(++n));
+        testfs::makeFolder(top);
+        bool ok = false;
+        const std::string why = testfs::onSmallFileSystem(
+            top, row.size,
+            [&] {
+                check::context = label;
+                const int failedBefore = check::failed;
+                const std::string job = testfs::join(top, "job");
+                testfs::makeFolder(job);
+                for (const char* name : {"old.log", "young.log"})
+                    testfs::writeFile(testfs::join(job, name), kSize);
+                testfs::setMtime(testfs::join(job, "old.log"), kNow - 100 * kHour);
+                testfs::setMtime(testfs::join(job, "young.log"), kNow);
+                if (!row.prepare(top))
+                    ::_exit(77);
+                const TrashCount home = countTrash(homeTrash());
+                const JobReport r = runToTrash(job);
+                if (*row.trash) {
+                    checkOneGone(r, job, testfs::join(top, row.trash), "job/old.log");
+                } else {
+                    checkKept(r, job, row.refusal);
+                    // Nothing half-done: no info file of it anywhere.
+                    for (const std::string& t : {testfs::join(top, own), testfs::join(top, shared)})
+                        CHECK_EQ(entriesIn(testfs::join(t, "info")), 0u);
+                }
+                CHECK(countTrash(homeTrash()) == home); // never into the home trash: nothing is copied
+                return check::failed == failedBefore;
+            },
+            ok);
+        if (!why.empty()) {
+            check::skip(label, why);
+            continue;
+        }
+        check::context = label;
+        CHECK(ok);
+    }
+    check::context.clear();
+}
+
+void testTrashInfoPath() {
+    struct Row {
+        std::string_view path;
+        std::string_view escaped;
+    };
+    using namespace std::string_view_literals;
+    const Row rows[] = {
+        {"/home/me/a-b_c.d~e", "/home/me/a-b_c.d~e"},
+        {"/tmp/with blank", "/tmp/with%20blank"},
+        {"/tmp/100%", "/tmp/100%25"},
+        {"/tmp/a\nb\tc", "/tmp/a%0Ab%09c"},
+        {"/tmp/Gr\xc3\xbc\xc3\x9f", "/tmp/Gr%C3%BC%C3%9F"},
+        {"/tmp/\xff\xfe", "/tmp/%FF%FE"},
+        {"/tmp/?#[]@!$&'()*+,;=", "/tmp/%3F%23%5B%5D%40%21%24%26%27%28%29%2A%2B%2C%3B%3D"},
+        {"job/old.log", "job/old.log"},
+    };
+    for (const Row& row : rows) {
+        check::context = "trash info path " + std::string(row.escaped);
+        CHECK_EQ(detail::trashInfoPath(row.path), std::string(row.escaped));
+        CHECK_EQ(percentDecoded(std::string(row.escaped)), std::string(row.path));
+    }
+    check::context.clear();
+}
+#endif
+
+// On Windows the recycle bin takes the file: gone from the folder, named in the bin.
+void testTrash() {
+#ifdef _WIN32
+    check::skip("the freedesktop.org trash: home trash, names, links, other file systems",
+                "Windows has the recycle bin instead (the case table runs it)");
+#else
+    testTrashInfoPath();
+    testHomeTrash();
+    testTrashNames();
+    testSwappedDuringRun();
+    testTopTrash();
+#endif
 }
 
 // A folder larger than what the engine reads at once: every entry is judged once, none is
@@ -1691,6 +2116,7 @@ int main() {
     testClockReadPerFile();
     testLargeFolder();
     testOtherFileSystem();
+    testTrash();
     testfs::removeTree(gRoot);
     return check::finish();
 }
