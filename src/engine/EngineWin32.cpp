@@ -6,6 +6,7 @@
 #ifdef _WIN32
 
 #include "engine/Backend.h"
+#include "engine/Trash.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -119,6 +120,11 @@ class Handle {
     }
     bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
     HANDLE get() const { return h_; }
+    void close() {
+        if (valid())
+            ::CloseHandle(h_);
+        h_ = INVALID_HANDLE_VALUE;
+    }
 
   private:
     HANDLE h_;
@@ -538,10 +544,9 @@ void runInFolder(const std::string& folder, int threshold, const GuardContext& c
         // The entry itself, never what a reparse point leads to; others may go on reading,
         // writing and deleting it meanwhile. A dry run opens it the same way, so it finds
         // the same files in use.
-        const Handle h(::CreateFileW(file.c_str(), DELETE | FILE_READ_ATTRIBUTES,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                     OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
-                                     nullptr));
+        Handle h(::CreateFileW(file.c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
         if (!h.valid()) {
             const DWORD error = ::GetLastError();
             if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
@@ -576,6 +581,25 @@ void runInFolder(const std::string& folder, int threshold, const GuardContext& c
         const auto nameOf = [&] { return narrow(name, length); };
         if (!toDeleteNow(report, options, e, threshold, nameOf))
             return;
+        if (options.toTrash) {
+            // The shell opens the file itself; the folder stays held, so only this name can change.
+            h.close();
+            std::string trashName, folder, reason;
+            switch (recycle(file, trashName, folder, reason)) {
+            case TrashResult::Trashed:
+                if (!folder.empty())
+                    report.trashFolder = folder;
+                bookedTrashed(report, options, e, nameOf, trashName.empty() ? nameOf() : trashName);
+                break;
+            case TrashResult::Vanished:
+                ++report.vanished;
+                break;
+            case TrashResult::Failed:
+                addFailure(report, options, nameOf(), reason);
+                break;
+            }
+            return;
+        }
         DWORD error = 0;
         if (!deleteThrough(h.get(), error)) {
             addFailure(report, options, narrow(name, length), errorText(error));

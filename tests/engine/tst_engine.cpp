@@ -399,6 +399,7 @@ TrashCount countTrash(const std::string& trash) {
     return TrashCount{entriesIn(testfs::join(trash, "files")), entriesIn(testfs::join(trash, "info"))};
 }
 
+#ifndef _WIN32
 std::string percentDecoded(const std::string& text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -411,6 +412,11 @@ std::string percentDecoded(const std::string& text) {
     }
     return out;
 }
+#endif
+
+// Windows: why this system's recycle bin cannot be used (Wine has no shell file operation);
+// the trash way then must keep every file and say so. Empty where it can be used.
+std::string gRecycleBinMissing;
 
 // One file in the trash as the freedesktop.org trash defines it: files/<trash name> with
 // the file's bytes and times, info/<trash name>.trashinfo naming where it was (originalPath:
@@ -486,7 +492,10 @@ void runCase(const Case& c, int index, bool dryRun, Way way) {
     for (const std::string& p : b.mustRemain)
         CHECK(testfs::exists(p));
 
-    switch (c.outcome) {
+    Outcome expected = c.outcome;
+    if (toTrash && !dryRun && expected == Outcome::Deleted && !gRecycleBinMissing.empty())
+        expected = Outcome::Failed; // kept, never deleted instead
+    switch (expected) {
     case Outcome::Deleted:
         CHECK_EQ(r.kept.total(), 0u);
         CHECK_EQ(r.failed, 0u);
@@ -545,6 +554,8 @@ void runCase(const Case& c, int index, bool dryRun, Way way) {
         if (!r.failures.empty()) {
             CHECK_EQ(r.failures[0].name, b.name);
             CHECK(!r.failures[0].reason.empty());
+            if (expected != c.outcome)
+                CHECK_EQ(r.failures[0].reason, gRecycleBinMissing);
         }
         break;
     default:
@@ -557,7 +568,7 @@ void runCase(const Case& c, int index, bool dryRun, Way way) {
         CHECK_EQ(r.kept.total(), 1u);
         break;
     }
-    if (c.outcome != Outcome::Deleted || dryRun) {
+    if (expected != Outcome::Deleted || dryRun) {
         CHECK(handedOver.empty());
         CHECK_EQ(r.trashed, 0u);
         CHECK(r.trashedNames.empty());
@@ -570,6 +581,10 @@ void runCase(const Case& c, int index, bool dryRun, Way way) {
 // All rows of one threshold in one folder: the dry run lists exactly what the real run
 // with the same clock then deletes, and deletes nothing itself.
 void runTogether(int threshold, Way way) {
+    if (way == Way::Trash && !gRecycleBinMissing.empty()) {
+        check::skip("all rows in one folder (to the trash)", gRecycleBinMissing);
+        return;
+    }
     std::string outside;
     const std::string target = freshFolder(outside);
     std::vector<Built> built;
@@ -1590,6 +1605,7 @@ void testOtherFileSystem() {
 
 // ---- The trash itself -----------------------------------------------------------------
 
+#ifndef _WIN32
 // An old and a young file in a fresh folder; the old one is to go.
 std::string folderWithOldFile(const std::string& oldName = "old.log") {
     std::string outside;
@@ -1649,7 +1665,6 @@ void checkKept(const JobReport& r, const std::string& target, const std::string&
     }
 }
 
-#ifndef _WIN32
 // The home trash as found, made or refused: each row prepares a data folder, then one old
 // file is to go.
 void testHomeTrash() {
@@ -1989,7 +2004,25 @@ void testTrashInfoPath() {
 }
 #endif
 
-// On Windows the recycle bin takes the file: gone from the folder, named in the bin.
+#ifdef _WIN32
+// Whether the recycle bin can be used here: one old file of a scratch folder is sent there.
+std::string probeRecycleBin() {
+    std::string outside;
+    const std::string target = freshFolder(outside);
+    const std::string path = testfs::join(target, "probe.log");
+    testfs::writeFile(path, kSize);
+    testfs::setMtime(path, kNow - 100 * kHour);
+    RunOptions options;
+    options.now = [] { return kNow; };
+    options.toTrash = true;
+    JobReport r;
+    testfs::captureStderr([&] { r = runJob(target, "24", testContext(), options); });
+    const bool missing =
+        r.failures.size() == 1 && r.failures[0].reason.find("file operation is missing") != std::string::npos;
+    return missing ? r.failures[0].reason : std::string();
+}
+#endif
+
 void testTrash() {
 #ifdef _WIN32
     check::skip("the freedesktop.org trash: home trash, names, links, other file systems",
@@ -2084,6 +2117,13 @@ int main() {
     testReparseTags();
 #endif
     testGuard();
+#ifdef _WIN32
+    gRecycleBinMissing = probeRecycleBin();
+    if (!gRecycleBinMissing.empty())
+        check::skip("the recycle bin takes files (Windows)", gRecycleBinMissing +
+                                                                 "; checked instead: every "
+                                                                 "file is kept and reported");
+#endif
     int index = 0;
     for (const Way way : {Way::Delete, Way::Trash}) {
         index = 0;
