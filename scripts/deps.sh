@@ -13,6 +13,7 @@ packages=(
   libbenchmark-dev
   clang libclang-rt-14-dev
   desktop-file-utils
+  libglib2.0-bin gvfs dbus trash-cli
 )
 # Cross build of the engine for Windows, tested under Wine (only with SCYTHORN_WINE != 0).
 if [ "${SCYTHORN_WINE:-1}" != "0" ]; then
