@@ -53,6 +53,36 @@ if [ "${1:-}" = "--gio-inside" ]; then
 fi
 
 driver=$1
+if [ "$driver" = "--topdir-inside" ]; then
+  # In a mount namespace of its own: a tmpfs at $work/mnt holds the job's folder.
+  driver=$2 work=$3
+  shift 3
+  names=("$@")
+  mkdir -p "$work/mnt"
+  mount -t tmpfs -o size=16m,mode=0755 none "$work/mnt" || exit 77
+  folder=$work/mnt/job/sub
+  fail=0
+  mkdir -p "$folder"
+  old=$(($(date +%s) - 100 * 3600))
+  for n in "${names[@]}"; do
+    head -c 100 /dev/urandom >"$folder/$n"
+    touch -m -d "@$old.5" "$folder/$n"
+  done
+  before=$(cd "$folder" && for n in "${names[@]}"; do printf '%s %s\n' "$(sha256sum <"$n")" "$(stat -c %y "$n")"; done)
+  out=$("$driver" "$folder" 24) || { echo "FAIL: trash_job: $out"; exit 1; }
+  trash=$work/mnt/.Trash-$(id -u)
+  printf '%s\n' "$out" | grep -qxF -- "$(printf 'trash\t%s' "$trash")" || { echo "FAIL: not in $trash: $out"; exit 1; }
+  grep -qxF 'Path=job/sub/plain.log' "$trash/info/plain.log.trashinfo" || { echo "FAIL: no relative path"; fail=1; }
+  listing=$(trash-list 2>&1)
+  for n in "${names[@]}"; do
+    printf '%s\n' "$listing" | grep -qF -- " $folder/$n" || { echo "FAIL: trash-list does not show $folder/$n"; fail=1; }
+    printf '0\n' | trash-restore "$folder/$n" >/dev/null 2>&1 || { echo "FAIL: trash-restore $folder/$n"; fail=1; }
+  done
+  after=$(cd "$folder" && for n in "${names[@]}"; do printf '%s %s\n' "$(sha256sum <"$n")" "$(stat -c %y "$n")"; done)
+  [ "$before" = "$after" ] || { echo "FAIL: not restored as it was"; diff <(echo "$before") <(echo "$after"); fail=1; }
+  [ -z "$(ls -A "$trash/files")" ] || { echo "FAIL: files left in $trash"; fail=1; }
+  exit $fail
+fi
 have_gio=0
 if command -v gio >/dev/null && command -v dbus-run-session >/dev/null &&
   { [ -x /usr/libexec/gvfsd-trash ] || [ -x /usr/lib/gvfs/gvfsd-trash ]; }; then
@@ -161,6 +191,25 @@ if [ $have_cli = 1 ]; then
   done
   restored "$folder" "$work/cli.sums" "$XDG_DATA_HOME/Trash" trash-cli
   echo "trash-cli $(trash-list --version 2>/dev/null | awk '{print $NF}'): checked listing and restoring ${#names[@]} files"
+
+  # Another file system (a tmpfs of our own, as root): the trash at its top, whose info files
+  # name the path from there; trash-cli finds it through the mount table. (gio's trash://
+  # shows only the mounts gvfs shows a user, not one under /tmp.)
+  if [ "$(id -u)" = 0 ] && command -v unshare >/dev/null; then
+    use_home topdir
+    if unshare -m "$0" --topdir-inside "$driver" "$work" "${names[@]}"; then
+      echo "trash-cli: checked the trash of another file system"
+    else
+      status=$?
+      if [ $status = 77 ]; then
+        echo "SKIP trash-cli on another file system: cannot mount a tmpfs here"
+      else
+        bad "trash-cli on another file system"
+      fi
+    fi
+  else
+    echo "SKIP trash-cli on another file system: needs root to mount a tmpfs"
+  fi
 else
   echo "SKIP trash-cli: not installed"
 fi
