@@ -150,9 +150,13 @@ Command parse(const QStringList& arguments) {
         }
     }
     int actions = 0;
-    for (const QCommandLineOption* o : {&help, &version, &list, &dryRun, &run, &installEntry, &removeEntry}) {
+    for (const QCommandLineOption* o : {&help, &version, &list, &dryRun, &run}) {
         actions += parser.isSet(*o) ? 1 : 0;
     }
+#ifndef Q_OS_WIN
+    // Asked only where they are defined: elsewhere the parser warns on every call.
+    actions += (parser.isSet(installEntry) ? 1 : 0) + (parser.isSet(removeEntry) ? 1 : 0);
+#endif
     if (actions != 1) {
         command.error = actions == 0 ? QStringLiteral("--job and --verbose need --dry-run or --run.")
                                      : QStringLiteral("Only one of --help, --version, --list, --dry-run, "
