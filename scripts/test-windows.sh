@@ -52,6 +52,8 @@ winpath() { echo "Z:${1//\//\\}"; }
 gcc_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
 # Wine hands these to the Windows side without the WINE prefix (QT_* itself does not arrive).
 export WINEPATH="$(winpath "$qt/bin");$(winpath "$gcc_runtime");$(winpath /usr/x86_64-w64-mingw32/lib)"
+# The program's own libraries, for the test programs.
+while read -r d; do WINEPATH+=";$(winpath "$d")"; done < <(find "$build/src" -name '*.dll' -printf '%h\n' | sort -u)
 export WINEQT_PLUGIN_PATH=$(winpath "$qt/plugins")
 export WINEQT_QPA_PLATFORM=offscreen
 # Offscreen on Windows takes its fonts from this folder only, and without a font of the

@@ -16,6 +16,7 @@ qt=$(./scripts/windows-qt.sh | tail -n1)
 qt_done=$(date +%s)
 
 build=${SCYTHORN_WINDOWS_BUILD_DIR:-build/windows}
+mkdir -p "$build" # its log lies beside it, so a clean clone needs the folder first
 # Tests are configured too (built only when asked for), so test-windows.sh uses this build.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64.cmake" -DCMAKE_PREFIX_PATH="$qt" \
@@ -35,6 +36,8 @@ mkdir -p "$stage"
 # runtime (posix thread model).
 gcc_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
 runtime_dirs=("$qt/bin" "$gcc_runtime" /usr/x86_64-w64-mingw32/lib)
+# And the program's own libraries, wherever the build puts them.
+while read -r d; do runtime_dirs+=("$d"); done < <(find "$build/src" -name '*.dll' -printf '%h\n' | sort -u)
 cp "$build/src/app/scythorn.exe" "$build/src/app/scythorn-desktop.dll" "$stage/"
 for plugin in platforms/qwindows.dll platforms/qoffscreen.dll styles/qwindowsvistastyle.dll \
   imageformats/qgif.dll imageformats/qico.dll; do
