@@ -264,8 +264,9 @@ void jobList(int rounds) {
             window.reloadJobList();
             times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         }
-        if (window.jobList->count() != n) {
-            std::fprintf(stderr, "bench_startup: %d lines for %d jobs\n", window.jobList->count(), n);
+        const int lines = window.findChild<QListWidget*>(QStringLiteral("list_JOBS"))->count();
+        if (lines != n) {
+            std::fprintf(stderr, "bench_startup: %d lines for %d jobs\n", lines, n);
         }
         const double ms = median(times);
         if (n == 100) {

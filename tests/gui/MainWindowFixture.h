@@ -3,6 +3,7 @@
 // folder, job files written by the program's own writer, aged target files, and the main
 // window loaded in a chosen language with or without a master password.
 
+#include "Controls.h"
 #include "FakePlatform.h"
 #include "ModalDriver.h"
 #include "PromptAnswer.h"
@@ -11,6 +12,7 @@
 #include "core/DataFiles.h"
 #include "core/JobList.h"
 #include "core/ProgramState.h"
+#include "core/Translation.h"
 #include "ui/common/FontMeasure.h"
 #include "ui/main/MainWindow.h"
 
@@ -20,6 +22,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -38,12 +41,24 @@ inline MainWindow& mainWindow() {
     return *gMainWindow;
 }
 
+// The main window's controls, by their objectNames.
+inline QPushButton* button(const MainWindow& w, const char* name) {
+    return child<QPushButton>(&w, name);
+}
+inline QListWidget* jobList(const MainWindow& w) {
+    return child<QListWidget>(&w, "list_JOBS");
+}
+// The mode button's caption: "Modus: Automatik (9)" while counting.
+inline QString modeCaption(const MainWindow& w) {
+    return button(w, "cmd_Automatik")->text();
+}
+
 // The five job commands' enabled state as "1"/"0": New, Work, Delete, ToDo, Settings.
 inline QString commandsEnabled(const MainWindow& w) {
     QString s;
-    for (const QPushButton* b :
-         {w.newJobButton, w.editJobButton, w.deleteJobButton, w.runJobButton, w.optionsButton}) {
-        s += b->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+    for (const char* name :
+         {"cmd_JOB_New", "cmd_JOB_Work", "cmd_JOB_Delete", "cmd_JOB_ToDo", "cmd_Einstellungen"}) {
+        s += button(w, name)->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
     }
     return s;
 }
@@ -51,26 +66,47 @@ inline QString commandsEnabled(const MainWindow& w) {
 // The job list's lines as shown.
 inline QStringList lines(const MainWindow& w) {
     QStringList all;
-    for (int i = 0; i < w.jobList->count(); ++i) {
-        all << w.jobList->item(i)->text();
+    const QListWidget* list = jobList(w);
+    for (int i = 0; i < list->count(); ++i) {
+        all << list->item(i)->text();
     }
     return all;
 }
 
 // The highlighted line of the job list (-1: none).
 inline int markedLine() {
-    const QList<QListWidgetItem*> marked = mainWindow().jobList->selectedItems();
-    return marked.size() == 1 ? mainWindow().jobList->row(marked.first()) : -1;
+    const QListWidget* list = jobList(mainWindow());
+    const QList<QListWidgetItem*> marked = list->selectedItems();
+    return marked.size() == 1 ? list->row(marked.first()) : -1;
 }
 
-// The status the program ended with, or nothing when it did not end.
+// The status the program ends with after action (the main window's finished signal), or
+// nothing when it does not end.
 template <typename F> std::optional<int> endStatus(F&& action) {
-    try {
-        action();
-    } catch (const ProgramEnded& ended) {
-        return ended.status;
+    QSignalSpy ended(&mainWindow(), &MainWindow::finished);
+    action();
+    if (ended.isEmpty()) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return ended.first().first().toInt();
+}
+
+// One second of the countdown; the status the program ends with, or nothing.
+inline std::optional<int> nextSecond() {
+    return endStatus([] { tickCountdown(&mainWindow()); });
+}
+
+// The language changed while the window shows: the installed translators follow and the
+// window retranslates itself, as on a change of the stored language.
+inline void changeLanguage(Language language) {
+    programState().options.language = language;
+    Translation::follow(language);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+}
+// The texts set anew in language: through the other language and back.
+inline void retranslateIn(Language language) {
+    changeLanguage(shownLanguage(language) == Language::English ? Language::German : Language::English);
+    changeLanguage(language);
 }
 
 struct MainFixture : WindowTestFolder {
@@ -81,7 +117,6 @@ struct MainFixture : WindowTestFolder {
     // Leaves no window open and every queued answer used.
     void cleanup() {
         MainWindow& w = mainWindow();
-        w.countdownTimer->stop();
         w.hide(); // the close box may be refused
         tearDownFolder();
         gMainWindow.reset();
@@ -138,16 +173,17 @@ struct MainFixture : WindowTestFolder {
     // the commands open up.
     void goManual() {
         MainWindow& w = mainWindow();
-        w.enterManualMode();
-        QVERIFY(!w.countdownTimer->isActive());
-        QVERIFY(w.newJobButton->isEnabled());
-        QVERIFY(w.optionsButton->isEnabled());
+        QTest::mouseClick(button(w, "cmd_Manuell"), Qt::LeftButton);
+        QVERIFY(!tickCountdown(&w));
+        QVERIFY(!button(w, "cmd_Manuell")->isEnabled());
+        QVERIFY(button(w, "cmd_JOB_New")->isEnabled());
+        QVERIFY(button(w, "cmd_Einstellungen")->isEnabled());
     }
 
     // The line the job in the job file shows as in the list now ("" when there is no file).
     static QString lineText(const QString& file) {
         const std::optional<Job> job = JobList::readJob(file);
-        return job ? JobList::composeLine(*job, language(), measureInFont(mainWindow().jobList->font()))
+        return job ? JobList::composeLine(*job, language(), measureInFont(jobList(mainWindow())->font()))
                    : QString();
     }
     // The list line that shows the job in file (-1: none).

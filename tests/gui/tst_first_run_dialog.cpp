@@ -1,6 +1,7 @@
 // The first-run window: the choice of language writes the first options file; leaving
 // without a choice ends the program and writes nothing.
 
+#include "Controls.h"
 #include "FakePlatform.h"
 #include "ModalDriver.h"
 #include "core/Maker.h"
@@ -97,7 +98,7 @@ void TestFirstRunDialog::flagWritesTheFirstOptions() {
             QTest::mouseClick(picture, Qt::LeftButton, {}, picture->rect().center());
         }
     });
-    showFirstRunWindow(); // returns: start-up goes on
+    QCOMPARE(runFirstRunWindow(), std::nullopt); // start-up goes on
     QVERIFY(driver.done());
 
     QCOMPARE(fake->endCalls, 0);
@@ -121,24 +122,19 @@ void TestFirstRunDialog::leavingWithoutChoiceEndsTheProgram_data() {
 
 void TestFirstRunDialog::leavingWithoutChoiceEndsTheProgram() {
     QFETCH(bool, escape);
-    FirstRunDialog window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-
-    int status = -1;
-    try {
+    ModalDriver driver(QStringLiteral("frm_STARTUP"), [&](QWidget* window) {
+        QVERIFY(QTest::qWaitForWindowExposed(window));
         if (escape)
-            QTest::keyClick(&window, Qt::Key_Escape);
+            QTest::keyClick(window, Qt::Key_Escape);
         else
-            window.close();
-    } catch (const ProgramEnded& ended) {
-        status = ended.status;
-    }
-    QCOMPARE(status, 0);
-    QCOMPARE(fake->endCalls, 1);
+            window->close();
+    });
+    // Start-up ends the program with this status once the window has closed.
+    QCOMPARE(runFirstRunWindow(), std::optional<int>(0));
+    QVERIFY(driver.done());
+    QCOMPARE(fake->endCalls, 0);           // the window itself ends nothing
     QCOMPARE(opsEntries(), QStringList()); // no options file, no picture
     QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Ops"});
-    window.hide(); // the real program has ended here
 }
 
 void TestFirstRunDialog::unwritableFolderEndsNotSetUp_data() {
@@ -181,16 +177,14 @@ void TestFirstRunDialog::unwritableFolderEndsNotSetUp() {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // The flags show whatever the disk says.
-    QCOMPARE(window.germanFlag->pixmap().size(), QSize(88, 53));
-    QCOMPARE(window.englishFlag->pixmap().size(), QSize(90, 54));
-    auto* picture = window.findChild<QLabel*>(flag);
-    int status = -1;
-    try {
-        QTest::mouseClick(picture, Qt::LeftButton, {}, picture->rect().center());
-    } catch (const ProgramEnded& ended) {
-        status = ended.status;
-    }
-    QCOMPARE(status, 2);
+    QCOMPARE(child<QLabel>(&window, "pic_GERMAN")->pixmap().size(), QSize(88, 53));
+    QCOMPARE(child<QLabel>(&window, "pic_ENGLISH")->pixmap().size(), QSize(90, 54));
+    auto* picture = child<QLabel>(&window, qPrintable(flag));
+    QTest::mouseClick(picture, Qt::LeftButton, {}, picture->rect().center());
+    // The window has closed; start-up ends the program, not set up.
+    QVERIFY(!window.isVisible());
+    QCOMPARE(window.endStatus(), std::optional<int>(2));
+    QCOMPARE(fake->endCalls, 0);
     QCOMPARE(fake->messages.size(), writerReport ? 2 : 1);
     if (writerReport) {
         QCOMPARE(fake->messages.first().title, QStringLiteral("Fehler beim Speichern."));
@@ -201,17 +195,16 @@ void TestFirstRunDialog::unwritableFolderEndsNotSetUp() {
     QVERIFY2(said.text.startsWith(saying + QDir::toNativeSeparators(dir->path()) + QLatin1Char('\r')),
              qPrintable(said.text));
     QVERIFY(!QFileInfo(optionsFilePath()).isFile());
-    window.hide(); // the real program has ended here
 }
 
 void TestFirstRunDialog::flagsAreLoadedAndTheirFilesRemoved() {
     FirstRunDialog window;
     window.show();
-    QCOMPARE(window.germanFlag->pixmap().size(), QSize(88, 53));
-    QCOMPARE(window.englishFlag->pixmap().size(), QSize(90, 54));
+    QCOMPARE(child<QLabel>(&window, "pic_GERMAN")->pixmap().size(), QSize(88, 53));
+    QCOMPARE(child<QLabel>(&window, "pic_ENGLISH")->pixmap().size(), QSize(90, 54));
     QCOMPARE(opsEntries(), QStringList());
     // The flags lie wholly inside their boxes, so a click anywhere on a flag counts.
-    for (QLabel* flag : {window.germanFlag, window.englishFlag}) {
+    for (QLabel* flag : {child<QLabel>(&window, "pic_GERMAN"), child<QLabel>(&window, "pic_ENGLISH")}) {
         QVERIFY(flag->width() >= flag->pixmap().width());
         QVERIFY(flag->height() >= flag->pixmap().height());
     }
@@ -222,33 +215,34 @@ void TestFirstRunDialog::labelTexts() {
     FirstRunDialog window;
     window.show();
     QCOMPARE(
-        window.warningLabel->text(),
+        child<QLabel>(&window, "lbl_Warnhinweis")->text(),
         QStringLiteral("WARNUNG: Wir übernehmen keine Verantwortung bei Benutzung dieses Programmes. Die "
                        "Verantwortung liegt ganz auf Ihrer Seite. Beachten Sie, dass das Programm in einer "
                        "Automatik fungiert, die in den angegeben JOB\u00b4s vorhandene Daten löscht. Diese "
                        "werden NICHT zwischengespeichert sondern direkt gelöscht. "));
     QCOMPARE(
-        window.instructionLabel->text(),
+        child<QLabel>(&window, "lbl_Einweisung")->text(),
         QStringLiteral("Wählen Sie die von Ihnen gewüschte Sprache. Legen Sie im Anschluß den gewünschten "
                        "JOB an und geben Sie ein Passwort zum Schutz zur Bearbeitung dieses oder aller "
                        "JOB\u00b4s. Sollten Sie Fragen haben, wenden Sie sich mit einer E-Mail unter ") +
             Maker::supportEmail + QStringLiteral(" oder besuchen unsere Webseite ") + Maker::webAddress);
     QCOMPARE(
-        window.warningLabelEnglish->text(),
+        child<QLabel>(&window, "lbl_Warnhinweis_ENG")->text(),
         QStringLiteral("WARNING: We do not take responsibility when using this program. The responsibility "
                        "lies completely on your side. Note that the program have a automatic function, "
                        "which deletes existing data in indicated the JOB\u00b4s. This are deleted directly "
                        "not buffered but. "));
     QCOMPARE(
-        window.instructionLabelEnglish->text(),
+        child<QLabel>(&window, "lbl_Einweisung_ENG")->text(),
         QStringLiteral("Select the language they what you want. Put on in the connection the desired JOB "
                        "and you give a password to the protection for the treatment of this or all "
                        "JOB\u00b4s. You should questions have, turn You with a E-Mail under ") +
             Maker::supportEmail + QStringLiteral(" or visit yourselves our web page ") + Maker::webAddress);
     QCOMPARE(window.windowTitle(), QStringLiteral("Scythorn 2010 - Version 1.0.0"));
     // The maker's line names the maker and the year.
-    const QString makerLine =
-        window.copyrightWordLabel->text() + window.copyrightSignLabel->text() + window.makerLabel->text();
+    const QString makerLine = child<QLabel>(&window, "lbl_Copyright3")->text() +
+                              child<QLabel>(&window, "lbl_Copyright")->text() +
+                              child<QLabel>(&window, "Label1")->text();
     QVERIFY(makerLine.contains(Maker::name));
     QVERIFY(makerLine.contains(QStringLiteral("2010")));
     window.hide();
@@ -265,46 +259,56 @@ void TestFirstRunDialog::windowAndLayout() {
     QCOMPARE(window.size(), QSize(568, 350)); // 8520 x 5250 twips at 96 dpi
     QVERIFY(!window.windowIcon().isNull());
 
-    QCOMPARE(window.warningLabel->geometry(), QRect(16, 16, 529, 49));
-    QCOMPARE(window.instructionLabel->geometry(), QRect(16, 72, 529, 41));
-    QCOMPARE(window.warningLabelEnglish->geometry(), QRect(16, 136, 529, 49));
-    QCOMPARE(window.instructionLabelEnglish->geometry(), QRect(16, 192, 529, 41));
-    QCOMPARE(window.germanFlag->geometry(), QRect(152, 248, 129, 65));
-    QCOMPARE(window.englishFlag->geometry(), QRect(312, 248, 129, 65));
+    QCOMPARE(child<QLabel>(&window, "lbl_Warnhinweis")->geometry(), QRect(16, 16, 529, 49));
+    QCOMPARE(child<QLabel>(&window, "lbl_Einweisung")->geometry(), QRect(16, 72, 529, 41));
+    QCOMPARE(child<QLabel>(&window, "lbl_Warnhinweis_ENG")->geometry(), QRect(16, 136, 529, 49));
+    QCOMPARE(child<QLabel>(&window, "lbl_Einweisung_ENG")->geometry(), QRect(16, 192, 529, 41));
+    QCOMPARE(child<QLabel>(&window, "pic_GERMAN")->geometry(), QRect(152, 248, 129, 65));
+    QCOMPARE(child<QLabel>(&window, "pic_ENGLISH")->geometry(), QRect(312, 248, 129, 65));
     // The double line between German and English: two lines, apart.
-    QCOMPARE(window.upperLine->geometry().left(), 16);
-    QCOMPARE(window.upperLine->geometry().right(), 551);
-    QCOMPARE(window.lowerLine->geometry().width(), window.upperLine->geometry().width());
-    QVERIFY(window.lowerLine->geometry().top() > window.upperLine->geometry().bottom() + 1);
-    QVERIFY(window.upperLine->geometry().top() > window.instructionLabel->geometry().bottom());
-    QVERIFY(window.lowerLine->geometry().bottom() < window.warningLabelEnglish->geometry().top());
+    QCOMPARE(child<QFrame>(&window, "line_1")->geometry().left(), 16);
+    QCOMPARE(child<QFrame>(&window, "line_1")->geometry().right(), 551);
+    QCOMPARE(child<QFrame>(&window, "line_2")->geometry().width(),
+             child<QFrame>(&window, "line_1")->geometry().width());
+    QVERIFY(child<QFrame>(&window, "line_2")->geometry().top() >
+            child<QFrame>(&window, "line_1")->geometry().bottom() + 1);
+    QVERIFY(child<QFrame>(&window, "line_1")->geometry().top() >
+            child<QLabel>(&window, "lbl_Einweisung")->geometry().bottom());
+    QVERIFY(child<QFrame>(&window, "line_2")->geometry().bottom() <
+            child<QLabel>(&window, "lbl_Warnhinweis_ENG")->geometry().top());
     // The maker's line below the flags, inside the window, its parts side by side.
-    const QRect maker = window.copyrightWordLabel->geometry() | window.copyrightSignLabel->geometry() |
-                        window.makerLabel->geometry();
-    QVERIFY(maker.top() > window.germanFlag->geometry().bottom());
+    const QRect maker = child<QLabel>(&window, "lbl_Copyright3")->geometry() |
+                        child<QLabel>(&window, "lbl_Copyright")->geometry() |
+                        child<QLabel>(&window, "Label1")->geometry();
+    QVERIFY(maker.top() > child<QLabel>(&window, "pic_GERMAN")->geometry().bottom());
     QVERIFY(window.rect().contains(maker));
-    QVERIFY(window.copyrightWordLabel->geometry().right() < window.copyrightSignLabel->geometry().left());
-    QVERIFY(window.copyrightSignLabel->geometry().right() < window.makerLabel->geometry().left());
+    QVERIFY(child<QLabel>(&window, "lbl_Copyright3")->geometry().right() <
+            child<QLabel>(&window, "lbl_Copyright")->geometry().left());
+    QVERIFY(child<QLabel>(&window, "lbl_Copyright")->geometry().right() <
+            child<QLabel>(&window, "Label1")->geometry().left());
 
     // Tab order: from the German flag to the English one.
-    QCOMPARE(window.germanFlag->nextInFocusChain(), static_cast<QWidget*>(window.englishFlag));
-    QVERIFY(window.germanFlag->focusPolicy() & Qt::TabFocus);
-    QCOMPARE(window.warningLabel->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(child<QLabel>(&window, "pic_GERMAN")->nextInFocusChain(),
+             static_cast<QWidget*>(child<QLabel>(&window, "pic_ENGLISH")));
+    QVERIFY(child<QLabel>(&window, "pic_GERMAN")->focusPolicy() & Qt::TabFocus);
+    QCOMPARE(child<QLabel>(&window, "lbl_Warnhinweis")->focusPolicy(), Qt::NoFocus);
     window.hide();
 }
 
 void TestFirstRunDialog::everyWordIsVisible() {
     FirstRunDialog window;
     window.show();
-    const QList<QLabel*> texts = {window.warningLabel, window.instructionLabel, window.warningLabelEnglish,
-                                  window.instructionLabelEnglish};
+    const QList<QLabel*> texts = {
+        child<QLabel>(&window, "lbl_Warnhinweis"), child<QLabel>(&window, "lbl_Einweisung"),
+        child<QLabel>(&window, "lbl_Warnhinweis_ENG"), child<QLabel>(&window, "lbl_Einweisung_ENG")};
     for (QLabel* label : texts) {
         QVERIFY2(FitText::fits(label->font(), label->size(), label->text(), true),
                  qPrintable(label->objectName()));
         QCOMPARE(label->font().pointSizeF(), texts.first()->font().pointSizeF()); // one size for all four
         QVERIFY(label->font().pointSizeF() >= 5.0);
     }
-    for (QLabel* label : {window.copyrightWordLabel, window.copyrightSignLabel, window.makerLabel})
+    for (QLabel* label : {child<QLabel>(&window, "lbl_Copyright3"), child<QLabel>(&window, "lbl_Copyright"),
+                          child<QLabel>(&window, "Label1")})
         QVERIFY2(FitText::fits(label->font(), label->size(), label->text(), false),
                  qPrintable(label->objectName()));
     window.hide();

@@ -2,10 +2,10 @@
 // language, the load step, the countdown tick by tick, the state table of the two modes,
 // the list clicks, the close rule, the web label and the logo.
 //
-// The ticks are driven by hand, and whether the window's own timer would tick is read from
-// countdownTimer: the caption shows a real tick only a second later, and that tick may run
-// every job and end the program, so waiting for it would make each case slow, hang on the
-// machine's load and change the counts the cases compare.
+// The seconds are driven by hand: the test fires the window's timer (tr_Start_Automatik)
+// once per second it lets pass, and a stopped timer does not fire. Waiting for the real
+// timer would make each case slow, hang on the machine's load and change the counts the
+// cases compare. The end of the program is the window's finished signal.
 #include "MainWindowFixture.h"
 
 #include <QScrollBar>
@@ -32,17 +32,16 @@ const QString kIntroEn = QStringLiteral(
 
 Q_DECLARE_METATYPE(std::optional<QString>)
 
-
 namespace {
 // Another list with the main window's job lines, size, font, style and scroll bars, drawn
 // by the style's own delegate.
 void copyJobList(const MainWindow& w, QListWidget& reference) {
-    reference.setFont(w.jobList->font());
-    reference.setStyle(w.jobList->style());
-    reference.verticalScrollBar()->setStyle(w.jobList->verticalScrollBar()->style());
-    reference.horizontalScrollBar()->setStyle(w.jobList->horizontalScrollBar()->style());
-    reference.setHorizontalScrollBarPolicy(w.jobList->horizontalScrollBarPolicy());
-    reference.setGeometry(w.jobList->geometry());
+    reference.setFont(jobList(w)->font());
+    reference.setStyle(jobList(w)->style());
+    reference.verticalScrollBar()->setStyle(jobList(w)->verticalScrollBar()->style());
+    reference.horizontalScrollBar()->setStyle(jobList(w)->horizontalScrollBar()->style());
+    reference.setHorizontalScrollBarPolicy(jobList(w)->horizontalScrollBarPolicy());
+    reference.setGeometry(jobList(w)->geometry());
     reference.addItems(lines(w));
 }
 } // namespace
@@ -83,12 +82,17 @@ class TestMainWindow : public QObject {
              {"lbl_WWW", "lbl_Firma1", "lbl_Firma2", "lbl_Copyright3", "Label1", "lbl_Copyright"}) {
             QVERIFY2(w.findChild<QLabel*>(QLatin1String(name)) != nullptr, name);
         }
-        QCOMPARE(w.countdownTimer->objectName(), QStringLiteral("tr_Start_Automatik"));
-        QCOMPARE(w.countdownTimer->interval(), 1000);
+        QCOMPARE(child<QTimer>(&w, "tr_Start_Automatik")->objectName(), QStringLiteral("tr_Start_Automatik"));
+        QCOMPARE(child<QTimer>(&w, "tr_Start_Automatik")->interval(), 1000);
         // Tab order: the four job commands, the two mode buttons, the list, the settings.
-        const QList<QWidget*> order = {w.newJobButton, w.editJobButton,   w.deleteJobButton,
-                                       w.runJobButton, w.automaticButton, w.manualButton,
-                                       w.jobList,      w.optionsButton};
+        const QList<QWidget*> order = {button(w, "cmd_JOB_New"),
+                                       button(w, "cmd_JOB_Work"),
+                                       button(w, "cmd_JOB_Delete"),
+                                       button(w, "cmd_JOB_ToDo"),
+                                       button(w, "cmd_Automatik"),
+                                       button(w, "cmd_Manuell"),
+                                       jobList(w),
+                                       button(w, "cmd_Einstellungen")};
         QList<QWidget*> chain;
         QWidget* at = order.first();
         do {
@@ -98,9 +102,9 @@ class TestMainWindow : public QObject {
             at = at->nextInFocusChain();
         } while (at != order.first() && chain.size() < order.size());
         QCOMPARE(chain, order);
-        QVERIFY(w.makerNameLabel->font().bold());
-        QCOMPARE(w.copyrightSignLabel->font().pointSize(), 12);
-        QCOMPARE(w.copyrightWordLabel->font().pointSize(), 8);
+        QVERIFY(child<QLabel>(&w, "lbl_Firma1")->font().bold());
+        QCOMPARE(child<QLabel>(&w, "lbl_Copyright")->font().pointSize(), 12);
+        QCOMPARE(child<QLabel>(&w, "lbl_Copyright3")->font().pointSize(), 8);
     }
 
     // Every text of the window, per language; an unknown language changes nothing.
@@ -136,13 +140,17 @@ class TestMainWindow : public QObject {
         QFETCH(QStringList, expected);
         f.load(2); // no job: manual, "Modus: Automatic" once the texts are set again
         MainWindow& w = mainWindow();
-        w.retranslate();
-        programState().options.language = languageFromCode(language);
-        w.retranslate();
-        const QStringList actual{
-            w.windowTitle(),         w.introLabel->text(),      w.newJobButton->text(),
-            w.editJobButton->text(), w.deleteJobButton->text(), w.runJobButton->text(),
-            w.optionsButton->text(), w.manualButton->text(),    w.automaticButton->text()};
+        retranslateIn(Language::English);
+        changeLanguage(languageFromCode(language));
+        const QStringList actual{w.windowTitle(),
+                                 child<QLabel>(&w, "lbl_Grundeinweisung")->text(),
+                                 button(w, "cmd_JOB_New")->text(),
+                                 button(w, "cmd_JOB_Work")->text(),
+                                 button(w, "cmd_JOB_Delete")->text(),
+                                 button(w, "cmd_JOB_ToDo")->text(),
+                                 button(w, "cmd_Einstellungen")->text(),
+                                 button(w, "cmd_Manuell")->text(),
+                                 modeCaption(w)};
         QCOMPARE(actual, expected);
     }
 
@@ -167,8 +175,8 @@ class TestMainWindow : public QObject {
         programState().options.language = languageFromCode(to);
         Translation::follow(programState().options.language);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
-        QCOMPARE(w.newJobButton->text(), newJob);
-        QCOMPARE(w.introLabel->text(), intro);
+        QCOMPARE(button(w, "cmd_JOB_New")->text(), newJob);
+        QCOMPARE(child<QLabel>(&w, "lbl_Grundeinweisung")->text(), intro);
     }
 
     // The mode button while automatic mode holds the window shows the seconds left.
@@ -183,8 +191,8 @@ class TestMainWindow : public QObject {
         QFETCH(QString, expected);
         f.twoJobs();
         f.load(language, std::nullopt, 7);
-        mainWindow().retranslate();
-        QCOMPARE(mainWindow().automaticButton->text(), expected);
+        retranslateIn(languageFromCode(language));
+        QCOMPARE(modeCaption(mainWindow()), expected);
     }
 
     // A damaged options line shows the window as German does, the countdown included.
@@ -193,20 +201,20 @@ class TestMainWindow : public QObject {
         f.load(3);
         MainWindow& w = mainWindow();
         QCOMPARE(w.windowTitle(), QStringLiteral("Scythorn 2010 - Version 1.0.0"));
-        QCOMPARE(w.newJobButton->text(), QStringLiteral("Neuen Job erstellen"));
-        QCOMPARE(w.introLabel->text(), kIntroDe);
-        QCOMPARE(w.jobList->count(), 2);
+        QCOMPARE(button(w, "cmd_JOB_New")->text(), QStringLiteral("Neuen Job erstellen"));
+        QCOMPARE(child<QLabel>(&w, "lbl_Grundeinweisung")->text(), kIntroDe);
+        QCOMPARE(jobList(w)->count(), 2);
         for (int i = 0; i < 2; ++i) {
-            QVERIFY2(w.jobList->item(i)->text().contains(QStringLiteral(" Stunde")),
-                     qPrintable(w.jobList->item(i)->text()));
+            QVERIFY2(jobList(w)->item(i)->text().contains(QStringLiteral(" Stunde")),
+                     qPrintable(jobList(w)->item(i)->text()));
         }
         // The count shows in German and runs: ten ticks, then every job runs.
         for (int tick = 1; tick <= 10; ++tick) {
-            QCOMPARE(endStatus([&] { w.countdownTick(); }), std::nullopt);
-            QCOMPARE(w.automaticButton->text(), QStringLiteral("Modus: Automatik (%1)").arg(10 - tick));
+            QCOMPARE(nextSecond(), std::nullopt);
+            QCOMPARE(modeCaption(w), QStringLiteral("Modus: Automatik (%1)").arg(10 - tick));
         }
         QVERIFY(QFile::exists(f.path(QStringLiteral("A/old.txt"))));
-        QCOMPARE(endStatus([&] { w.countdownTick(); }), std::optional<int>(0));
+        QCOMPARE(nextSecond(), std::optional<int>(0));
         QVERIFY(!QFile::exists(f.path(QStringLiteral("A/old.txt"))));
     }
 
@@ -243,19 +251,19 @@ class TestMainWindow : public QObject {
         MainWindow& w = mainWindow();
         QVERIFY(w.isVisible());
         QCOMPARE(w.windowTitle(), QStringLiteral("Scythorn 2010 - Version 1.0.0"));
-        QCOMPARE(w.automaticButton->text(), caption);
+        QCOMPARE(modeCaption(w), caption);
         QCOMPARE(commandsEnabled(w), commands);
-        QVERIFY(w.manualButton->isEnabled());
-        QVERIFY(w.automaticButton->isEnabled());
-        QCOMPARE(w.countdownTimer->isActive(), jobs);
-        QCOMPARE(w.jobList->count(), jobs ? 2 : 0);
-        QCOMPARE(w.jobList->currentRow(), jobs ? 0 : -1);
+        QVERIFY(button(w, "cmd_Manuell")->isEnabled());
+        QVERIFY(button(w, "cmd_Automatik")->isEnabled());
+        QCOMPARE(jobList(w)->count(), jobs ? 2 : 0);
+        QCOMPARE(jobList(w)->currentRow(), jobs ? 0 : -1);
         QCOMPARE(markedLine(), jobs ? 0 : -1);
         QVERIFY(!QFile::exists(f.path(QStringLiteral("Ops/Logo.bmp"))));
         // One second later the count shows 9 of 10; without a job nothing counts.
-        QCOMPARE(endStatus([&] { w.countdownTick(); }), std::nullopt);
-        QCOMPARE(w.automaticButton->text(), jobs ? caption.trimmed() + QStringLiteral(" (9)") : caption);
-        QCOMPARE(w.countdownTimer->isActive(), jobs);
+        QCOMPARE(nextSecond(), std::nullopt);
+        QCOMPARE(modeCaption(w), jobs ? caption.trimmed() + QStringLiteral(" (9)") : caption);
+        QCOMPARE(nextSecond(), std::nullopt);
+        QCOMPARE(modeCaption(w), jobs ? caption.trimmed() + QStringLiteral(" (8)") : caption);
         // The close box is refused while the count may still run the jobs.
         QCOMPARE(w.close(), !jobs);
     }
@@ -265,14 +273,16 @@ class TestMainWindow : public QObject {
         f.twoJobs();
         f.load(2);
         MainWindow& w = mainWindow();
-        QCOMPARE(w.jobList->item(f.lineOf(QStringLiteral("Job1.svd")))->text().left(5),
+        QCOMPARE(jobList(w)->item(f.lineOf(QStringLiteral("Job1.svd")))->text().left(5),
                  QStringLiteral("Alpha"));
-        QCOMPARE(w.jobList->item(f.lineOf(QStringLiteral("Job2.svd")))->text().left(4),
+        QCOMPARE(jobList(w)->item(f.lineOf(QStringLiteral("Job2.svd")))->text().left(4),
                  QStringLiteral("Beta"));
-        QVERIFY(w.jobList->item(f.lineOf(QStringLiteral("Job1.svd")))
+        QVERIFY(jobList(w)
+                    ->item(f.lineOf(QStringLiteral("Job1.svd")))
                     ->text()
                     .endsWith(QStringLiteral("24 hours; unsafety")));
-        QVERIFY(w.jobList->item(f.lineOf(QStringLiteral("Job2.svd")))
+        QVERIFY(jobList(w)
+                    ->item(f.lineOf(QStringLiteral("Job2.svd")))
                     ->text()
                     .endsWith(QStringLiteral("2 hours; Safety")));
     }
@@ -287,8 +297,8 @@ class TestMainWindow : public QObject {
         f.load(1);
         MainWindow& w = mainWindow();
         QStringList names;
-        for (int i = 0; i < w.jobList->count(); ++i) {
-            names << w.jobList->item(i)->text().section(QLatin1Char(' '), 0, 0);
+        for (int i = 0; i < jobList(w)->count(); ++i) {
+            names << jobList(w)->item(i)->text().section(QLatin1Char(' '), 0, 0);
         }
         QCOMPARE(names, (QStringList{"N1", "N2", "N5", "N10", "N11", "N30"}));
     }
@@ -316,11 +326,11 @@ class TestMainWindow : public QObject {
                    QStringLiteral("3"), QStringLiteral("pw"));
         f.load(language);
         MainWindow& w = mainWindow();
-        QVERIFY(w.jobList->item(0)->text().contains(QStringLiteral("...")));
-        QCOMPARE(w.jobList->item(0)->toolTip(), longFolder);
-        QCOMPARE(w.jobList->item(1)->toolTip(),
+        QVERIFY(jobList(w)->item(0)->text().contains(QStringLiteral("...")));
+        QCOMPARE(jobList(w)->item(0)->toolTip(), longFolder);
+        QCOMPARE(jobList(w)->item(1)->toolTip(),
                  QDir::toNativeSeparators(f.path(QStringLiteral("S"))) + QLatin1Char('\n') + guard);
-        QCOMPARE(w.automaticButton->toolTip(), modeTip);
+        QCOMPARE(button(w, "cmd_Automatik")->toolTip(), modeTip);
     }
 
     // Accented capitals keep their accents: each line is as tall as the text's ink.
@@ -330,9 +340,9 @@ class TestMainWindow : public QObject {
         f.load(1);
         MainWindow& w = mainWindow();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        const QFontMetrics metrics(w.jobList->font());
+        const QFontMetrics metrics(jobList(w)->font());
         const QRect ink = metrics.boundingRect(name);
-        const QRect line = w.jobList->visualItemRect(w.jobList->item(0));
+        const QRect line = jobList(w)->visualItemRect(jobList(w)->item(0));
         QVERIFY2(line.height() >= ink.height(),
                  qPrintable(QStringLiteral("line %1 px, ink %2 px").arg(line.height()).arg(ink.height())));
         QVERIFY(line.height() >= -ink.top() + metrics.descent());
@@ -360,13 +370,13 @@ class TestMainWindow : public QObject {
                                        << "/home/مرحبا/ملفات";
         QTest::newRow("combining accents") << 2 << "Cafe\u0301 re\u0301sume\u0301"
                                            << "/tmp/e\u0301";
-        QTest::newRow("stacked accents") << 1 << QStringLiteral("Tiếng Việt ưở Ǖ")
-                                         << QStringLiteral("/home/Lưu trữ/cũ");
+        QTest::newRow("stacked accents")
+            << 1 << QStringLiteral("Tiếng Việt ưở Ǖ") << QStringLiteral("/home/Lưu trữ/cũ");
         QTest::newRow("ligature candidates") << 1 << "office fi fl ffi ffl"
                                              << "/srv/affine fjord/fi";
         QTest::newRow("wider than the list") << 1 << QString(60, 'W') << QString(60, 'W');
-        QTest::newRow("wide letters, English") << 2 << QStringLiteral("ＡＢＣ 全角 ｆｉ")
-                                               << QStringLiteral("/home/ＡＢＣ/全角 名前");
+        QTest::newRow("wide letters, English")
+            << 2 << QStringLiteral("ＡＢＣ 全角 ｆｉ") << QStringLiteral("/home/ＡＢＣ/全角 名前");
     }
     void linesLaidOutAsTheStyleWould() {
         QFETCH(int, language);
@@ -378,7 +388,7 @@ class TestMainWindow : public QObject {
         f.load(language);
         MainWindow& w = mainWindow();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QCOMPARE(w.jobList->count(), 3);
+        QCOMPARE(jobList(w)->count(), 3);
 
         // The same lines in a list of the same size, font and style, as the style lays them out.
         QListWidget reference;
@@ -386,17 +396,19 @@ class TestMainWindow : public QObject {
         reference.show();
         QVERIFY(QTest::qWaitForWindowExposed(&reference));
 
-        const QFontMetrics metrics(w.jobList->font());
-        const int accented = std::max(-metrics.boundingRect(QStringLiteral("ÄÖÜÉ")).top() + metrics.descent() + 2,
-                                      metrics.ascent() + metrics.descent() + 2);
+        const QFontMetrics metrics(jobList(w)->font());
+        const int accented =
+            std::max(-metrics.boundingRect(QStringLiteral("ÄÖÜÉ")).top() + metrics.descent() + 2,
+                     metrics.ascent() + metrics.descent() + 2);
         for (int row = 0; row < 3; ++row) {
-            const QRect shown = w.jobList->visualItemRect(w.jobList->item(row));
+            const QRect shown = jobList(w)->visualItemRect(jobList(w)->item(row));
             const QRect styled = reference.visualItemRect(reference.item(row));
             QCOMPARE(shown.width(), styled.width());
             QCOMPARE(shown.height(), std::max(styled.height(), accented));
         }
-        QCOMPARE(w.jobList->horizontalScrollBar()->isVisible(), reference.horizontalScrollBar()->isVisible());
-        QCOMPARE(w.jobList->horizontalScrollBar()->maximum(), reference.horizontalScrollBar()->maximum());
+        QCOMPARE(jobList(w)->horizontalScrollBar()->isVisible(),
+                 reference.horizontalScrollBar()->isVisible());
+        QCOMPARE(jobList(w)->horizontalScrollBar()->maximum(), reference.horizontalScrollBar()->maximum());
     }
 
     // The lines look as the style draws them: the list draws most lines' texts itself (laid
@@ -410,25 +422,25 @@ class TestMainWindow : public QObject {
         QFETCH(QString, folder);
         for (int i = 1; i <= 9; ++i) {
             f.writeJob(QStringLiteral("Job%1.svd").arg(i), i % 3 == 0 ? QStringLiteral("Kurz") : name, folder,
-                       QString::number(i * 5), i % 2 == 0 ? std::optional<QString>(QStringLiteral("pw"))
-                                                           : std::nullopt);
+                       QString::number(i * 5),
+                       i % 2 == 0 ? std::optional<QString>(QStringLiteral("pw")) : std::nullopt);
         }
         f.load(language);
         MainWindow& w = mainWindow();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.newJobButton->setFocus();
+        button(w, "cmd_JOB_New")->setFocus();
         auto* reference = new QListWidget(&w);
         copyJobList(w, *reference);
         reference->setFocusPolicy(Qt::NoFocus);
         // The lines as tall as the window's (it keeps room for accents).
         for (int row = 0; row < reference->count(); ++row) {
-            reference->item(row)->setSizeHint(w.jobList->visualItemRect(w.jobList->item(row)).size());
+            reference->item(row)->setSizeHint(jobList(w)->visualItemRect(jobList(w)->item(row)).size());
         }
-        reference->setCurrentRow(w.jobList->currentRow());
+        reference->setCurrentRow(jobList(w)->currentRow());
         reference->show();
         QCOMPARE(reference->selectedItems().size(), 1);
-        QCOMPARE(w.jobList->selectedItems().size(), 1);
-        const QImage shown = w.jobList->grab().toImage();
+        QCOMPARE(jobList(w)->selectedItems().size(), 1);
+        const QImage shown = jobList(w)->grab().toImage();
         const QImage styled = reference->grab().toImage();
         delete reference;
         QCOMPARE(shown.size(), styled.size());
@@ -446,16 +458,16 @@ class TestMainWindow : public QObject {
         w.activateWindow();
         QApplication::setActiveWindow(&w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        w.newJobButton->setFocus();
-        QVERIFY(!w.jobList->hasFocus());
-        const QImage without = w.jobList->grab().toImage();
-        w.jobList->setFocus();
-        QVERIFY(w.jobList->hasFocus());
-        const QImage with = w.jobList->grab().toImage();
+        button(w, "cmd_JOB_New")->setFocus();
+        QVERIFY(!jobList(w)->hasFocus());
+        const QImage without = jobList(w)->grab().toImage();
+        jobList(w)->setFocus();
+        QVERIFY(jobList(w)->hasFocus());
+        const QImage with = jobList(w)->grab().toImage();
         QVERIFY(with != without);
         // The mark is on the current line, not elsewhere.
-        const QRect line = w.jobList->visualItemRect(w.jobList->currentItem());
-        const QPoint offset = w.jobList->viewport()->mapTo(w.jobList, QPoint(0, 0));
+        const QRect line = jobList(w)->visualItemRect(jobList(w)->currentItem());
+        const QPoint offset = jobList(w)->viewport()->mapTo(jobList(w), QPoint(0, 0));
         const QRect mark = line.translated(offset);
         bool differsOnLine = false;
         for (int x = mark.left(); x <= mark.right() && !differsOnLine; ++x) {
@@ -466,7 +478,7 @@ class TestMainWindow : public QObject {
         QVERIFY(differsOnLine);
         // The mark is a dotted frame in the text colour: ink on the line's left edge with the
         // focus, none without it (the style alone only recolours the line).
-        const QColor ink = w.jobList->palette().color(QPalette::Text);
+        const QColor ink = jobList(w)->palette().color(QPalette::Text);
         const auto inkOnLeftEdge = [&](const QImage& image) {
             int count = 0;
             for (int y = mark.top(); y <= mark.bottom(); ++y) {
@@ -500,17 +512,17 @@ class TestMainWindow : public QObject {
         const QByteArray job1 = f.bytes(QStringLiteral("Jobs/Job1.svd"));
         f.load(language, std::nullopt, seconds);
         MainWindow& w = mainWindow();
-        QCOMPARE(w.automaticButton->text(), mode + QLatin1Char(' '));
+        QCOMPARE(modeCaption(w), mode + QLatin1Char(' '));
         for (int tick = 1; tick <= seconds; ++tick) {
-            QCOMPARE(endStatus([&] { w.countdownTick(); }), std::nullopt);
-            QCOMPARE(w.automaticButton->text(), mode + QStringLiteral(" (%1)").arg(seconds - tick));
+            QCOMPARE(nextSecond(), std::nullopt);
+            QCOMPARE(modeCaption(w), mode + QStringLiteral(" (%1)").arg(seconds - tick));
             QVERIFY(QFile::exists(f.path(QStringLiteral("A/old.txt"))));
         }
-        QCOMPARE(endStatus([&] { w.countdownTick(); }), std::optional<int>(0));
-        QCOMPARE(w.automaticButton->text(), mode + QLatin1Char(' '));
-        QVERIFY(!w.manualButton->isEnabled());
-        QVERIFY(!w.automaticButton->isEnabled());
-        QVERIFY(!w.countdownTimer->isActive());
+        QCOMPARE(nextSecond(), std::optional<int>(0));
+        QCOMPARE(modeCaption(w), mode + QLatin1Char(' '));
+        QVERIFY(!button(w, "cmd_Manuell")->isEnabled());
+        QVERIFY(!button(w, "cmd_Automatik")->isEnabled());
+        QVERIFY(!tickCountdown(&w));
         QVERIFY(!QFile::exists(f.path(QStringLiteral("A/old.txt"))));
         QVERIFY(QFile::exists(f.path(QStringLiteral("A/young.txt"))));
         QVERIFY(!QFile::exists(f.path(QStringLiteral("B/old.txt"))));
@@ -520,8 +532,8 @@ class TestMainWindow : public QObject {
         QCOMPARE(f.bytes(QStringLiteral("Jobs/Job1.svd")), job1);
         // The count has run out for good: a late tick does nothing, and the window stays
         // held until the program has ended.
-        QCOMPARE(endStatus([&] { w.countdownTick(); }), std::nullopt);
-        QCOMPARE(w.automaticButton->text(), mode + QLatin1Char(' '));
+        QCOMPARE(endStatus([&] { lateCountdownTick(&w); }), std::nullopt);
+        QCOMPARE(modeCaption(w), mode + QLatin1Char(' '));
         QVERIFY(!w.close());
     }
 
@@ -529,7 +541,7 @@ class TestMainWindow : public QObject {
     void negativeCountRunsOnFirstTick() {
         f.twoJobs();
         f.load(1, std::nullopt, -5);
-        QCOMPARE(endStatus([] { mainWindow().countdownTick(); }), std::optional<int>(0));
+        QCOMPARE(nextSecond(), std::optional<int>(0));
         QVERIFY(!QFile::exists(f.path(QStringLiteral("A/old.txt"))));
     }
 
@@ -541,9 +553,9 @@ class TestMainWindow : public QObject {
                    QStringLiteral("1"));
         f.load(1, std::nullopt, 0);
         MainWindow& w = mainWindow();
-        QCOMPARE(w.jobList->count(), 3);
+        QCOMPARE(jobList(w)->count(), 3);
         QVERIFY(f.lineOf(QStringLiteral("Job3.svd")) >= 0);
-        QCOMPARE(endStatus([&] { w.countdownTick(); }), std::optional<int>(1));
+        QCOMPARE(nextSecond(), std::optional<int>(1));
         QVERIFY(!QFile::exists(f.path(QStringLiteral("A/old.txt"))));
         QVERIFY(!QFile::exists(f.path(QStringLiteral("B/old.txt"))));
     }
@@ -553,7 +565,7 @@ class TestMainWindow : public QObject {
         f.twoJobs();
         f.load(1, std::nullopt, 0);
         QVERIFY(QFile::remove(f.path(QStringLiteral("Jobs/Job2.svd"))));
-        QCOMPARE(endStatus([] { mainWindow().countdownTick(); }), std::optional<int>(1));
+        QCOMPARE(nextSecond(), std::optional<int>(1));
         QVERIFY(!QFile::exists(f.path(QStringLiteral("A/old.txt"))));
         QVERIFY(QFile::exists(f.path(QStringLiteral("B/old.txt"))));
     }
@@ -613,18 +625,21 @@ class TestMainWindow : public QObject {
             }
             if (master) {
                 ModalDriver d(QStringLiteral("frm_Passwort"), [&](QWidget* p) { answerPrompt(p, typed); });
-                w.enterManualMode();
+                QTest::mouseClick(button(w, "cmd_Manuell"), Qt::LeftButton);
             } else {
-                w.enterManualMode();
+                QTest::mouseClick(button(w, "cmd_Manuell"), Qt::LeftButton);
             }
         }
-        QCOMPARE(w.countdownTimer->isActive(), timer);
-        QCOMPARE(w.manualButton->isEnabled(), manual);
-        QVERIFY(w.automaticButton->isEnabled());
+        // A second passes: the caption counts only where the count runs.
+        const QString before = modeCaption(w);
+        QCOMPARE(nextSecond(), std::nullopt);
+        QCOMPARE(modeCaption(w) != before, timer);
+        QCOMPARE(button(w, "cmd_Manuell")->isEnabled(), manual);
+        QVERIFY(button(w, "cmd_Automatik")->isEnabled());
         QCOMPARE(commandsEnabled(w), commands);
         if (enter != QLatin1String("load") && enter != QLatin1String("cancel") &&
             enter != QLatin1String("wrong")) {
-            QCOMPARE(w.automaticButton->text(), QStringLiteral("Modus: Automatik "));
+            QCOMPARE(modeCaption(w), QStringLiteral("Modus: Automatik "));
         }
         const bool wrong = enter == QLatin1String("wrong");
         QCOMPARE(f.fake->messages.size(), wrong ? 1 : 0);
@@ -632,7 +647,8 @@ class TestMainWindow : public QObject {
             QCOMPARE(f.fake->messages[0].title, QStringLiteral("Zugriff verweigert."));
         }
 
-        const std::optional<int> ended = endStatus([&] { w.runAllJobsAndEnd(); });
+        const std::optional<int> ended =
+            endStatus([&] { QTest::mouseClick(button(w, "cmd_Automatik"), Qt::LeftButton); });
         QCOMPARE(ended.has_value(), modeButtonEnds);
         if (ended) {
             QCOMPARE(*ended, 0);
@@ -657,27 +673,26 @@ class TestMainWindow : public QObject {
         f.load(1, QStringLiteral("Geheim"), 10);
         MainWindow& w = mainWindow();
         for (int i = 0; i < 6; ++i) {
-            w.countdownTick();
+            nextSecond();
         }
-        QCOMPARE(w.automaticButton->text(), QStringLiteral("Modus: Automatik (4)"));
+        QCOMPARE(modeCaption(w), QStringLiteral("Modus: Automatik (4)"));
         bool timerOffWhilePrompting = false;
         {
             ModalDriver d(QStringLiteral("frm_Passwort"), [&](QWidget* p) {
-                timerOffWhilePrompting = !w.countdownTimer->isActive();
+                timerOffWhilePrompting = !tickCountdown(&w);
                 answerPrompt(p, typed);
             });
-            w.enterManualMode();
+            QTest::mouseClick(button(w, "cmd_Manuell"), Qt::LeftButton);
         }
         QVERIFY(timerOffWhilePrompting);
-        QVERIFY(!w.manualButton->isEnabled());
-        QVERIFY(w.countdownTimer->isActive());
-        w.countdownTick();
-        QCOMPARE(w.automaticButton->text(), QStringLiteral("Modus: Automatik (3)"));
+        QVERIFY(!button(w, "cmd_Manuell")->isEnabled());
+        nextSecond();
+        QCOMPARE(modeCaption(w), QStringLiteral("Modus: Automatik (3)"));
         for (int i = 0; i < 3; ++i) {
-            w.countdownTick();
+            nextSecond();
         }
-        QCOMPARE(w.automaticButton->text(), QStringLiteral("Modus: Automatik (0)"));
-        QCOMPARE(endStatus([&] { w.countdownTick(); }), std::optional<int>(0));
+        QCOMPARE(modeCaption(w), QStringLiteral("Modus: Automatik (0)"));
+        QCOMPARE(nextSecond(), std::optional<int>(0));
         QVERIFY(!QFile::exists(f.path(QStringLiteral("A/old.txt"))));
     }
 
@@ -688,11 +703,10 @@ class TestMainWindow : public QObject {
         MainWindow& w = mainWindow();
         {
             ModalDriver d(QStringLiteral("frm_Passwort"), [](QWidget* p) { answerPrompt(p, std::nullopt); });
-            w.enterManualMode();
+            QTest::mouseClick(button(w, "cmd_Manuell"), Qt::LeftButton);
         }
-        QVERIFY(w.countdownTimer->isActive());
-        QVERIFY(!w.manualButton->isEnabled());
-        QCOMPARE(endStatus([&] { w.countdownTick(); }), std::optional<int>(0));
+        QVERIFY(!button(w, "cmd_Manuell")->isEnabled());
+        QCOMPARE(nextSecond(), std::optional<int>(0));
         QCOMPARE(f.fake->messages, QList<RecordedMessage>{});
     }
 
@@ -710,25 +724,25 @@ class TestMainWindow : public QObject {
         MainWindow& w = mainWindow();
         if (master) {
             ModalDriver d(QStringLiteral("frm_Passwort"), [&](QWidget* p) { answerPrompt(p, password); });
-            QTest::mouseClick(w.manualButton, Qt::LeftButton);
+            QTest::mouseClick(button(w, "cmd_Manuell"), Qt::LeftButton);
         } else {
-            QTest::mouseClick(w.manualButton, Qt::LeftButton);
+            QTest::mouseClick(button(w, "cmd_Manuell"), Qt::LeftButton);
         }
-        QVERIFY(!w.manualButton->isEnabled());
+        QVERIFY(!button(w, "cmd_Manuell")->isEnabled());
         // Jobs made in manual mode, as the editor leaves them.
         f.twoJobs();
         w.reloadJobList();
         {
             NoModal watchdog;
-            QTest::mouseClick(w.manualButton, Qt::LeftButton);
-            w.enterManualMode(); // even called directly
+            QTest::mouseClick(button(w, "cmd_Manuell"), Qt::LeftButton);
+            button(w, "cmd_Manuell")->setFocus();
+            QTest::keyClick(button(w, "cmd_Manuell"), Qt::Key_Space);
             QCOMPARE(watchdog.seen, QStringList{});
         }
-        QVERIFY(!w.countdownTimer->isActive());
-        QCOMPARE(endStatus([&] { w.countdownTick(); }), std::nullopt);
+        QCOMPARE(nextSecond(), std::nullopt);
         QVERIFY(QFile::exists(f.path(QStringLiteral("A/old.txt"))));
         QVERIFY(QFile::exists(f.path(QStringLiteral("B/old.txt"))));
-        QCOMPARE(w.automaticButton->text(), QStringLiteral("Modus: Automatik "));
+        QCOMPARE(modeCaption(w), QStringLiteral("Modus: Automatik "));
         QVERIFY(w.close()); // manual mode: the window closes
     }
 
@@ -738,16 +752,16 @@ class TestMainWindow : public QObject {
         f.twoJobs();
         f.load(2);
         MainWindow& w = mainWindow();
-        w.countdownTick();
-        w.countdownTick();
+        nextSecond();
+        nextSecond();
         f.goManual();
-        QCOMPARE(w.automaticButton->text(), QStringLiteral("Modus: Automatic "));
-        // A tick that still arrives stops the timer and does nothing else.
-        w.countdownTimer->start();
-        w.countdownTick();
-        QVERIFY(!w.countdownTimer->isActive());
-        QCOMPARE(w.automaticButton->text(), QStringLiteral("Modus: Automatic "));
-        QCOMPARE(endStatus([&] { w.runAllJobsAndEnd(); }), std::optional<int>(0));
+        QCOMPARE(modeCaption(w), QStringLiteral("Modus: Automatic "));
+        // A tick that still arrives does nothing, and no other follows.
+        QCOMPARE(endStatus([&] { lateCountdownTick(&w); }), std::nullopt);
+        QVERIFY(!tickCountdown(&w));
+        QCOMPARE(modeCaption(w), QStringLiteral("Modus: Automatic "));
+        QCOMPARE(endStatus([&] { QTest::mouseClick(button(w, "cmd_Automatik"), Qt::LeftButton); }),
+                 std::optional<int>(0));
         QVERIFY(!QFile::exists(f.path(QStringLiteral("A/old.txt"))));
         QVERIFY(!QFile::exists(f.path(QStringLiteral("B/old.txt"))));
         QVERIFY(QFile::exists(f.path(QStringLiteral("B/young.txt"))));
@@ -776,9 +790,8 @@ class TestMainWindow : public QObject {
         QVERIFY(QFile::exists(f.path(QStringLiteral("Jobs/Job1.svd"))));
         QVERIFY(QFile::exists(f.path(QStringLiteral("Jobs/Job2.svd"))));
         // The count goes on from where it was.
-        QVERIFY(w.countdownTimer->isActive());
-        QCOMPARE(endStatus([&] { w.countdownTick(); }), std::nullopt);
-        QCOMPARE(w.automaticButton->text(), QStringLiteral("Modus: Automatik (9)"));
+        QCOMPARE(nextSecond(), std::nullopt);
+        QCOMPARE(modeCaption(w), QStringLiteral("Modus: Automatik (9)"));
     }
 
     // A click on the list: during the countdown the first line stays selected, in manual
@@ -803,17 +816,17 @@ class TestMainWindow : public QObject {
             f.goManual();
         }
         int changes = 0;
-        connect(w.jobList, &QListWidget::currentRowChanged, this, [&] { ++changes; });
+        connect(jobList(w), &QListWidget::currentRowChanged, this, [&] { ++changes; });
         if (useKeys) {
-            w.jobList->setFocus();
-            QTest::keyClick(w.jobList, Qt::Key_Down);
-            QTest::keyClick(w.jobList, Qt::Key_Down);
+            jobList(w)->setFocus();
+            QTest::keyClick(jobList(w), Qt::Key_Down);
+            QTest::keyClick(jobList(w), Qt::Key_Down);
         } else {
-            const QRect third = w.jobList->visualItemRect(w.jobList->item(2));
-            QTest::mouseClick(w.jobList->viewport(), Qt::LeftButton, {}, third.center());
+            const QRect third = jobList(w)->visualItemRect(jobList(w)->item(2));
+            QTest::mouseClick(jobList(w)->viewport(), Qt::LeftButton, {}, third.center());
         }
-        disconnect(w.jobList, nullptr, this, nullptr);
-        QCOMPARE(w.jobList->currentRow(), manual ? 2 : 0);
+        disconnect(jobList(w), nullptr, this, nullptr);
+        QCOMPARE(jobList(w)->currentRow(), manual ? 2 : 0);
         QCOMPARE(markedLine(), manual ? 2 : 0);
         // Putting the selection back is not seen as another click.
         QCOMPARE(changes, useKeys ? 2 : 1);
@@ -827,23 +840,23 @@ class TestMainWindow : public QObject {
         f.load(1);
         MainWindow& w = mainWindow();
         NoModal watchdog;
-        const QRect second = w.jobList->visualItemRect(w.jobList->item(1));
-        QTest::mouseDClick(w.jobList->viewport(), Qt::LeftButton, {}, second.center());
+        const QRect second = jobList(w)->visualItemRect(jobList(w)->item(1));
+        QTest::mouseDClick(jobList(w)->viewport(), Qt::LeftButton, {}, second.center());
         QCOMPARE(watchdog.seen, QStringList{});
-        QCOMPARE(w.jobList->currentRow(), 0);
+        QCOMPARE(jobList(w)->currentRow(), 0);
     }
 
     // The web label: blue, underlined, opens the maker's address.
     void webLabel() {
         f.load(1);
         MainWindow& w = mainWindow();
-        QCOMPARE(w.webLabel->text(), Maker::webLabel);
-        QVERIFY(w.webLabel->font().underline());
-        QCOMPARE(w.webLabel->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-        QVERIFY(!w.webLabel->autoFillBackground());
-        QTest::mouseClick(w.webLabel, Qt::LeftButton);
+        QCOMPARE(child<QLabel>(&w, "lbl_WWW")->text(), Maker::webLabel);
+        QVERIFY(child<QLabel>(&w, "lbl_WWW")->font().underline());
+        QCOMPARE(child<QLabel>(&w, "lbl_WWW")->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        QVERIFY(!child<QLabel>(&w, "lbl_WWW")->autoFillBackground());
+        QTest::mouseClick(child<QLabel>(&w, "lbl_WWW"), Qt::LeftButton);
         QCOMPARE(f.fake->openedUrls, QStringList{Maker::webAddress});
-        QTest::mouseClick(w.webLabel, Qt::RightButton);
+        QTest::mouseClick(child<QLabel>(&w, "lbl_WWW"), Qt::RightButton);
         QCOMPARE(f.fake->openedUrls.size(), 1);
     }
 
@@ -853,8 +866,9 @@ class TestMainWindow : public QObject {
         f.load(1);
         MainWindow& w = mainWindow();
         QVERIFY(!QFile::exists(f.path(QStringLiteral("Ops/Logo.bmp"))));
-        const QImage drawn = w.logoLabel->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
-        QCOMPARE(drawn.size(), w.logoLabel->size());
+        const QImage drawn =
+            child<QLabel>(&w, "pic_Firmenbild")->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(drawn.size(), child<QLabel>(&w, "pic_Firmenbild")->size());
         const QImage logo =
             QImage(QStringLiteral(":/resources/logo.bmp")).convertToFormat(QImage::Format_RGB32);
         QCOMPARE(logo.size(), QSize(64, 64));
@@ -880,8 +894,10 @@ class TestMainWindow : public QObject {
         QVERIFY(QDir(f.path(QStringLiteral("Ops"))).removeRecursively());
         f.load(1);
         QVERIFY(mainWindow().isVisible());
-        const QImage drawn =
-            mainWindow().logoLabel->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage drawn = child<QLabel>(&mainWindow(), "pic_Firmenbild")
+                                 ->pixmap()
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_ARGB32);
         for (int y = 0; y < drawn.height(); ++y) {
             for (int x = 0; x < drawn.width(); ++x) {
                 QCOMPARE(qAlpha(drawn.pixel(x, y)), 0);
@@ -900,7 +916,7 @@ class TestMainWindow : public QObject {
         f.twoJobs();
         f.load(language, std::nullopt, 59);
         MainWindow& w = mainWindow();
-        w.retranslate(); // "(59)" on the mode button
+        retranslateIn(languageFromCode(language)); // "(59)" on the mode button
         for (const QPushButton* b : w.findChildren<QPushButton*>()) {
             const int needed = b->fontMetrics().horizontalAdvance(b->text()) + 8;
             QVERIFY2(needed <= b->width(), qPrintable(b->objectName() + QStringLiteral(": ") + b->text()));
@@ -918,8 +934,9 @@ class TestMainWindow : public QObject {
             }
         }
         // The maker's line stays left of the mode buttons.
-        for (const QLabel* l : {w.makerNameLabel, w.makerLineLabel, w.webLabel}) {
-            QVERIFY(l->geometry().right() < w.manualButton->geometry().left());
+        for (const QLabel* l : {child<QLabel>(&w, "lbl_Firma1"), child<QLabel>(&w, "lbl_Firma2"),
+                                child<QLabel>(&w, "lbl_WWW")}) {
+            QVERIFY(l->geometry().right() < button(w, "cmd_Manuell")->geometry().left());
         }
     }
 
@@ -940,12 +957,12 @@ class TestMainWindow : public QObject {
         f.load(language);
         MainWindow& w = mainWindow();
         QApplication::processEvents();
-        QVERIFY(w.jobList->verticalScrollBar()->isVisible());
+        QVERIFY(jobList(w)->verticalScrollBar()->isVisible());
         // The widest line as the list lays it out, its margins included.
-        const int needed = w.jobList->sizeHintForColumn(0);
-        const int room = w.jobList->viewport()->width();
+        const int needed = jobList(w)->sizeHintForColumn(0);
+        const int room = jobList(w)->viewport()->width();
         QVERIFY2(needed <= room, qPrintable(QStringLiteral("%1 > %2").arg(needed).arg(room)));
-        QVERIFY(!w.jobList->horizontalScrollBar()->isVisible());
+        QVERIFY(!jobList(w)->horizontalScrollBar()->isVisible());
     }
 
     // The close box: refused while automatic mode holds the window.
@@ -955,7 +972,7 @@ class TestMainWindow : public QObject {
         MainWindow& w = mainWindow();
         QVERIFY(!w.close());
         QVERIFY(w.isVisible());
-        w.countdownTick();
+        nextSecond();
         QVERIFY(!w.close());
         f.goManual();
         QVERIFY(w.close());

@@ -5,8 +5,10 @@
 #include "MainWindowFixture.h"
 
 #include <QAbstractItemModel>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QTableView>
+#include <QTimer>
 
 #include <QApplication>
 #include <QComboBox>
@@ -42,6 +44,38 @@ RecordedMessage deleteQuestion(int language, const QString& name) {
 
 Q_DECLARE_METATYPE(std::optional<QString>)
 
+namespace {
+// Opens the job list's context menu at pos (in the list's viewport) as a right click does.
+// Returns the captions it showed (none: no menu came) and triggers the entry named trigger
+// once the menu has closed (none: it is just closed).
+QStringList contextMenu(MainWindow& w, const QPoint& pos, const char* trigger = nullptr) {
+    QStringList shown;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) {
+            return;
+        }
+        poll.stop();
+        QCOMPARE(menu->objectName(), QStringLiteral("mnu_JOB"));
+        for (const QAction* a : menu->actions()) {
+            shown << a->text();
+        }
+        QAction* chosen = trigger ? child<QAction>(menu, trigger) : nullptr;
+        menu->close();
+        if (chosen) {
+            chosen->trigger();
+        }
+    });
+    poll.start();
+    QWidget* viewport = jobList(w)->viewport();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, viewport->mapToGlobal(pos));
+    QApplication::sendEvent(viewport, &event);
+    return shown;
+}
+} // namespace
+
 class TestMainWindowCommands : public QObject {
     Q_OBJECT
     MainFixture f;
@@ -51,7 +85,7 @@ class TestMainWindowCommands : public QObject {
         f.twoJobs();
         f.load(language);
         f.goManual();
-        mainWindow().jobList->setCurrentRow(f.lineOf(file));
+        jobList(mainWindow())->setCurrentRow(f.lineOf(file));
         QCOMPARE(markedLine(), f.lineOf(file));
     }
 
@@ -81,7 +115,7 @@ class TestMainWindowCommands : public QObject {
         const QStringList before = lines(w);
         {
             NoModal none;
-            QTest::mouseClick(w.runJobButton, Qt::LeftButton);
+            QTest::mouseClick(button(w, "cmd_JOB_ToDo"), Qt::LeftButton);
         }
         QCOMPARE(f.fake->messages, messages);
         const QString ran = file == QLatin1String("Job1.svd") ? QStringLiteral("A") : QStringLiteral("B");
@@ -98,7 +132,7 @@ class TestMainWindowCommands : public QObject {
     void runWithNothingToDelete() {
         manualWith(1, QStringLiteral("Job1.svd"));
         QVERIFY(QFile::remove(f.path(QStringLiteral("A/old.txt"))));
-        mainWindow().runSelectedJob();
+        QTest::mouseClick(button(mainWindow(), "cmd_JOB_ToDo"), Qt::LeftButton);
         QCOMPARE(f.fake->messages,
                  QList<RecordedMessage>{runMessageDe(QStringLiteral("0 Dateien (0 Byte) gelöscht."))});
     }
@@ -130,7 +164,7 @@ class TestMainWindowCommands : public QObject {
             const QString file = f.path(QStringLiteral("A/old%1.bin").arg(i));
             f.agedFile(file, 30, sizes.at(i));
         }
-        mainWindow().runSelectedJob();
+        QTest::mouseClick(button(mainWindow(), "cmd_JOB_ToDo"), Qt::LeftButton);
         QCOMPARE(f.fake->messages,
                  QList<RecordedMessage>{language == 1 ? runMessageDe(line) : runMessageEn(line)});
         for (int i = 0; i < sizes.size(); ++i) {
@@ -159,7 +193,7 @@ class TestMainWindowCommands : public QObject {
         QFETCH(RecordedMessage, message);
         manualWith(language, QStringLiteral("Job1.svd"));
         QVERIFY(QDir(f.path(QStringLiteral("A"))).removeRecursively());
-        mainWindow().runSelectedJob();
+        QTest::mouseClick(button(mainWindow(), "cmd_JOB_ToDo"), Qt::LeftButton);
         QCOMPARE(f.fake->messages, QList<RecordedMessage>{message});
         QVERIFY(mainWindow().isVisible());
     }
@@ -226,10 +260,10 @@ class TestMainWindowCommands : public QObject {
                 hintInPrompt = p->findChild<QLabel*>(QStringLiteral("lbl_Hinweis"))->text();
                 answerPrompt(p, password);
             });
-            QTest::mouseClick(w.deleteJobButton, Qt::LeftButton);
+            QTest::mouseClick(button(w, "cmd_JOB_Delete"), Qt::LeftButton);
         } else {
             NoModal none;
-            QTest::mouseClick(w.deleteJobButton, Qt::LeftButton);
+            QTest::mouseClick(button(w, "cmd_JOB_Delete"), Qt::LeftButton);
         }
         if (prompt) {
             // The job's password is asked for, not the master password.
@@ -250,11 +284,11 @@ class TestMainWindowCommands : public QObject {
             QVERIFY(QFile::exists(f.path(QLatin1String(target))));
         }
         QCOMPARE(lines(w).contains(shown), !deleted);
-        QCOMPARE(w.jobList->count(), deleted ? 1 : 2);
+        QCOMPARE(jobList(w)->count(), deleted ? 1 : 2);
         // A refusal or No stops before the list is rebuilt: the marked line stays where it was.
         const bool reloaded = answer == 1;
         QCOMPARE(markedLine(), reloaded ? 0 : f.lineOf(file));
-        QCOMPARE(w.jobList->currentRow(), markedLine());
+        QCOMPARE(jobList(w)->currentRow(), markedLine());
         QCOMPARE(commandsEnabled(w), QStringLiteral("11111"));
         QVERIFY(w.isVisible());
     }
@@ -280,7 +314,7 @@ class TestMainWindowCommands : public QObject {
         f.load(1);
         f.goManual();
         MainWindow& w = mainWindow();
-        QListWidget* list = w.jobList;
+        QListWidget* list = jobList(w);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
         QCOMPARE(list->selectedItems(), QList<QListWidgetItem*>{list->item(2)});
         if (gesture.startsWith(QLatin1String("click"))) {
@@ -297,13 +331,13 @@ class TestMainWindowCommands : public QObject {
         QVERIFY(list->item(2)->text().startsWith(QLatin1String("Gamma")));
         if (command == QLatin1String("delete")) {
             f.fake->answerYesNo(true);
-            QTest::mouseClick(w.deleteJobButton, Qt::LeftButton);
+            QTest::mouseClick(button(w, "cmd_JOB_Delete"), Qt::LeftButton);
             QCOMPARE(f.fake->questions, QList<RecordedMessage>{deleteQuestion(1, QStringLiteral("Gamma"))});
             QVERIFY(!QFile::exists(f.path(QStringLiteral("Jobs/Job3.svd"))));
             QVERIFY(QFile::exists(f.path(QStringLiteral("Jobs/Job1.svd"))));
             QVERIFY(QFile::exists(f.path(QStringLiteral("Jobs/Job2.svd"))));
         } else {
-            QTest::mouseClick(w.runJobButton, Qt::LeftButton);
+            QTest::mouseClick(button(w, "cmd_JOB_ToDo"), Qt::LeftButton);
             QCOMPARE(f.fake->messages, QList<RecordedMessage>{kRunDe});
             QVERIFY(!QFile::exists(c + QStringLiteral("/old.txt")));
             QVERIFY(QFile::exists(f.path(QStringLiteral("A/old.txt"))));
@@ -318,17 +352,17 @@ class TestMainWindowCommands : public QObject {
         f.load(2);
         f.goManual();
         f.fake->answerYesNo(true);
-        mainWindow().deleteSelectedJob();
+        QTest::mouseClick(button(mainWindow(), "cmd_JOB_Delete"), Qt::LeftButton);
         MainWindow& w = mainWindow();
         QVERIFY(!QFile::exists(f.path(QStringLiteral("Jobs/Job7.svd"))));
-        QCOMPARE(w.jobList->count(), 0);
+        QCOMPARE(jobList(w)->count(), 0);
         QCOMPARE(markedLine(), -1);
         QCOMPARE(commandsEnabled(w), QStringLiteral("10001"));
         // With nothing selected, the commands on the selected job do nothing.
         NoModal none;
-        w.runSelectedJob();
-        w.deleteSelectedJob();
-        w.editSelectedJob();
+        QTest::mouseClick(button(w, "cmd_JOB_ToDo"), Qt::LeftButton);
+        QTest::mouseClick(button(w, "cmd_JOB_Delete"), Qt::LeftButton);
+        QTest::mouseClick(button(w, "cmd_JOB_Work"), Qt::LeftButton);
         QCOMPARE(f.fake->messages.size(), 0);
     }
 
@@ -362,7 +396,9 @@ class TestMainWindowCommands : public QObject {
                 }
                 answerPrompt(p, QStringLiteral("BetaPw"));
             });
-            QCOMPARE(endStatus([&] { mainWindow().deleteSelectedJob(); }), std::nullopt);
+            QCOMPARE(
+                endStatus([&] { QTest::mouseClick(button(mainWindow(), "cmd_JOB_Delete"), Qt::LeftButton); }),
+                std::nullopt);
         }
         MainWindow& w = mainWindow();
         if (vanish) {
@@ -379,15 +415,16 @@ class TestMainWindowCommands : public QObject {
         // them as "?", with a tip saying why.
         QStringList expected{f.lineText(QStringLiteral("Job1.svd"))};
         if (!vanish) {
-            expected << JobList::damagedLine(QStringLiteral("Job2.svd"), measureInFont(w.jobList->font()));
+            expected << JobList::damagedLine(QStringLiteral("Job2.svd"), measureInFont(jobList(w)->font()));
         }
         QCOMPARE(lines(w), expected);
         if (!vanish) {
-            QCOMPARE(w.jobList->item(1)->toolTip(),
-                     language == 1 ? QStringLiteral("Diese JOB-Datei wird nie gelesen: sie ist keine gewöhnliche "
-                                                    "Datei (ein Ordner, versteckt oder schreibgeschützt).")
-                                   : QStringLiteral("This job file is never read: it is not an ordinary file (a "
-                                                    "folder, hidden or read-only)."));
+            QCOMPARE(jobList(w)->item(1)->toolTip(),
+                     language == 1
+                         ? QStringLiteral("Diese JOB-Datei wird nie gelesen: sie ist keine gewöhnliche "
+                                          "Datei (ein Ordner, versteckt oder schreibgeschützt).")
+                         : QStringLiteral("This job file is never read: it is not an ordinary file (a "
+                                          "folder, hidden or read-only)."));
         }
     }
 
@@ -413,14 +450,14 @@ class TestMainWindowCommands : public QObject {
                 QTest::mouseClick(e->findChild<QPushButton*>(QStringLiteral("cmd_Universal")),
                                   Qt::LeftButton);
             });
-            QTest::mouseClick(w.newJobButton, Qt::LeftButton);
+            QTest::mouseClick(button(w, "cmd_JOB_New"), Qt::LeftButton);
         }
         QCOMPARE(saveCaption, QStringLiteral("Speichern")); // opened for a new job
         QCOMPARE(lines(w), QStringList{f.lineText(QStringLiteral("Job3.svd"))});
-        QCOMPARE(w.jobList->count(), 1);
-        QVERIFY(w.jobList->item(0)->text().startsWith(QStringLiteral("Neu ")));
-        QVERIFY(w.jobList->item(0)->text().endsWith(QStringLiteral("5 Stunden; ungeschützt")));
-        QCOMPARE(w.jobList->currentRow(), 0);
+        QCOMPARE(jobList(w)->count(), 1);
+        QVERIFY(jobList(w)->item(0)->text().startsWith(QStringLiteral("Neu ")));
+        QVERIFY(jobList(w)->item(0)->text().endsWith(QStringLiteral("5 Stunden; ungeschützt")));
+        QCOMPARE(jobList(w)->currentRow(), 0);
         QCOMPARE(markedLine(), 0);
         QCOMPARE(commandsEnabled(w), QStringLiteral("11111"));
     }
@@ -436,11 +473,11 @@ class TestMainWindowCommands : public QObject {
                 QTest::mouseClick(e->findChild<QPushButton*>(QStringLiteral("cmd_Abbrechen")),
                                   Qt::LeftButton);
             });
-            w.createJob();
+            QTest::mouseClick(button(w, "cmd_JOB_New"), Qt::LeftButton);
         }
-        QCOMPARE(w.jobList->count(), 3);
+        QCOMPARE(jobList(w)->count(), 3);
         QCOMPARE(markedLine(), 0);
-        QCOMPARE(w.jobList->currentRow(), 0);
+        QCOMPARE(jobList(w)->currentRow(), 0);
     }
 
     // Edit job, by button or double click: the editor opens with the selected job; a
@@ -491,12 +528,12 @@ class TestMainWindowCommands : public QObject {
             }
             const int line = f.lineOf(file);
             if (doubleClick) {
-                const QRect rect = w.jobList->visualItemRect(w.jobList->item(line));
-                QTest::mouseClick(w.jobList->viewport(), Qt::LeftButton, {}, rect.center());
-                QTest::mouseDClick(w.jobList->viewport(), Qt::LeftButton, {}, rect.center());
+                const QRect rect = jobList(w)->visualItemRect(jobList(w)->item(line));
+                QTest::mouseClick(jobList(w)->viewport(), Qt::LeftButton, {}, rect.center());
+                QTest::mouseDClick(jobList(w)->viewport(), Qt::LeftButton, {}, rect.center());
             } else {
-                w.jobList->setCurrentRow(line);
-                QTest::mouseClick(w.editJobButton, Qt::LeftButton);
+                jobList(w)->setCurrentRow(line);
+                QTest::mouseClick(button(w, "cmd_JOB_Work"), Qt::LeftButton);
             }
             if (!editorShown) {
                 // The editor closes itself right after the refused prompt.
@@ -508,9 +545,9 @@ class TestMainWindowCommands : public QObject {
             QCOMPARE(saveCaption, QStringLiteral("Ändern")); // opened for a stored job
             QCOMPARE(nameShown, expectedName);
         }
-        QCOMPARE(w.jobList->count(), 2);
+        QCOMPARE(jobList(w)->count(), 2);
         QCOMPARE(markedLine(), 0);
-        QCOMPARE(w.jobList->currentRow(), 0);
+        QCOMPARE(jobList(w)->currentRow(), 0);
         QCOMPARE(commandsEnabled(w), QStringLiteral("11111"));
         QCOMPARE(f.fake->messages.size(), 0);
     }
@@ -557,17 +594,17 @@ class TestMainWindowCommands : public QObject {
                                       Qt::LeftButton);
                 }
             });
-            QTest::mouseClick(w.optionsButton, Qt::LeftButton);
+            QTest::mouseClick(button(w, "cmd_Einstellungen"), Qt::LeftButton);
         }
         QVERIFY(opened);
         // OK stores the language; cancel stores nothing.
         QCOMPARE(f.bytes(QStringLiteral("Ops/Option.fda")).left(3),
                  ok ? QByteArray("2\r\n") : QByteArray("<mi"));
-        QCOMPARE(w.newJobButton->text(), newJob);
-        QCOMPARE(w.automaticButton->text(), mode);
-        QCOMPARE(w.jobList->count(), 1);
-        QVERIFY2(w.jobList->item(0)->text().endsWith(lineEnd), qPrintable(w.jobList->item(0)->text()));
-        QCOMPARE(w.jobList->currentRow(), 0);
+        QCOMPARE(button(w, "cmd_JOB_New")->text(), newJob);
+        QCOMPARE(modeCaption(w), mode);
+        QCOMPARE(jobList(w)->count(), 1);
+        QVERIFY2(jobList(w)->item(0)->text().endsWith(lineEnd), qPrintable(jobList(w)->item(0)->text()));
+        QCOMPARE(jobList(w)->currentRow(), 0);
         QCOMPARE(markedLine(), 0);
         QCOMPARE(commandsEnabled(w), QStringLiteral("11111"));
     }
@@ -582,11 +619,12 @@ class TestMainWindowCommands : public QObject {
                 QTest::mouseClick(o->findChild<QPushButton*>(QStringLiteral("cmd_Abbrechen")),
                                   Qt::LeftButton);
             });
-            w.openOptions();
+            QTest::mouseClick(button(w, "cmd_Einstellungen"), Qt::LeftButton);
         }
         QCOMPARE(w.windowTitle(), QStringLiteral("Scythorn 2010 - Version 1.0.0"));
-        QCOMPARE(w.optionsButton->text(), QStringLiteral("Setup"));
-        QVERIFY(w.jobList->item(f.lineOf(QStringLiteral("Job2.svd")))
+        QCOMPARE(button(w, "cmd_Einstellungen")->text(), QStringLiteral("Setup"));
+        QVERIFY(jobList(w)
+                    ->item(f.lineOf(QStringLiteral("Job2.svd")))
                     ->text()
                     .endsWith(QStringLiteral("2 hours; Safety")));
     }
@@ -615,22 +653,14 @@ class TestMainWindowCommands : public QObject {
         }
         MainWindow& w = mainWindow();
         const int row = f.lineOf(QStringLiteral("Job2.svd"));
-        const QPoint pos = onLine ? w.jobList->visualItemRect(w.jobList->item(row)).center()
-                                  : QPoint(5, w.jobList->viewport()->height() - 3);
-        std::unique_ptr<QMenu> menu(w.jobContextMenu(pos));
-        QCOMPARE(menu != nullptr, !captions.isEmpty());
-        if (menu) {
-            QStringList shown;
-            for (const QAction* a : menu->actions()) {
-                shown << a->text();
-            }
-            QCOMPARE(shown, captions);
-        }
+        const QPoint pos = onLine ? jobList(w)->visualItemRect(jobList(w)->item(row)).center()
+                                  : QPoint(5, jobList(w)->viewport()->height() - 3);
+        QCOMPARE(contextMenu(w, pos), captions);
         // Only a click on a line marks it.
-        if (menu && onLine) {
+        if (!captions.isEmpty() && onLine) {
             QCOMPARE(markedLine(), row);
         } else {
-            QCOMPARE(w.jobList->currentRow(), 0);
+            QCOMPARE(jobList(w)->currentRow(), 0);
         }
     }
 
@@ -639,16 +669,15 @@ class TestMainWindowCommands : public QObject {
         manualWith(2, QStringLiteral("Job1.svd"));
         MainWindow& w = mainWindow();
         const int row = f.lineOf(QStringLiteral("Job2.svd"));
-        std::unique_ptr<QMenu> menu(
-            w.jobContextMenu(w.jobList->visualItemRect(w.jobList->item(row)).center()));
-        QVERIFY(menu);
         QStringList listed;
         {
             ModalDriver d(QStringLiteral("frm_Vorschau"), [&listed](QWidget* preview) {
                 listed = columnTexts(child<QTableView>(preview, "list_Dateien"));
                 click(preview, "cmd_Universal");
             });
-            menu->actions().first()->trigger();
+            const QStringList shown =
+                contextMenu(w, jobList(w)->visualItemRect(jobList(w)->item(row)).center(), "mnu_Vorschau");
+            QCOMPARE(shown.size(), 2);
         }
         QCOMPARE(listed, QStringList{QStringLiteral("old.txt")});
         QVERIFY(f.fake->messages.isEmpty());

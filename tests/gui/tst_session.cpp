@@ -60,7 +60,7 @@ const char* iconName(MessageIcon icon) {
 }
 } // namespace
 
-// Whether the count runs is read from the window's timer (see tst_main_window.cpp for why);
+// The seconds of the countdown pass when the test fires the window's timer (see tst_main_window.cpp);
 // the caption it shows is in the transcript.
 class TestSession : public QObject {
     Q_OBJECT
@@ -162,7 +162,7 @@ class TestSession : public QObject {
             describe(QStringLiteral("filled in"), e);
             click(e, "cmd_Universal");
         });
-        QTest::mouseClick(mainWindow().newJobButton, Qt::LeftButton);
+        QTest::mouseClick(button(mainWindow(), "cmd_JOB_New"), Qt::LeftButton);
     }
 
     // The options window: language (1, 2), and the master password (empty: none).
@@ -185,7 +185,7 @@ class TestSession : public QObject {
             describe(QStringLiteral("filled in"), o);
             click(o, "cmd_Universal");
         });
-        QTest::mouseClick(mainWindow().optionsButton, Qt::LeftButton);
+        QTest::mouseClick(button(mainWindow(), "cmd_Einstellungen"), Qt::LeftButton);
     }
 
     void answerPassword(const QString& password) {
@@ -193,7 +193,7 @@ class TestSession : public QObject {
             describe(QStringLiteral("asking"), p);
             answerPrompt(p, password);
         });
-        QTest::mouseClick(mainWindow().manualButton, Qt::LeftButton);
+        QTest::mouseClick(button(mainWindow(), "cmd_Manuell"), Qt::LeftButton);
     }
 
     // The transcript against the committed one, line by line, so a difference is easy to read.
@@ -227,14 +227,18 @@ class TestSession : public QObject {
     }
 
   private slots:
-    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+    void initTestCase() {
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
     void init() {
         f.init();
         transcript.clear();
         messagesSeen = 0;
         questionsSeen = 0;
     }
-    void cleanup() { f.cleanup(); }
+    void cleanup() {
+        f.cleanup();
+    }
 
     void wholeSession() {
         MainWindow& w = mainWindow();
@@ -242,11 +246,11 @@ class TestSession : public QObject {
         f.load(1, QStringLiteral("geheim"));
         checkpoint(QStringLiteral("loaded, German, master password, no job"));
         // No job yet: no countdown; behind the master password every command is shut.
-        QVERIFY(!w.countdownTimer->isActive());
-        QVERIFY(!w.newJobButton->isEnabled() && !w.optionsButton->isEnabled());
+        QVERIFY(!tickCountdown(&w));
+        QVERIFY(!button(w, "cmd_JOB_New")->isEnabled() && !button(w, "cmd_Einstellungen")->isEnabled());
         answerPassword(QStringLiteral("geheim"));
-        QVERIFY(!w.countdownTimer->isActive());
-        QVERIFY(w.newJobButton->isEnabled() && w.optionsButton->isEnabled());
+        QVERIFY(!tickCountdown(&w));
+        QVERIFY(button(w, "cmd_JOB_New")->isEnabled() && button(w, "cmd_Einstellungen")->isEnabled());
         checkpoint(QStringLiteral("manual mode"));
 
         // Target folders that need not exist: the editor only refuses protected ones, and
@@ -262,7 +266,7 @@ class TestSession : public QObject {
         newJob(QStringLiteral("Protokolle"), logs, 24, QStringLiteral("pw1"));
         newJob(QStringLiteral("Temp Dateien"), temp, 2, QString());
         checkpoint(QStringLiteral("two new jobs"));
-        QCOMPARE(w.jobList->count(), 2);
+        QCOMPARE(jobList(w)->count(), 2);
         QCOMPARE(QDir(f.path(QStringLiteral("Jobs"))).entryList(QDir::Files, QDir::Name),
                  (QStringList{QStringLiteral("Job3.svd"), QStringLiteral("Job4.svd")}));
         // The options file's second line: the next job number.
@@ -273,7 +277,7 @@ class TestSession : public QObject {
             QStringLiteral("2 Stunden; ungeschützt")));
 
         // Editing the protected job needs its password; the threshold goes to 12 hours.
-        w.jobList->setCurrentRow(protectedLine);
+        jobList(w)->setCurrentRow(protectedLine);
         {
             ModalDriver prompt(QStringLiteral("frm_Passwort"), [this](QWidget* p) {
                 describe(QStringLiteral("asking for the job's password"), p);
@@ -285,7 +289,7 @@ class TestSession : public QObject {
                 describe(QStringLiteral("threshold changed"), e);
                 click(e, "cmd_Universal");
             });
-            QTest::mouseClick(w.editJobButton, Qt::LeftButton);
+            QTest::mouseClick(button(w, "cmd_JOB_Work"), Qt::LeftButton);
         }
         checkpoint(QStringLiteral("protected job edited"));
         QVERIFY(
@@ -294,7 +298,7 @@ class TestSession : public QObject {
         // English, and no master password any more.
         options(2, QString());
         checkpoint(QStringLiteral("English, no master password"));
-        QCOMPARE(w.optionsButton->text(), QStringLiteral("Setup"));
+        QCOMPARE(button(w, "cmd_Einstellungen")->text(), QStringLiteral("Setup"));
         QVERIFY(lines(w)[f.lineOf(QStringLiteral("Job3.svd"))].endsWith(QStringLiteral("12 hours; Safety")));
         QVERIFY(lines(w)[f.lineOf(QStringLiteral("Job4.svd"))].endsWith(QStringLiteral("2 hours; unsafety")));
         // No master password: the options file's last line is the scrambled "FRESH".
@@ -318,23 +322,21 @@ class TestSession : public QObject {
         QCOMPARE(options.language, Language::English);
         QCOMPARE(options.jobCounter, 5);
         QCOMPARE(options.masterPassword, std::optional<QString>(QStringLiteral("neu")));
-        QCOMPARE(w.jobList->count(), 2);
-        QVERIFY(w.countdownTimer->isActive());
-        QVERIFY(!w.newJobButton->isEnabled());
+        QCOMPARE(jobList(w)->count(), 2);
+        QVERIFY(!button(w, "cmd_JOB_New")->isEnabled());
         // The countdown asks for the master password; a wrong one lets the count go on.
         answerPassword(QStringLiteral("geheim"));
         checkpoint(QStringLiteral("wrong master password"));
         QCOMPARE(f.fake->messages.size(), 1);
         QCOMPARE(f.fake->messages[0].title, QStringLiteral("Access denied. "));
-        QVERIFY(w.countdownTimer->isActive());
-        QVERIFY(!w.manualButton->isEnabled());
+        QVERIFY(!button(w, "cmd_Manuell")->isEnabled());
         QVERIFY(!w.close()); // the count holds the window
 
         // The count runs out: every job runs and the program ends. Both target folders are
         // missing, so both jobs are skipped and the status says so.
         std::optional<int> status;
         for (int tick = 0; tick < 20 && !status; ++tick) {
-            status = endStatus([&] { w.countdownTick(); });
+            status = nextSecond();
             if (!status) {
                 describe(QStringLiteral("tick %1").arg(tick + 1), &w);
             }

@@ -15,9 +15,8 @@ QImage passwordShot(int language, PasswordDialog::Purpose purpose) {
     programState().options.language = languageFromCode(language);
     PasswordDialog window;
     window.prepare(purpose, QStringLiteral("Geheim"));
-    window.load();
-    window.passwordBox->setText(QStringLiteral("geheim"));
     window.show();
+    window.findChild<QLineEdit*>(QStringLiteral("txt_Passwort"))->setText(QStringLiteral("geheim"));
     const QImage picture = Screenshots::framed(&window);
     window.hide();
     return picture;

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -49,25 +50,22 @@ void loadMain(MainWindow& window, int language, bool manual,
     options.countdownSeconds = 10;
     options.masterPassword = master;
     storeJobs(language);
-    window.load();
-    window.show();
-    window.countdownTimer->stop(); // the picture's ticks are made by hand
+    window.showMain();
+    // The picture's seconds are made by hand: the countdown's timer fires three times.
+    auto* timer = window.findChild<QTimer*>(QStringLiteral("tr_Start_Automatik"));
     for (int i = 0; i < 3; ++i) {
-        window.countdownTick();
+        QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
     }
     if (manual) {
-        window.enterManualMode();
-        window.jobList->setCurrentRow(1);
+        window.findChild<QPushButton*>(QStringLiteral("cmd_Manuell"))->click();
+        window.findChild<QListWidget*>(QStringLiteral("list_JOBS"))->setCurrentRow(1);
     }
 }
 
 QImage mainShot(int language, bool manual) {
     MainWindow window;
     loadMain(window, language, manual);
-    const QImage picture = Screenshots::framed(&window);
-    window.countdownTimer->stop();
-    window.hide();
-    return picture;
+    return Screenshots::framed(&window);
 }
 
 // The master-password prompt centred over the counting main window.
@@ -77,16 +75,13 @@ QImage passwordShot(int language) {
     QImage picture = Screenshots::framed(&window);
     PasswordDialog prompt;
     prompt.prepare(PasswordDialog::Purpose::MasterPassword, QStringLiteral("Geheim"));
-    prompt.load();
-    prompt.passwordBox->setText(QStringLiteral("geheim"));
     prompt.show();
+    prompt.findChild<QLineEdit*>(QStringLiteral("txt_Passwort"))->setText(QStringLiteral("geheim"));
     const QImage over = Screenshots::framed(&prompt);
     prompt.hide();
     QPainter p(&picture);
     p.drawImage((picture.width() - over.width()) / 2, (picture.height() - over.height()) / 2, over);
     p.end();
-    window.countdownTimer->stop();
-    window.hide();
     return picture;
 }
 

@@ -34,26 +34,16 @@ class MainWindow : public QWidget {
     // Runs the load step and shows the window, not modally (the end of start-up).
     void showMain();
 
-    // Controls, named as their objectName.
-    QLabel* introLabel = nullptr;
-    QPushButton* newJobButton = nullptr;
-    QPushButton* editJobButton = nullptr;
-    QPushButton* deleteJobButton = nullptr;
-    QPushButton* runJobButton = nullptr;
-    QListWidget* jobList = nullptr;
-    QPushButton* optionsButton = nullptr;
-    QLabel* logoLabel = nullptr;
-    QPushButton* manualButton = nullptr;
-    QPushButton* automaticButton = nullptr;
-    QLabel* webLabel = nullptr;
-    QLabel* makerNameLabel = nullptr;
-    QLabel* makerLineLabel = nullptr;
-    QLabel* copyrightWordLabel = nullptr;
-    QLabel* makerLabel = nullptr;
-    QLabel* copyrightSignLabel = nullptr;
-    QTimer* countdownTimer = nullptr;
+    // The job list read again from the job files, the first line selected (start-up's
+    // benchmark times it).
+    void reloadJobList();
 
-  public slots:
+  signals:
+    // Every job has run at the end of the countdown or by the mode button: the program ends
+    // with status (1 when a job was skipped or a file not deleted). Nothing runs after it.
+    void finished(int status);
+
+  private slots:
     void load();
     void retranslate();
     void fillJobList();
@@ -92,9 +82,6 @@ class MainWindow : public QWidget {
     // every old file went. The reports are in lastRunReports_.
     bool runAllJobs();
 
-    // The job list reload: both lists rebuilt from the job files, the first line selected.
-    void reloadJobList();
-
   protected:
     // A change of the installed language shows here at once.
     void changeEvent(QEvent* event) override;
@@ -103,6 +90,25 @@ class MainWindow : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Controls, named as their objectName.
+    QLabel* introLabel = nullptr;
+    QPushButton* newJobButton = nullptr;
+    QPushButton* editJobButton = nullptr;
+    QPushButton* deleteJobButton = nullptr;
+    QPushButton* runJobButton = nullptr;
+    QListWidget* jobList = nullptr;
+    QPushButton* optionsButton = nullptr;
+    QLabel* logoLabel = nullptr;
+    QPushButton* manualButton = nullptr;
+    QPushButton* automaticButton = nullptr;
+    QLabel* webLabel = nullptr;
+    QLabel* makerNameLabel = nullptr;
+    QLabel* makerLineLabel = nullptr;
+    QLabel* copyrightWordLabel = nullptr;
+    QLabel* makerLabel = nullptr;
+    QLabel* copyrightSignLabel = nullptr;
+    QTimer* countdownTimer = nullptr;
+
     enum class RunScope { SelectedJob, AllJobs };
     // Runs the selected job or every job of jobFiles_. Returns true when every job ran and
     // every old file went.

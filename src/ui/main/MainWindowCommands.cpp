@@ -147,7 +147,7 @@ void MainWindow::runAllJobsAndEnd() {
     if (Unattended::noDisplay()) {
         Unattended::reportRun(jobFiles_, lastRunReports_);
     }
-    platform().endProgram(complete ? 0 : 1);
+    emit finished(complete ? 0 : 1);
 }
 
 void MainWindow::enterManualMode() {

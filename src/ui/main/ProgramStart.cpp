@@ -1,11 +1,13 @@
 #include "ui/main/ProgramStart.h"
 
+#include "core/Platform.h"
 #include "ui/common/ProgramStyle.h"
 #include "ui/main/MainWindow.h"
 #include "ui/startup/FirstRunDialog.h"
 #include "ui/startup/SplashWindow.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 
 namespace ProgramStart {
 
@@ -21,11 +23,18 @@ Startup::Windows Windows::forStartup(bool noDisplay, bool invisible) {
     Startup::Windows windows;
     windows.noDisplay = noDisplay;
     windows.invisible = invisible;
-    windows.firstRun = showFirstRunWindow;
+    windows.firstRun = [] {
+        // Ended here, once the window has closed, not from inside its event handlers.
+        if (const std::optional<int> status = runFirstRunWindow()) {
+            platform().endProgram(*status);
+        }
+    };
     windows.splash = showSplashDuringStartup;
     windows.mainWindow = [this] {
         if (!mainWindow_) {
             mainWindow_ = std::make_unique<MainWindow>();
+            QObject::connect(mainWindow_.get(), &MainWindow::finished,
+                             [](int status) { QCoreApplication::exit(status); });
         }
         mainWindow_->showMain();
     };

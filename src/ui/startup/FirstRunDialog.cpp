@@ -6,9 +6,9 @@
 #include "core/ProgramState.h"
 #include "core/Startup.h"
 #include "core/Translation.h"
-#include "ui/common/Twips.h"
 #include "ui/common/ProgramStyle.h"
 #include "ui/common/Resources.h"
+#include "ui/common/Twips.h"
 #include "ui/startup/FitText.h"
 #include "ui/startup/ShapedWindow.h"
 
@@ -206,14 +206,6 @@ void FirstRunDialog::retranslate() {
     setWindowTitle(versionCaption());
 }
 
-void FirstRunDialog::chooseGerman() {
-    chooseLanguage(Language::German);
-}
-
-void FirstRunDialog::chooseEnglish() {
-    chooseLanguage(Language::English);
-}
-
 void FirstRunDialog::chooseLanguage(Language language) {
     Options& options = programState().options;
     options = Options{};
@@ -235,20 +227,18 @@ void FirstRunDialog::chooseLanguage(Language language) {
                                                 "Ordner, in dem Sie schreiben dürfen, und starten Sie es "
                                                 "dort. Das Programm wird beendet."))
                 .arg(folder));
-        platform().endProgram(Startup::kExitNotSetUp);
+        endStatus_ = Startup::kExitNotSetUp;
+        QDialog::reject();
+        return;
     }
     languageChosen_ = true;
     accept();
 }
 
 void FirstRunDialog::reject() {
-    endWithoutChoice();
+    if (!languageChosen_ && !endStatus_)
+        endStatus_ = 0;
     QDialog::reject();
-}
-
-void FirstRunDialog::endWithoutChoice() {
-    if (!languageChosen_)
-        platform().endProgram(0);
 }
 
 bool FirstRunDialog::eventFilter(QObject* watched, QEvent* event) {
@@ -263,17 +253,15 @@ bool FirstRunDialog::eventFilter(QObject* watched, QEvent* event) {
             clicked = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
         }
         if (clicked) {
-            if (watched == germanFlag)
-                chooseGerman();
-            else
-                chooseEnglish();
+            chooseLanguage(watched == germanFlag ? Language::German : Language::English);
             return true;
         }
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void showFirstRunWindow() {
+std::optional<int> runFirstRunWindow() {
     FirstRunDialog window;
     window.exec();
+    return window.endStatus();
 }

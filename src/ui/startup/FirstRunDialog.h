@@ -5,6 +5,7 @@
 #include "core/Model.h"
 
 #include <QDialog>
+#include <optional>
 
 class QFrame;
 class QLabel;
@@ -14,9 +15,30 @@ class FirstRunDialog : public QDialog {
   public:
     explicit FirstRunDialog(QWidget* parent = nullptr);
 
+    // Set once the window has closed without a language stored, so the program must end
+    // instead of going on: 0 when it was left without a choice, Startup::kExitNotSetUp when
+    // the options file could not be written. Empty while a language may still be chosen
+    // and after one was.
+    std::optional<int> endStatus() const { return endStatus_; }
+
+    // The four texts, exactly as shown.
+    static QString warningGerman();
+    static QString instructionGerman();
+    static QString warningEnglish();
+    static QString instructionEnglish();
+
+    // Escape and the close button: leaving without a choice ends the program.
+    void reject() override;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
     void retranslate();
-    void chooseGerman();
-    void chooseEnglish();
+    void load();
+    void chooseLanguage(Language language);
+    void fitTexts();
 
     QLabel* warningLabel;
     QLabel* instructionLabel;
@@ -30,29 +52,11 @@ class FirstRunDialog : public QDialog {
     QLabel* copyrightSignLabel;
     QLabel* makerLabel;
 
-    // The four texts, exactly as shown.
-    static QString warningGerman();
-    static QString instructionGerman();
-    static QString warningEnglish();
-    static QString instructionEnglish();
-
-  public slots:
-    // Escape and the close button: leaving without a choice ends the program.
-    void reject() override;
-
-  protected:
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-  private:
-    void load();
-    void endWithoutChoice();
-    void chooseLanguage(Language language);
-    void fitTexts();
-
     bool languageChosen_ = false; // a flag was clicked
+    std::optional<int> endStatus_;
 };
 
-// Start-up on a first start: shows the first-run window modally and returns once a flag
-// has been clicked; closing it without a choice ends the program.
-void showFirstRunWindow();
+// Start-up on a first start: shows the first-run window modally until a flag has been
+// clicked or it was left. Returns the status the program must end with (endStatus()), or
+// nothing when start-up goes on.
+std::optional<int> runFirstRunWindow();
