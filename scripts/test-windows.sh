@@ -2,7 +2,10 @@
 # Builds the program for Windows (scripts/windows.sh) with its Qt Test programs and runs them
 # under Wine on Qt's offscreen platform, then runs the packed zip as the Task Scheduler
 # would: unpacked into an empty folder, with prepared options and jobs, it must delete exactly
-# the files past their thresholds and end with status 0. Exits non-zero on any failure.
+# the files past their thresholds and end with status 0. The zip's own guide is followed (its
+# paths, the task definition, the licences), the console front end runs in Wine's real
+# console on a virtual X server, and a start from inside the zip must say so. Exits non-zero
+# on any failure. SCYTHORN_CONSOLE_SCREENSHOT=<file.png> keeps a picture of that console.
 set -euo pipefail
 
 # The test programs run under Wine: every one but tst_first_start, which drives an X server
@@ -88,17 +91,21 @@ done
 # The command line of the packed program, as a script sees it through a pipe: what it prints,
 # its statuses, and that none of it deletes or writes anything.
 command_line_check() {
-  local top=$1 target=$2 out err status files_before
+  local top=$1 target=$2 out err status files_before program=scythorn.exe
   files_before=$(cd "$target" && ls | tr '\n' ' ')
   expect() { # expected status, arguments...
     local want=$1; shift
     status=0
-    (cd "$top" && env -u WINEPATH -u WINEQT_PLUGIN_PATH timeout 60 "$wine" scythorn.exe "$@" \
+    (cd "$top" && env -u WINEPATH -u WINEQT_PLUGIN_PATH timeout 60 "$wine" "$program" "$@" \
       >"$run/cl.out" 2>"$run/cl.err") || status=$?
     out=$(tr -d '\r' <"$run/cl.out")
     err=$(tr -d '\r' <"$run/cl.err")
     if [ "$status" -ne "$want" ]; then
-      echo "command line $*: status $status, expected $want; stderr: $err" >&2
+      echo "command line $program $*: status $status, expected $want; stderr: $err" >&2
+      return 1
+    fi
+    if grep -q 'QCommandLineParser' <<<"$err"; then
+      echo "command line $*: a Qt warning: $err" >&2
       return 1
     fi
   }
@@ -120,10 +127,130 @@ command_line_check() {
   expect 2 --install-desktop-entry && grep -q "install-desktop-entry" <<<"$err" || return 1
   expect 0 --help && ! grep -q "desktop-entry" <<<"$out" ||
     { echo "command line --help offers the desktop entry on Windows" >&2; return 1; }
+  # The console front end through a pipe passes the program's bytes and status on unchanged.
+  local list version_line
+  expect 0 --list && list=$out
+  expect 0 --version && version_line=$out
+  program=scythorn.com
+  expect 0 --list && [ "$out" = "$list" ] || { echo "scythorn.com --list: $out" >&2; return 1; }
+  expect 0 --version && [ "$out" = "$version_line" ] || { echo "scythorn.com --version: $out" >&2; return 1; }
+  expect 2 --bogus && grep -q "^Try 'scythorn --help'. Nothing was done.$" <<<"$err" ||
+    { echo "scythorn.com --bogus: $err" >&2; return 1; }
+  program=scythorn.exe
   [ "$(cd "$target" && ls | tr '\n' ' ')" = "$files_before" ] ||
     { echo "command line: files changed in the target folder" >&2; return 1; }
   [ ! -e "$top/Ops/Scythorn.log" ] || { echo "command line: a run record was written" >&2; return 1; }
-  echo "command line: /?, --help, --version, --list, --dry-run, bad arguments, no desktop entry as expected"
+  echo "command line: /?, --help, --version, --list, --dry-run, bad arguments, no desktop entry as expected;" \
+    "scythorn.com passes output and status on"
+}
+
+# The folder as the zip's README and scheduling guide describe it, unpacked as they say (into
+# C:\Tools, here top's parent): every path they name exists, the task they offer is
+# well-formed and starts that program with --run, and the licence texts are there.
+guide_check() {
+  local top=$1 version=$2 name
+  name=scythorn-$version-win64
+  [ "$(basename "$top")" = "$name" ] ||
+    { echo "guide: the zip's folder is $(basename "$top"), not $name" >&2; return 1; }
+  python3 "$repo/scripts/windows-guide-check.py" "$top" "$name" || return 1
+  echo "guide: README and scheduling paths, the task, the licences and the manifest as described"
+}
+
+# Started from inside the zip, Explorer runs a copy in a temporary folder named after the zip:
+# nothing is done and the program says why.
+zip_start_check() {
+  local top=$1 inside status err program
+  inside=$run/Temp1_$(basename "$top").zip/$(basename "$top")
+  mkdir -p "$inside"
+  cp -r "$top"/. "$inside"/
+  rm -rf "$inside/Ops" "$inside/Jobs"
+  for program in scythorn.exe scythorn.com; do
+    status=0
+    (cd "$inside" && env -u WINEPATH -u WINEQT_PLUGIN_PATH timeout 60 "$wine" "$program" --list \
+      >"$run/zip.out" 2>"$run/zip.err") || status=$?
+    err=$(tr -d '\r' <"$run/zip.err")
+    [ "$status" -eq 2 ] && grep -q 'Unpack the whole zip first' <<<"$err" && [ ! -e "$inside/Ops" ] ||
+      { echo "from inside the zip: $program ended with $status: $err" >&2; return 1; }
+  done
+  # The console front end alone (Explorer copies only the file opened): it names what is
+  # missing instead of failing to start.
+  mkdir -p "$run/alone"
+  cp "$top/scythorn.com" "$run/alone/"
+  status=0
+  (cd "$run/alone" && timeout 60 "$wine" scythorn.com --list >"$run/zip.out" 2>"$run/zip.err") || status=$?
+  err=$(tr -d '\r' <"$run/zip.err")
+  [ "$status" -eq 2 ] && grep -q 'scythorn.exe and its DLLs are not beside scythorn.com' <<<"$err" ||
+    { echo "scythorn.com alone ended with $status: $err" >&2; return 1; }
+  echo "from inside the zip: scythorn.exe and scythorn.com say to unpack it first (status 2)"
+}
+
+# scythorn.com in Wine's own console (wineconsole on a virtual X server), typed as a user
+# types it; what the console shows is read back from the console itself, not from a pipe.
+console_check() {
+  local zip=$1 dir=$run/console target=$run/console-target top dump
+  mkdir -p "$dir" "$target"
+  unzip -q "$zip" -d "$dir"
+  top=$(find "$dir" -mindepth 1 -maxdepth 1 -type d)
+  python3 "$repo/scripts/windows-data.py" "$top" "$(winpath "$target")" 1 "Aufräumen"
+  touch -d '-5 hours' "$target/old.txt"
+  touch -d '-10 minutes' "$target/fresh.txt"
+  x86_64-w64-mingw32-g++-posix -std=c++20 -municode -O2 -static \
+    "$repo/tests/windows/console_dump.cpp" -o "$run/console_dump.exe"
+  dump=$(winpath "$run/console_dump.exe")
+  {
+    echo "@echo off"
+    echo "$dump --tall"
+    echo "cd /d $(winpath "$top")"
+    echo "scythorn --help"
+    echo "$dump $(winpath "$run/help.txt")"
+    echo "cls"
+    echo "scythorn --list"
+    echo "scythorn --bogus"
+    echo "echo bogus: ERRORLEVEL %ERRORLEVEL%"
+    echo "scythorn --run"
+    echo "echo run: ERRORLEVEL %ERRORLEVEL%"
+    echo "if exist $(winpath "$target/old.txt") (echo old.txt is still there) else (echo old.txt is gone)"
+    echo "$dump $(winpath "$run/console.txt")"
+  } | sed 's/$/\r/' >"$run/console.bat"
+  local displayfd number="" xvfb
+  exec {displayfd}<> <(:)
+  Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  read -r -t 20 -u "$displayfd" number || true
+  exec {displayfd}>&-
+  [ -n "$number" ] || { kill "$xvfb"; echo "console: Xvfb gave no display" >&2; return 1; }
+  (
+    export DISPLAY=:$number
+    unset WINEPATH WINEQT_PLUGIN_PATH WINEQT_QPA_PLATFORM
+    cd "$run" && exec "$wine" wineconsole cmd /k "$(winpath "$run/console.bat")"
+  ) >"$run/console.log" 2>&1 &
+  for _ in $(seq 240); do [ -s "$run/console.txt" ] && break; sleep 0.5; done
+  if [ -n "${SCYTHORN_CONSOLE_SCREENSHOT:-}" ] && [ -s "$run/console.txt" ]; then
+    local window
+    window=$(DISPLAY=:$number xdotool search --onlyvisible --class wineconsole 2>/dev/null | head -n1 || true)
+    DISPLAY=:$number import -window "${window:-root}" "$SCYTHORN_CONSOLE_SCREENSHOT" &&
+      echo "console: picture in $SCYTHORN_CONSOLE_SCREENSHOT"
+  fi
+  "$wineserver" -k 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+  [ -s "$run/console.txt" ] ||
+    { echo "console: the commands did not finish in 120 s" >&2; tail -n 20 "$run/console.log" >&2; return 1; }
+  local bad=()
+  grep -q -- '--dry-run' "$run/help.txt" && grep -q -- '--run' "$run/help.txt" || bad+=("no help")
+  grep -q "^1 *Aufräumen" "$run/console.txt" || bad+=("--list does not show Aufräumen")
+  grep -q "^Try 'scythorn --help'. Nothing was done.$" "$run/console.txt" || bad+=("--bogus says nothing")
+  grep -q '^bogus: ERRORLEVEL 2$' "$run/console.txt" || bad+=("--bogus is not status 2")
+  grep -q '^run: ERRORLEVEL 0$' "$run/console.txt" || bad+=("--run is not status 0")
+  grep -q '^old.txt is gone$' "$run/console.txt" || bad+=("--run had not deleted old.txt when cmd went on")
+  [ -e "$target/fresh.txt" ] || bad+=("--run deleted the fresh file")
+  ! grep -q 'QCommandLineParser' "$run/help.txt" "$run/console.txt" || bad+=("a Qt warning")
+  if [ ${#bad[@]} -gt 0 ]; then
+    printf 'console: %s\n' "${bad[@]}" >&2
+    sed 's/^/  | /' "$run/console.txt" >&2
+    return 1
+  fi
+  echo "console: --help, --list (Aufräumen), --bogus (ERRORLEVEL 2), --run (waited, ERRORLEVEL 0) in wineconsole"
 }
 
 # The zip as a user gets it: unpacked into an empty folder, started by itself.
@@ -144,7 +271,10 @@ package_check() {
   touch -d '-80 minutes' "$target/boundary-stays.txt"
   touch -d '-100 minutes' "$target/boundary-goes.txt"
   touch -d '-5 hours' "$target/old.txt"
+  guide_check "$top" "$version" || return 1
   command_line_check "$top" "$target" || return 1
+  zip_start_check "$top" || return 1
+  console_check "$zip" || return 1
   status=0
   # Only the package's own folder: no WINEPATH and no plugin path, as on a user's machine.
   (cd "$top" && env -u WINEPATH -u WINEQT_PLUGIN_PATH WINEQT_DEBUG_PLUGINS=1 WINEQT_FORCE_STDERR_LOGGING=1 \

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Cross-builds the program for 64-bit Windows and packs it:
 #   build/windows/scythorn-<version>-win64.zip
-# One folder with scythorn.exe, the Qt and C++ runtime DLLs, the plugins, Qt's German
-# translations, the icon and a short README. Qt itself is built once from Debian's source
-# (scripts/windows-qt.sh) and cached in ~/.cache/scythorn.
+# One folder with scythorn.exe, its console front end scythorn.com, the Qt and C++ runtime
+# DLLs, the plugins, Qt's German translations, the icon, a README, the scheduling guide, a
+# ready Task Scheduler task and the licence texts. Qt itself is built once from Debian's
+# source (scripts/windows-qt.sh) and cached in ~/.cache/scythorn.
 # SCYTHORN_WINDOWS_TARGETS (default: scythorn) chooses what is built; test-windows.sh adds
 # the test programs.
 set -euo pipefail
@@ -24,6 +25,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DSCYTHORN_BENCH=OFF -DSCYTHORN_TESTS=ON >"$build.configure.log" 2>&1 ||
   { tail -n 40 "$build.configure.log" >&2; exit 1; }
 read -r -a targets <<<"${SCYTHORN_WINDOWS_TARGETS:-scythorn}"
+targets+=(scythorn_console)
 nice -n 10 cmake --build "$build" -j"${SCYTHORN_JOBS:-2}" --target "${targets[@]}"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
@@ -38,7 +40,7 @@ gcc_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
 runtime_dirs=("$qt/bin" "$gcc_runtime" /usr/x86_64-w64-mingw32/lib)
 # And the program's own libraries, wherever the build puts them.
 while read -r d; do runtime_dirs+=("$d"); done < <(find "$build/src" -name '*.dll' -printf '%h\n' | sort -u)
-cp "$build/src/app/scythorn.exe" "$build/src/app/scythorn-desktop.dll" "$stage/"
+cp "$build/src/app/scythorn.exe" "$build/src/app/scythorn-desktop.dll" "$build/src/console/scythorn.com" "$stage/"
 for plugin in platforms/qwindows.dll platforms/qoffscreen.dll styles/qwindowsvistastyle.dll \
   imageformats/qgif.dll imageformats/qico.dll; do
   mkdir -p "$stage/$(dirname "$plugin")"
@@ -62,14 +64,42 @@ while [ ${#todo[@]} -gt 0 ]; do
   done < <(x86_64-w64-mingw32-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p')
 done
 [ -f "$stage/Qt6Core.dll" ] || { echo "windows: Qt6Core.dll not found" >&2; exit 1; }
-x86_64-w64-mingw32-strip --strip-unneeded "$stage"/*.exe "$stage"/*.dll "$stage"/*/*.dll
+x86_64-w64-mingw32-strip --strip-unneeded "$stage"/*.exe "$stage"/*.com "$stage"/*.dll "$stage"/*/*.dll
 
 mkdir -p "$stage/translations"
 cp /usr/share/qt6/translations/qtbase_de.qm "$stage/translations/"
 cp src/resources/scythorn.ico "$stage/"
 # Qt finds its plugins beside the program; qt.conf says where the translations are.
 printf '[Paths]\nPrefix = .\nPlugins = .\nTranslations = translations\n' >"$stage/qt.conf"
-sed "s/@VERSION@/$version/" packaging/windows/README.txt | sed 's/$/\r/' >"$stage/README.txt"
+
+# The texts, with Windows line ends. The paths they name are those of the zip unpacked into
+# C:\Tools; test-windows.sh follows them in the unpacked zip.
+home="C:\\Tools\\$name"
+qt_debian_version=$(cat "$qt/licenses/qt6-base-version.txt")
+sed_home=${home//\\/\\\\} # sed's replacement takes a backslash doubled
+fill() {
+  sed -e "s/@VERSION@/$version/g" -e "s/@FOLDER@/$name/g" -e "s/@PROGRAM@/$sed_home\\\\scythorn.exe/g" \
+    -e "s/@HOME@/$sed_home/g" -e "s/@QT_VERSION@/${qt_debian_version%%+*}/g" \
+    -e "s/@QT_DEBIAN_VERSION@/$qt_debian_version/g" \
+    -e "s/@CODENAME@/$(. /etc/os-release && echo "$VERSION_CODENAME")/g" "$1"
+}
+crlf() { sed 's/$/\r/'; }
+fill packaging/windows/README.txt | crlf >"$stage/README.txt"
+crlf <docs/scheduling.md >"$stage/scheduling.txt"
+# The Task Scheduler reads a task in UTF-16, as it writes one.
+{ printf '\xff\xfe'; fill packaging/windows/scythorn-task.xml | crlf | iconv -f UTF-8 -t UTF-16LE; } \
+  >"$stage/scythorn-task.xml"
+
+# Licences: Qt's own (kept with the cached build), the GNU C++ runtime's (GPL 3 with the GCC
+# Runtime Library Exception) and the mingw-w64 runtime's, from their Debian packages.
+mkdir -p "$stage/licenses/Qt"
+cp "$qt"/licenses/* "$stage/licenses/Qt/"
+for f in LGPL-3.0-only.txt GPL-3.0-only.txt qt6-base-version.txt; do
+  [ -s "$stage/licenses/Qt/$f" ] || { echo "windows: Qt's $f is missing in $qt/licenses" >&2; exit 1; }
+done
+crlf </usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright >"$stage/licenses/gcc-runtime.txt"
+crlf </usr/share/common-licenses/GPL-3 >"$stage/licenses/GPL-3.txt"
+crlf </usr/share/doc/mingw-w64-x86-64-dev/copyright >"$stage/licenses/mingw-w64-runtime.txt"
 
 rm -f "$build/$name.zip"
 (cd "$build/package" && zip -qr -9 "../$name.zip" "$name")

@@ -11,6 +11,8 @@
 #include <cstdio>
 
 #ifdef Q_OS_WIN
+#include "console/PackageFolder.h"
+
 #include <windows.h>
 #endif
 
@@ -103,6 +105,18 @@ int main(int argc, char* argv[]) {
 #ifdef Q_OS_WIN
     if (argc > 1) {
         printToStartingConsole();
+    }
+    // Opened from inside the zip, Explorer runs a copy in a temporary folder: its jobs would be
+    // lost with that folder. Said on the error stream, or in a box when nobody reads that.
+    if (PackageFolder::isInsideZip(PackageFolder::ownFolder())) {
+        const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+        if (err != nullptr && err != INVALID_HANDLE_VALUE) {
+            print(stderr,
+                  QStringLiteral("Scythorn: ") + QString::fromWCharArray(PackageFolder::unpackFirstText()));
+        } else {
+            MessageBoxW(nullptr, PackageFolder::unpackFirstText(), L"Scythorn", MB_OK | MB_ICONERROR);
+        }
+        return CommandLine::kExitUsage;
     }
 #endif
     // Read first: a misspelt option must never start a run.
