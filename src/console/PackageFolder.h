@@ -45,8 +45,8 @@ inline bool isInsideZip(const std::wstring& folder) {
 
 // What to tell someone who started the program from inside its zip.
 inline const wchar_t* unpackFirstText() {
-    return L"Scythorn was started from inside its zip file. Windows then runs it from a temporary "
-           L"folder, without its DLLs and without a place to keep its jobs. Unpack the whole zip first "
+    return L"This program was started from inside its zip file, which Windows unpacks only into a "
+           L"temporary folder: there it would miss files and lose its jobs. Unpack the whole zip first "
            L"(right-click it, Extract All...), then start scythorn.exe in the unpacked folder. Nothing was "
            L"done.";
 }
