@@ -204,13 +204,15 @@ console_check() {
     echo "scythorn --help"
     echo "$dump $(winpath "$run/help.txt")"
     echo "cls"
+    # From here on as typed at the prompt (the lines with @ are the test's own).
+    echo "@echo on"
     echo "scythorn --list"
     echo "scythorn --bogus"
     echo "echo bogus: ERRORLEVEL %ERRORLEVEL%"
     echo "scythorn --run"
     echo "echo run: ERRORLEVEL %ERRORLEVEL%"
-    echo "if exist $(winpath "$target/old.txt") (echo old.txt is still there) else (echo old.txt is gone)"
-    echo "$dump $(winpath "$run/console.txt")"
+    echo "@if exist $(winpath "$target/old.txt") (echo old.txt is still there) else (echo old.txt is gone)"
+    echo "@$dump $(winpath "$run/console.txt")"
   } | sed 's/$/\r/' >"$run/console.bat"
   local displayfd number="" xvfb
   exec {displayfd}<> <(:)
@@ -227,7 +229,8 @@ console_check() {
   for _ in $(seq 240); do [ -s "$run/console.txt" ] && break; sleep 0.5; done
   if [ -n "${SCYTHORN_CONSOLE_SCREENSHOT:-}" ] && [ -s "$run/console.txt" ]; then
     local window
-    window=$(DISPLAY=:$number xdotool search --onlyvisible --class wineconsole 2>/dev/null | head -n1 || true)
+    # Wine's console window: conhost, titled with the command it runs.
+    window=$(DISPLAY=:$number xdotool search --onlyvisible --name 'cmd\.exe' 2>/dev/null | head -n1 || true)
     DISPLAY=:$number import -window "${window:-root}" "$SCYTHORN_CONSOLE_SCREENSHOT" &&
       echo "console: picture in $SCYTHORN_CONSOLE_SCREENSHOT"
   fi
