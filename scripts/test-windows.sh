@@ -209,7 +209,7 @@ console_check() {
     echo "scythorn --list"
     echo "scythorn --bogus"
     echo "echo bogus: ERRORLEVEL %ERRORLEVEL%"
-    echo "scythorn --run"
+    echo "scythorn --run --verbose"
     echo "echo run: ERRORLEVEL %ERRORLEVEL%"
     echo "@if exist $(winpath "$target/old.txt") (echo old.txt is still there) else (echo old.txt is gone)"
     echo "@$dump $(winpath "$run/console.txt")"
@@ -253,7 +253,7 @@ console_check() {
     sed 's/^/  | /' "$run/console.txt" >&2
     return 1
   fi
-  echo "console: --help, --list (Aufräumen), --bogus (ERRORLEVEL 2), --run (waited, ERRORLEVEL 0) in wineconsole"
+  echo "console: --help, --list (Aufräumen), --bogus (ERRORLEVEL 2), --run --verbose (waited, ERRORLEVEL 0) in wineconsole"
 }
 
 # The zip as a user gets it: unpacked into an empty folder, started by itself.
