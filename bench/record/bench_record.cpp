@@ -1,104 +1,202 @@
-// The run record's cost: deleting the old files of a folder of 100,000 with the record against
-// the same run without it, interleaved round by round; the median of the per-round ratios must
-// stay at or below 1.10. Then the history window opened on a record of 1 MiB and more.
-//   bench_record [scratch folder, default $TMPDIR or /tmp] [rounds, default 5]
-#include "common/BenchCommon.h"
+// The run record's cost and the whole "--run" against GNU find, each as child processes on
+// fresh file systems, interleaved round by round; then the history window opened on records.
+//
+//   bench_record [--rounds R] [--fs tmpfs|ext4|both] [--dir PARENT] [--sizes N,N,...]
+//                [--parts record,run,history]
+//
+// record: one job over 100,000 old files and over 200,000 files half old, run by a child
+//    with the run record (bench_record_child record) and without it (plain), in turn, the
+//    order changing every round. Goal: median per-round CPU ratio <= 1.05.
+// run: "scythorn --run" in a program folder whose one job (24 hours) names a folder of N
+//    files, half of them 100 hours old, against "find FOLDER -maxdepth 1 -type f -mmin +1470
+//    -delete", in turn. Goal: median per-round CPU ratio <= 1.10 at 10,000 files and <= 1.05
+//    at 200,000 and more (default sizes 10,000, 200,000 and 1,000,000).
+// history: the history window opened and shown on a record of 1 MiB of small runs.
+//
+// File systems: as root, fresh tmpfs and ext4 mounts in a private mount namespace (see
+// bench_engine); otherwise PARENT (default $TMPDIR or /tmp) as it is.
+#include "common/BenchProcess.h"
+#include "core/DataFiles.h"
 #include "core/RunRecord.h"
 #include "ui/history/HistoryDialog.h"
-#include "ui/history/HistoryModel.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTreeView>
-#include <chrono>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/time.h>
+#include <sstream>
+
+using namespace bench;
 
 namespace {
 
-constexpr int kFiles = 100000;
-constexpr std::int64_t kNow = 1'700'000'000;
+struct Contender {
+    std::string name;
+    std::vector<std::string> args;
+    std::vector<Sample> samples;
+};
 
-void makeFolder(const std::string& dir) {
-    bench::removeFolder(dir);
-    if (::mkdir(dir.c_str(), 0755) != 0)
-        bench::die("mkdir " + dir);
-    const timeval old[2] = {{time_t(kNow - 100 * 3600), 0}, {time_t(kNow - 100 * 3600), 0}};
-    for (int i = 0; i < kFiles; ++i) {
-        const std::string path = dir + "/report-" + std::to_string(i) + ".log";
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0 || ::write(fd, "x", 1) != 1)
-            bench::die("create " + path);
-        ::close(fd);
-        ::utimes(path.c_str(), old);
+// Runs the contenders in turn for rounds rounds, each on a folder freshly built by prepare;
+// check says whether a run left what it should. Prints the figures and the median per-round
+// CPU ratio of the first against the second; returns it (0 when a run went wrong).
+template <typename Prepare, typename Check>
+double interleaved(std::vector<Contender>& contenders, int rounds, Prepare prepare, Check check) {
+    bool right = true;
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t k = 0; k < contenders.size(); ++k) {
+            Contender& c = contenders[(k + std::size_t(round)) % contenders.size()];
+            prepare();
+            ::sync();
+            const Sample s = runChild(c.args);
+            if (!check(c, s)) {
+                right = false;
+            }
+            c.samples.push_back(s);
+        }
     }
+    std::vector<double> ratios, wallRatios;
+    for (int round = 0; round < rounds; ++round) {
+        const Sample& a = contenders[0].samples[std::size_t(round)];
+        const Sample& b = contenders[1].samples[std::size_t(round)];
+        if (b.cpuSeconds > 0) {
+            ratios.push_back(a.cpuSeconds / b.cpuSeconds);
+        }
+        wallRatios.push_back(a.seconds / b.seconds);
+    }
+    for (const Contender& c : contenders) {
+        std::vector<double> wall, cpu;
+        long rss = 0;
+        for (const Sample& s : c.samples) {
+            wall.push_back(s.seconds);
+            cpu.push_back(s.cpuSeconds);
+            rss = std::max(rss, s.maxRssKb);
+        }
+        const Spread w = spreadOf(wall), u = spreadOf(cpu);
+        std::printf("  %-22s wall %.4f / %.4f / %.4f s, cpu %.4f / %.4f / %.4f s, peak %.1f MB\n",
+                    c.name.c_str(), w.min, w.median, w.max, u.min, u.median, u.max, rss / 1024.0);
+    }
+    const Spread r = spreadOf(ratios), w = spreadOf(wallRatios);
+    std::printf("  per-round ratio %s / %s: cpu %.3f / %.3f / %.3f, wall %.3f / %.3f / %.3f (min / median / max)\n",
+                contenders[0].name.c_str(), contenders[1].name.c_str(), r.min, r.median, r.max, w.min, w.median,
+                w.max);
+    std::fflush(stdout);
+    return right ? r.median : 0;
 }
 
-double seconds(const std::function<void()>& f) {
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+long lineCount(const std::string& path, const char* kind) {
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray needle = QByteArray("\t") + kind + '\t';
+    long n = 0;
+    while (!f.atEnd())
+        n += f.readLine().contains(needle) ? 1 : 0;
+    return n;
 }
 
-} // namespace
+// The record's cost: the same job with and without the record.
+bool recordCost(const std::string& place, const std::string& child, int rounds) {
+    const std::string dir = place + "/files", log = place + "/Scythorn.log";
+    bool met = true;
+    struct Case {
+        long files;
+        bool allOld;
+    };
+    for (const Case c : {Case{100000, true}, Case{200000, false}}) {
+        const long gone = c.allOld ? c.files : c.files / 2;
+        std::printf("\n== record cost (%s): %ld files, %s\n", fileSystemOf(place).c_str(), c.files,
+                    c.allOld ? "all old" : "half old");
+        std::vector<Contender> contenders{{"with the record", {child, "record", dir, log}, {}},
+                                          {"without", {child, "plain", dir}, {}}};
+        const double ratio = interleaved(
+            contenders, rounds,
+            [&] {
+                buildFolder(dir, c.files, nowSeconds(), c.allOld);
+                ::unlink(log.c_str());
+            },
+            [&](const Contender& who, const Sample& s) {
+                const long left = countEntries(dir);
+                const bool withRecord = who.args[1] == "record";
+                const long lines = withRecord ? lineCount(log, "deleted") : gone;
+                const bool ok = s.status == 0 && left == c.files - gone && lines == gone;
+                if (!ok)
+                    std::printf("  %s: status %d, %ld left, %ld deleted lines\n", who.name.c_str(), s.status, left,
+                                lines);
+                return ok;
+            });
+        if (QFile::exists(QString::fromStdString(log)))
+            std::printf("  the record of a run: %lld bytes\n",
+                        static_cast<long long>(QFile(QString::fromStdString(log)).size()));
+        const bool ok = ratio > 0 && ratio <= 1.05;
+        std::printf("  goal <= 1.05: %s\n", ok ? "met" : "MISSED");
+        met = met && ok;
+        removeFolder(dir);
+        ::unlink(log.c_str());
+    }
+    return met;
+}
 
-int main(int argc, char** argv) {
-    bench::gProgram = "bench_record";
-    QApplication app(argc, argv);
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string scratch = (argc > 1 ? argv[1] : tmp ? tmp : "/tmp") + std::string("/bench-record");
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
-    bench::removeFolder(scratch + "/files");
+// A program folder at prog (a copy of the program, options, one job of 24 hours on target).
+void prepareProgram(const std::string& prog, const std::string& program, const std::string& target) {
+    const QString app = QString::fromStdString(prog);
+    QDir(app).removeRecursively();
+    QDir().mkpath(app + QStringLiteral("/Ops"));
+    QDir().mkpath(app + QStringLiteral("/Jobs"));
+    Options options;
+    options.jobCounter = 2;
+    Job job;
+    job.name = QStringLiteral("Bench");
+    job.folder = QString::fromStdString(target);
+    job.hours = 24;
+    if (!DataFiles::writeOptions(app + QStringLiteral("/Ops/Option.fda"), options) ||
+        !DataFiles::writeJob(app + QStringLiteral("/Jobs/Job1.svd"), job) ||
+        !QFile::copy(QString::fromStdString(program), app + QStringLiteral("/scythorn")))
+        die("cannot prepare the program folder " + prog);
+}
+
+// "scythorn --run" against find -delete.
+bool runAgainstFind(const std::string& place, const std::string& program, const std::vector<long>& sizes,
+                    int rounds) {
+    const std::string dir = place + "/files", prog = place + "/prog";
+    prepareProgram(prog, program, dir);
+    const std::string log = prog + "/Ops/Scythorn.log";
+    bool met = true;
+    for (const long n : sizes) {
+        const int r = n >= 1000000 ? std::max(1, rounds / 2) : rounds;
+        std::printf("\n== --run against find (%s): %ld files, half old, %d rounds\n", fileSystemOf(place).c_str(),
+                    n, r);
+        std::vector<Contender> contenders{
+            {"scythorn --run", {prog + "/scythorn", "--run"}, {}},
+            {"find -delete", {"find", dir, "-maxdepth", "1", "-type", "f", "-mmin", "+1470", "-delete"}, {}}};
+        const double ratio = interleaved(
+            contenders, r,
+            [&] {
+                buildFolder(dir, n, nowSeconds());
+                ::unlink(log.c_str());
+            },
+            [&](const Contender& who, const Sample& s) {
+                const long left = countEntries(dir);
+                const bool ok = s.status == 0 && left == n - n / 2;
+                if (!ok)
+                    std::printf("  %s: status %d, %ld left\n", who.name.c_str(), s.status, left);
+                return ok;
+            });
+        const double goal = n <= 10000 ? 1.10 : 1.05;
+        const bool ok = ratio > 0 && ratio <= goal;
+        std::printf("  goal <= %.2f: %s\n", goal, ok ? "met" : "MISSED");
+        met = met && ok;
+    }
+    removeFolder(dir);
+    QDir(QString::fromStdString(prog)).removeRecursively();
+    return met;
+}
+
+// The history window on a record of 1 MiB of small runs, from the end.
+void historyOnFullRecord(const std::string& scratch, int rounds) {
     ::mkdir(scratch.c_str(), 0755);
     const QString log = QString::fromStdString(scratch + "/Scythorn.log");
-    const engine::GuardContext guard{"/nowhere", {}};
-
-    std::vector<double> plain, recorded, ratios;
-    for (int round = 0; round < rounds; ++round) {
-        for (int withRecord = 0; withRecord < 2; ++withRecord) {
-            makeFolder(scratch + "/files");
-            QFile::remove(log);
-            QFile::remove(log + QStringLiteral(".1"));
-            QFile::remove(log + QStringLiteral(".2"));
-            engine::RunOptions options;
-            options.now = [] { return kNow; };
-            std::uint64_t deleted = 0;
-            const double t = seconds([&] {
-                if (withRecord) {
-                    RunRecord record(log, RunRecord::Source::CommandLine, [] { return kNow; });
-                    Job job;
-                    job.name = QStringLiteral("Bench");
-                    job.folder = QString::fromStdString(scratch + "/files");
-                    job.hours = 24;
-                    record.beginJob(1, job, options);
-                    const engine::JobReport r = engine::runJob(scratch + "/files", "24", guard, options);
-                    record.endJob(r);
-                    record.end(0);
-                    deleted = r.deleted;
-                } else {
-                    deleted = engine::runJob(scratch + "/files", "24", guard, options).deleted;
-                }
-            });
-            if (deleted != kFiles)
-                bench::die("not every file was deleted");
-            (withRecord ? recorded : plain).push_back(t);
-        }
-        ratios.push_back(recorded.back() / plain.back());
-        std::printf("round %d: without %.3f s, with record %.3f s, ratio %.3f\n", round + 1, plain.back(),
-                    recorded.back(), ratios.back());
-    }
-    const double ratio = bench::median(ratios);
-    std::printf("deleting %d files: median without %.3f s, with record %.3f s; median ratio %.3f (goal <= "
-                "1.10): %s\n",
-                kFiles, bench::median(plain), bench::median(recorded), ratio,
-                ratio <= 1.10 ? "met" : "NOT MET");
-    std::printf("record of that run: %lld bytes\n", static_cast<long long>(QFile(log).size()));
-
-    // The history on the record just written (far above 1 MiB) and on a 1 MiB one: from the
-    // end, one page of runs, the first shown at once.
-    QFile::resize(log, 0);
+    constexpr std::int64_t kNow = 1'700'000'000;
+    QFile::remove(log);
     for (int i = 0; QFile(log).size() < RunRecord::kRotateAt; ++i) {
         RunRecord record(log, RunRecord::Source::Automatic, [i] { return kNow + i * 60; });
         Job job;
@@ -125,10 +223,87 @@ int main(int argc, char** argv) {
         opens.push_back(double(timer.nsecsElapsed()) / 1e6);
         window.hide();
     }
-    std::printf("history on a record of %lld bytes: opened and shown in %.1f ms (median of %d)\n",
-                static_cast<long long>(QFile(log).size()), bench::median(opens), rounds);
-    bench::removeFolder(scratch + "/files");
+    std::printf("\n== history on a record of %lld bytes: opened and shown in %.1f ms (median of %d)\n",
+                static_cast<long long>(QFile(log).size()), median(opens), rounds);
     QFile::remove(log);
     ::rmdir(scratch.c_str());
-    return ratio <= 1.10 ? 0 : 1;
+}
+
+std::vector<long> parseSizes(const std::string& text) {
+    std::vector<long> sizes;
+    std::stringstream in(text);
+    for (std::string part; std::getline(in, part, ',');)
+        sizes.push_back(std::atol(part.c_str()));
+    return sizes;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    gProgram = "bench_record";
+    int rounds = 5;
+    std::string kinds = "both", parts = "record,run,history";
+    const char* tmp = std::getenv("TMPDIR");
+    std::string parent = tmp && *tmp ? tmp : "/tmp";
+    std::vector<long> sizes{10000, 200000, 1000000};
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--rounds" && i + 1 < argc)
+            rounds = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--fs" && i + 1 < argc)
+            kinds = argv[++i];
+        else if (a == "--dir" && i + 1 < argc)
+            parent = argv[++i];
+        else if (a == "--sizes" && i + 1 < argc)
+            sizes = parseSizes(argv[++i]);
+        else if (a == "--parts" && i + 1 < argc)
+            parts = argv[++i];
+        else {
+            std::fprintf(stderr,
+                         "usage: %s [--rounds R] [--fs tmpfs|ext4|both] [--dir PARENT] [--sizes N,N,...] "
+                         "[--parts record,run,history]\n",
+                         argv[0]);
+            return 2;
+        }
+    }
+    const bool doRecord = parts.find("record") != std::string::npos;
+    const bool doRun = parts.find("run") != std::string::npos;
+    const bool doHistory = parts.find("history") != std::string::npos;
+    enterPrivateMounts();
+    long most = doRecord ? 200000 : 0;
+    for (const long n : doRun ? sizes : std::vector<long>{})
+        most = std::max(most, n);
+
+    bool met = true;
+    for (const std::string kind : {"tmpfs", "ext4"}) {
+        if (!doRecord && !doRun)
+            break;
+        if (kinds != "both" && kinds != kind)
+            continue;
+        std::string why;
+        std::string place = mountFresh(parent, kind, most, why);
+        const bool mounted = !place.empty();
+        if (!mounted) {
+            std::printf("\n(%s: %s; measuring in %s instead)\n", kind.c_str(), why.c_str(), parent.c_str());
+            place = parent + "/scythorn-bench-record-" + std::to_string(::getpid());
+            ::mkdir(place.c_str(), 0755);
+        }
+        if (doRecord)
+            met = recordCost(place, BENCH_RECORD_CHILD, rounds) && met;
+        if (doRun)
+            met = runAgainstFind(place, BENCH_SCYTHORN, sizes, rounds) && met;
+        if (mounted)
+            unmount(place);
+        else {
+            ::rmdir(place.c_str());
+            break; // one folder is measured once
+        }
+    }
+    if (doHistory) {
+        QApplication app(argc, argv);
+        historyOnFullRecord(parent + "/bench-record-history", rounds);
+    }
+    if (doRecord || doRun)
+        std::printf("\n%s\n", met ? "all ratio goals met" : "some ratio goal MISSED");
+    return met ? 0 : 1;
 }

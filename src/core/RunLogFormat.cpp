@@ -102,11 +102,15 @@ void appendEscape(std::string& out, unsigned char c) {
 
 } // namespace
 
-// In spans: the bytes that stay as they are are found eight at a time and appended in one go.
-void appendEscaped(std::string& out, std::string_view bytes) {
+namespace {
+
+// The span loop of both escaping functions: plain bytes are found eight at a time; for every
+// byte to escape, take(span start, its place, the byte) is called; returns the end of the
+// last span of plain bytes.
+template <typename Take> const char* forEachEscape(std::string_view bytes, Take take) {
     const char* p = bytes.data();
     const char* const end = p + bytes.size();
-    const char* span = p; // the first byte not yet appended
+    const char* span = p; // the first byte not yet taken
     while (p < end) {
         for (std::uint64_t word; end - p >= 8; p += 8) {
             std::memcpy(&word, p, 8);
@@ -125,11 +129,50 @@ void appendEscaped(std::string& out, std::string_view bytes) {
                 continue;
             }
         }
-        out.append(span, std::size_t(p - span));
-        appendEscape(out, c);
+        take(span, p, c);
         span = ++p;
     }
-    out.append(span, std::size_t(p - span));
+    return span;
+}
+
+} // namespace
+
+void appendEscaped(std::string& out, std::string_view bytes) {
+    const char* const span = forEachEscape(bytes, [&out](const char* from, const char* to, unsigned char c) {
+        out.append(from, std::size_t(to - from));
+        appendEscape(out, c);
+    });
+    out.append(span, std::size_t(bytes.data() + bytes.size() - span));
+}
+
+char* escapeInto(char* out, std::string_view bytes) {
+    static const char digits[] = "0123456789abcdef";
+    const char* const span = forEachEscape(bytes, [&out](const char* from, const char* to, unsigned char c) {
+        std::memcpy(out, from, std::size_t(to - from));
+        out += to - from;
+        *out++ = '\\';
+        switch (c) {
+        case '\\':
+            *out++ = '\\';
+            break;
+        case '\t':
+            *out++ = 't';
+            break;
+        case '\n':
+            *out++ = 'n';
+            break;
+        case '\r':
+            *out++ = 'r';
+            break;
+        default:
+            *out++ = 'x';
+            *out++ = digits[c >> 4];
+            *out++ = digits[c & 15];
+        }
+    });
+    const std::size_t rest = std::size_t(bytes.data() + bytes.size() - span);
+    std::memcpy(out, span, rest);
+    return out + rest;
 }
 
 std::string escape(std::string_view bytes) {
@@ -214,9 +257,12 @@ std::string utcTime(std::int64_t seconds) {
 }
 
 void UtcTimeWriter::append(std::string& out, std::int64_t seconds) {
+    out += text(seconds);
+}
+
+const std::string& UtcTimeWriter::text(std::int64_t seconds) {
     if (seconds == seconds_ && day_ != INT64_MIN) {
-        out += text_; // files of one folder often share their time
-        return;
+        return text_; // files of one folder often share their time
     }
     seconds_ = seconds;
     std::int64_t rest = 0;
@@ -229,7 +275,7 @@ void UtcTimeWriter::append(std::string& out, std::int64_t seconds) {
     } else {
         putTimeOfDay(text_, rest);
     }
-    out += text_;
+    return text_;
 }
 
 } // namespace RunLogFormat

@@ -14,6 +14,8 @@ namespace RunLogFormat {
 std::string escape(std::string_view bytes);
 // Appends escape(bytes) to out (no temporary string per value).
 void appendEscaped(std::string& out, std::string_view bytes);
+// Writes escape(bytes) at out, which has room for 4 * bytes.size(); returns the end.
+char* escapeInto(char* out, std::string_view bytes);
 // The bytes back from an escaped value. An unknown or cut-off escape is taken as it stands.
 std::string unescape(std::string_view text);
 
@@ -24,6 +26,7 @@ std::string utcTime(std::int64_t seconds);
 class UtcTimeWriter {
   public:
     void append(std::string& out, std::int64_t seconds);
+    const std::string& text(std::int64_t seconds); // valid until the next call
 
   private:
     std::int64_t day_ = INT64_MIN; // the day of text_, when its time of day can be rewritten

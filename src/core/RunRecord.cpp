@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #ifndef Q_OS_WIN
 #include <cerrno>
@@ -106,9 +107,19 @@ QString RunRecord::defaultPath() {
 RunRecord::RunRecord(const QString& path, Source source, std::function<std::int64_t()> clock)
     : file_(path), path_(path), clock_(std::move(clock)) {
     if (!clock_) {
-        clock_ = [] { return QDateTime::currentSecsSinceEpoch(); };
+        clock_ = []() -> std::int64_t {
+#ifdef CLOCK_REALTIME_COARSE
+            // Read for every line; seconds need no more than the clock's last tick.
+            timespec now{};
+            if (::clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0) {
+                return now.tv_sec;
+            }
+#endif
+            return QDateTime::currentSecsSinceEpoch();
+        };
     }
     id_ = std::to_string(clock_()) + '-' + std::to_string(QCoreApplication::applicationPid());
+    runField_ = "\trun=" + RunLogFormat::escape(id_);
     // A link in the record's place is refused before anything is renamed or written.
     const QFileInfo info(path);
     if (info.isSymLink()) {
@@ -160,9 +171,6 @@ const std::string& RunRecord::timeText() {
 }
 
 void RunRecord::line(std::string_view kind) {
-    if (runField_.empty()) {
-        runField_ = "\trun=" + RunLogFormat::escape(id_);
-    }
     buffer_ += timeText();
     buffer_ += '\t';
     buffer_ += kind;
@@ -194,6 +202,42 @@ void RunRecord::number(std::string_view key, std::uint64_t value) {
     std::memcpy(p, key.data(), keyLength);
     *--p = '\t';
     buffer_.append(p, std::size_t(end - p));
+}
+
+// The line of every deleted file, the run's most frequent, put together in place: what stays
+// the same from line to line (time, kind, run and job; mtime) is kept put together, the size
+// written and the name escaped straight into the buffer.
+void RunRecord::deletedLine(std::uint64_t size, const engine::PlannedFile& file) {
+    const std::string& time = timeText();
+    if (deletedStartTime_ != timeSeconds_) {
+        deletedStartTime_ = timeSeconds_;
+        deletedStart_ = time + "\tdeleted" + runField_ + jobField_ + "\tsize=";
+    }
+    if (mtimePart_.empty() || file.mtime != mtimeSeconds_) {
+        mtimeSeconds_ = file.mtime;
+        mtimePart_ = "\tmtime=" + mtimeWriter_.text(file.mtime) + "\tname=";
+    }
+    char digits[20];
+    char* const digitsEnd = digits + sizeof digits;
+    char* d = digitsEnd;
+    do {
+        *--d = char('0' + size % 10);
+        size /= 10;
+    } while (size > 0);
+    const std::size_t at = buffer_.size();
+    buffer_.resize(at + deletedStart_.size() + sizeof digits + mtimePart_.size() + 4 * file.name.size() + 1);
+    char* p = buffer_.data() + at;
+    std::memcpy(p, deletedStart_.data(), deletedStart_.size());
+    p += deletedStart_.size();
+    std::memcpy(p, d, std::size_t(digitsEnd - d));
+    p += digitsEnd - d;
+    std::memcpy(p, mtimePart_.data(), mtimePart_.size());
+    p = RunLogFormat::escapeInto(p + mtimePart_.size(), file.name);
+    *p++ = '\n';
+    buffer_.resize(std::size_t(p - buffer_.data()));
+    if (buffer_.size() >= kWriteAt) {
+        flush();
+    }
 }
 
 void RunRecord::finishLine() {
@@ -263,17 +307,12 @@ void RunRecord::beginJob(int jobNumber, const Job& job, engine::RunOptions& opti
     const std::string jobText = std::to_string(jobNumber);
     // The job line waits for the folder the engine opened, so it can say where a link led.
     options.onOpened = [this](const std::string& resolved) { writeJobLine(resolved); };
-    // Once per deleted file: what is the same on every line of the job is put together once.
-    options.onDeleted = [this, jobField = "\tjob=" +
-                                          RunLogFormat::escape(jobText)](const engine::PlannedFile& file) {
-        jobBytes_ += static_cast<std::uint64_t>(file.size < 0 ? 0 : file.size);
-        line("deleted");
-        buffer_ += jobField;
-        number("size", static_cast<std::uint64_t>(file.size < 0 ? 0 : file.size));
-        buffer_ += "\tmtime=";
-        mtimeWriter_.append(buffer_, file.mtime);
-        field("name", file.name);
-        finishLine();
+    jobField_ = "\tjob=" + RunLogFormat::escape(jobText);
+    deletedStartTime_ = INT64_MIN;
+    options.onDeleted = [this](const engine::PlannedFile& file) {
+        const auto size = static_cast<std::uint64_t>(file.size < 0 ? 0 : file.size);
+        jobBytes_ += size;
+        deletedLine(size, file);
     };
     options.onFailed = [this, jobText](const std::string& name, const std::string& reason) {
         writeJobLine({});

@@ -49,6 +49,7 @@ class RunRecord {
     void field(std::string_view key, std::string_view value);
     void number(std::string_view key, std::uint64_t value);
     void finishLine(); // LF, and a write once enough is gathered
+    void deletedLine(std::uint64_t size, const engine::PlannedFile& file);
     void flush();
     void fail(const QString& reason);
     const std::string& timeText();
@@ -62,6 +63,11 @@ class RunRecord {
     std::string timeText_;
     std::string runField_; // "\trun=<id>", escaped once
     RunLogFormat::UtcTimeWriter mtimeWriter_;
+    // The parts of a deleted line kept from the line before: "\tjob=<n>" of the job; time,
+    // kind, run and job up to the size, of the second deletedStartTime_; mtime and the key
+    // of the name, of the time mtimeSeconds_.
+    std::string jobField_, deletedStart_, mtimePart_;
+    std::int64_t deletedStartTime_ = INT64_MIN, mtimeSeconds_ = 0;
     bool failed_ = false;
     bool ended_ = false;
     bool jobLineWritten_ = false;

@@ -80,6 +80,18 @@ int recordedRun(const QString& path, const QByteArray& folder, int threshold,
     return record.end(r.failed > 0 || r.skipped ? 1 : 0);
 }
 
+// The escaping the record's deleted lines use, written into a buffer with a guard behind the
+// room it may take.
+QByteArray escapedInPlace(const QByteArray& bytes) {
+    QByteArray room(4 * bytes.size() + 1, '#');
+    char* end =
+        RunLogFormat::escapeInto(room.data(), std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    const qsizetype used = end - room.constData();
+    if (used >= room.size() || room.at(room.size() - 1) != '#')
+        return "(wrote past its room)";
+    return room.left(used);
+}
+
 QList<QByteArray> lines(const QByteArray& bytes) {
     QList<QByteArray> all = bytes.split('\n');
     if (!all.isEmpty() && all.last().isEmpty())
@@ -159,6 +171,7 @@ class TestRunRecord : public QObject {
         const std::string out = RunLogFormat::escape(bytes.toStdString());
         QCOMPARE(QByteArray::fromStdString(out), escaped);
         QCOMPARE(QByteArray::fromStdString(RunLogFormat::unescape(out)), bytes);
+        QCOMPARE(escapedInPlace(bytes), escaped);
     }
 
     // The escaping looks at plain text eight bytes at a time: a byte to escape is found at
@@ -185,6 +198,7 @@ class TestRunRecord : public QObject {
             const QByteArray bytes = plain.left(at) + special + plain.mid(at);
             const QByteArray expected = plain.left(at) + escaped + plain.mid(at);
             QCOMPARE(QByteArray::fromStdString(RunLogFormat::escape(bytes.toStdString())), expected);
+            QCOMPARE(escapedInPlace(bytes), expected);
         }
     }
 
