@@ -11,7 +11,9 @@
 //    files, half of them 100 hours old, against "find FOLDER -maxdepth 1 -type f -mmin +1470
 //    -delete", in turn. Goal: median per-round CPU ratio <= 1.10 at 10,000 files and <= 1.05
 //    at 200,000 and more (default sizes 10,000, 200,000 and 1,000,000).
-// history: the history window opened and shown on a record of 1 MiB of small runs.
+// history: the history window opened and shown on a record of 1 MiB of small runs, on 3 MiB
+//    (the record and its two older parts; goal <= 30 ms) and on one run of 500,000 files
+//    (about 55 MB; goal <= 100 ms), and that run opened to its first files (goal <= 200 ms).
 //
 // File systems: as root, fresh tmpfs and ext4 mounts in a private mount namespace (see
 // bench_engine); otherwise PARENT (default $TMPDIR or /tmp) as it is.
@@ -24,6 +26,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTreeView>
 #include <sstream>
 
 using namespace bench;
@@ -76,9 +79,10 @@ double interleaved(std::vector<Contender>& contenders, int rounds, Prepare prepa
                     c.name.c_str(), w.min, w.median, w.max, u.min, u.median, u.max, rss / 1024.0);
     }
     const Spread r = spreadOf(ratios), w = spreadOf(wallRatios);
-    std::printf("  per-round ratio %s / %s: cpu %.3f / %.3f / %.3f, wall %.3f / %.3f / %.3f (min / median / max)\n",
-                contenders[0].name.c_str(), contenders[1].name.c_str(), r.min, r.median, r.max, w.min, w.median,
-                w.max);
+    std::printf(
+        "  per-round ratio %s / %s: cpu %.3f / %.3f / %.3f, wall %.3f / %.3f / %.3f (min / median / max)\n",
+        contenders[0].name.c_str(), contenders[1].name.c_str(), r.min, r.median, r.max, w.min, w.median,
+        w.max);
     std::fflush(stdout);
     return right ? r.median : 0;
 }
@@ -120,8 +124,8 @@ bool recordCost(const std::string& place, const std::string& child, int rounds) 
                 const long lines = withRecord ? lineCount(log, "deleted") : gone;
                 const bool ok = s.status == 0 && left == c.files - gone && lines == gone;
                 if (!ok)
-                    std::printf("  %s: status %d, %ld left, %ld deleted lines\n", who.name.c_str(), s.status, left,
-                                lines);
+                    std::printf("  %s: status %d, %ld left, %ld deleted lines\n", who.name.c_str(), s.status,
+                                left, lines);
                 return ok;
             });
         if (QFile::exists(QString::fromStdString(log)))
@@ -163,8 +167,8 @@ bool runAgainstFind(const std::string& place, const std::string& program, const 
     bool met = true;
     for (const long n : sizes) {
         const int r = n >= 1000000 ? std::max(1, rounds / 2) : rounds;
-        std::printf("\n== --run against find (%s): %ld files, half old, %d rounds\n", fileSystemOf(place).c_str(),
-                    n, r);
+        std::printf("\n== --run against find (%s): %ld files, half old, %d rounds\n",
+                    fileSystemOf(place).c_str(), n, r);
         std::vector<Contender> contenders{
             {"scythorn --run", {prog + "/scythorn", "--run"}, {}},
             {"find -delete", {"find", dir, "-maxdepth", "1", "-type", "f", "-mmin", "+1470", "-delete"}, {}}};
@@ -191,14 +195,12 @@ bool runAgainstFind(const std::string& place, const std::string& program, const 
     return met;
 }
 
-// The history window on a record of 1 MiB of small runs, from the end.
-void historyOnFullRecord(const std::string& scratch, int rounds) {
-    ::mkdir(scratch.c_str(), 0755);
-    const QString log = QString::fromStdString(scratch + "/Scythorn.log");
-    constexpr std::int64_t kNow = 1'700'000'000;
-    QFile::remove(log);
-    for (int i = 0; QFile(log).size() < RunRecord::kRotateAt; ++i) {
-        RunRecord record(log, RunRecord::Source::Automatic, [i] { return kNow + i * 60; });
+constexpr std::int64_t kRecordedAt = 1'700'000'000;
+
+// Appends runs of 20 deleted files each to the record at log until it holds size bytes.
+void appendSmallRuns(const QString& log, qint64 size) {
+    for (int i = 0; QFile(log).size() < size; ++i) {
+        RunRecord record(log, RunRecord::Source::Automatic, [i] { return kRecordedAt + i * 60; });
         Job job;
         job.name = QStringLiteral("Job");
         job.folder = QStringLiteral("/data");
@@ -208,11 +210,49 @@ void historyOnFullRecord(const std::string& scratch, int rounds) {
         options.onOpened("/data");
         engine::JobReport r;
         for (int f = 0; f < 20; ++f, ++r.deleted)
-            options.onDeleted(engine::PlannedFile{"file-" + std::to_string(f) + ".tmp", kNow, 4096});
+            options.onDeleted(engine::PlannedFile{"file-" + std::to_string(f) + ".tmp", kRecordedAt, 4096});
         record.endJob(r);
         record.end(0);
     }
-    HistoryDialog window;
+}
+
+// One run that deleted files files, as the record holds it.
+void writeBigRun(const QString& log, int files) {
+    RunRecord record(log, RunRecord::Source::CommandLine, [] { return kRecordedAt; });
+    Job job;
+    job.name = QStringLiteral("Kamera");
+    job.folder = QStringLiteral("/home/anna/Bilder/Kamera/Automatische Uploads");
+    job.hours = 24;
+    engine::RunOptions options;
+    record.beginJob(1, job, options);
+    options.onOpened(job.folder.toStdString());
+    engine::JobReport r;
+    char name[64];
+    for (int f = 0; f < files; ++f, ++r.deleted) {
+        std::snprintf(name, sizeof name, "IMG_20261210_%06d_Urlaub am See.jpg", f);
+        options.onDeleted(engine::PlannedFile{name, kRecordedAt - f, 2'500'000 + f});
+    }
+    record.endJob(r);
+    record.end(0);
+}
+
+// The memory the process holds now (resident), in MB.
+double residentMb() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double milliseconds(const QElapsedTimer& timer) {
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The history window opened and shown on the record at log, rounds times: the median in ms.
+double openAndShow(HistoryDialog& window, const QString& log, int rounds) {
     std::vector<double> opens;
     for (int round = 0; round < rounds; ++round) {
         QElapsedTimer timer;
@@ -220,13 +260,76 @@ void historyOnFullRecord(const std::string& scratch, int rounds) {
         window.load(log);
         window.show();
         QApplication::processEvents();
-        opens.push_back(double(timer.nsecsElapsed()) / 1e6);
+        opens.push_back(milliseconds(timer));
         window.hide();
     }
-    std::printf("\n== history on a record of %lld bytes: opened and shown in %.1f ms (median of %d)\n",
-                static_cast<long long>(QFile(log).size()), median(opens), rounds);
-    QFile::remove(log);
+    return median(opens);
+}
+
+// The history window on a record of 1 MiB of small runs, on 3 MiB (the record and its two
+// older parts) and on one run of 500,000 files; then that run opened to its files.
+bool historyWindow(const std::string& scratch, int rounds) {
+    ::mkdir(scratch.c_str(), 0755);
+    const QString log = QString::fromStdString(scratch + "/Scythorn.log");
+    const auto removeRecord = [&log] {
+        for (const QString& suffix : {QString(), QStringLiteral(".1"), QStringLiteral(".2")})
+            QFile::remove(log + suffix);
+    };
+    removeRecord();
+    HistoryDialog window;
+    bool met = true;
+
+    appendSmallRuns(log, RunRecord::kRotateAt);
+    std::printf(
+        "\n== history\n  a record of %lld bytes (small runs): opened and shown in %.1f ms (median of %d)\n",
+        static_cast<long long>(QFile(log).size()), openAndShow(window, log, rounds), rounds);
+
+    QFile::rename(log, log + QStringLiteral(".2"));
+    appendSmallRuns(log, RunRecord::kRotateAt);
+    QFile::rename(log, log + QStringLiteral(".1"));
+    appendSmallRuns(log, RunRecord::kRotateAt);
+    const qint64 three = QFile(log).size() + QFile(log + QStringLiteral(".1")).size() +
+                         QFile(log + QStringLiteral(".2")).size();
+    const double threeMs = openAndShow(window, log, rounds);
+    std::printf("  the record and its two older parts, %lld bytes: %.1f ms (goal <= 30): %s\n",
+                static_cast<long long>(three), threeMs, threeMs <= 30 ? "met" : "MISSED");
+    met = met && threeMs <= 30;
+
+    removeRecord();
+    writeBigRun(log, 500000);
+    window.load(QString()); // nothing kept from before
+    const double before = residentMb();
+    const double bigMs = openAndShow(window, log, rounds);
+    std::printf("  one run of 500,000 files, %lld bytes: %.1f ms (goal <= 100): %s; memory %+.1f MB\n",
+                static_cast<long long>(QFile(log).size()), bigMs, bigMs <= 100 ? "met" : "MISSED",
+                residentMb() - before);
+    met = met && bigMs <= 100;
+
+    auto* tree = window.findChild<QTreeView*>(QStringLiteral("tree_Verlauf"));
+    std::vector<double> expands;
+    std::size_t shown = 0;
+    for (int round = 0; round < rounds && tree; ++round) {
+        window.load(log);
+        window.show();
+        QApplication::processEvents();
+        QElapsedTimer timer;
+        timer.start();
+        const QModelIndex run = tree->model()->index(0, 0);
+        tree->expand(run);
+        QApplication::processEvents();
+        expands.push_back(milliseconds(timer));
+        shown = std::size_t(tree->model()->rowCount(run));
+        window.hide();
+    }
+    const double expandMs = median(expands);
+    std::printf("  that run opened to its files: %zu names read, first shown in %.1f ms (goal <= 200): %s; "
+                "memory %+.1f MB\n",
+                shown, expandMs, expandMs <= 200 && shown > 0 ? "met" : "MISSED", residentMb() - before);
+    met = met && expandMs <= 200 && shown > 0;
+    window.load(QString());
+    removeRecord();
     ::rmdir(scratch.c_str());
+    return met;
 }
 
 std::vector<long> parseSizes(const std::string& text) {
@@ -301,9 +404,8 @@ int main(int argc, char** argv) {
     }
     if (doHistory) {
         QApplication app(argc, argv);
-        historyOnFullRecord(parent + "/bench-record-history", rounds);
+        met = historyWindow(parent + "/bench-record-history-" + std::to_string(::getpid()), rounds) && met;
     }
-    if (doRecord || doRun)
-        std::printf("\n%s\n", met ? "all ratio goals met" : "some ratio goal MISSED");
+    std::printf("\n%s\n", met ? "all goals met" : "some goal MISSED");
     return met ? 0 : 1;
 }

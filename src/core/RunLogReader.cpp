@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cstring>
+#include <limits>
 
 namespace {
 
@@ -82,20 +84,27 @@ bool RunLogReader::readBlock() {
     if (fileIndex_ >= files_.size()) {
         return false;
     }
-    QFile file(files_[fileIndex_]);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const auto nextFile = [this] {
+        file_.close();
         ++fileIndex_, position_ = -1, carry_.clear(), pending_.clear();
-        return fileIndex_ < files_.size();
+    };
+    if (!file_.isOpen()) {
+        file_.setFileName(files_[fileIndex_]);
+        if (!file_.open(QIODevice::ReadOnly)) {
+            nextFile();
+            return fileIndex_ < files_.size();
+        }
     }
     bool first = false;
     if (position_ < 0) {
-        position_ = file.size();
+        position_ = file_.size();
         first = true;
     }
     const qint64 from = std::max<qint64>(0, position_ - kBlock);
-    file.seek(from);
-    const QByteArray block = file.read(position_ - from);
-    std::string data(block.constData(), static_cast<std::size_t>(block.size()));
+    std::string& data = block_;
+    data.resize(std::size_t(position_ - from));
+    const qint64 got = file_.seek(from) ? file_.read(data.data(), position_ - from) : -1;
+    data.resize(std::size_t(std::max<qint64>(got, 0)));
     data += carry_;
     if (first) {
         // A last line without its line end belongs to a run that was cut off: passed over.
@@ -113,27 +122,51 @@ bool RunLogReader::readBlock() {
         }
         cut = firstEnd + 1;
     }
-    carry_ = data.substr(0, cut);
-    // Lines from the last to the first, with their place in the file.
-    std::size_t end = data.size(); // every line here ends in a line end
-    while (end > cut) {
-        const std::size_t previous = end >= 2 ? data.rfind('\n', end - 2) : std::string::npos;
-        const std::size_t begin = (previous == std::string::npos || previous < cut) ? cut : previous + 1;
-        takeLine(std::string_view(data).substr(begin, end - 1 - begin), from + qint64(begin),
-                 from + qint64(end));
-        end = begin;
+    carry_.assign(data, 0, cut);
+    // The line ends found forward (memchr), the lines then taken from the last to the first.
+    std::vector<std::size_t> ends;
+    for (const char* p = data.data() + cut;
+         const void* found = std::memchr(p, '\n', std::size_t(data.data() + data.size() - p));
+         p = static_cast<const char*>(found) + 1) {
+        ends.push_back(std::size_t(static_cast<const char*>(found) - data.data()));
+    }
+    for (std::size_t k = ends.size(); k-- > 0;) {
+        const std::size_t begin = k > 0 ? ends[k - 1] + 1 : cut;
+        takeLine(std::string_view(data).substr(begin, ends[k] - begin), from + qint64(begin),
+                 from + qint64(ends[k] + 1));
     }
     if (from == 0) {
         // The start of this file: runs begun in it are complete; the rest are cut off.
-        ++fileIndex_;
-        position_ = -1;
-        carry_.clear();
-        pending_.clear();
+        nextFile();
     }
     return true;
 }
 
+// A deleted, failed or skipped line of a run whose end line was read: the end line has the
+// totals, so the line is passed over without being parsed (most lines of a big run).
+bool RunLogReader::passOver(std::string_view line) {
+    const std::size_t kindStart = line.find('\t');
+    const std::size_t kindEnd =
+        kindStart == std::string_view::npos ? kindStart : line.find('\t', kindStart + 1);
+    if (kindEnd == std::string_view::npos) {
+        return false;
+    }
+    const std::string_view kind = line.substr(kindStart + 1, kindEnd - kindStart - 1);
+    constexpr std::string_view key = "\trun=";
+    if ((kind != "deleted" && kind != "failed" && kind != "skipped") ||
+        line.substr(kindEnd, key.size()) != key) {
+        return false;
+    }
+    const std::size_t idStart = kindEnd + key.size();
+    const std::string_view id = line.substr(idStart, line.find('\t', idStart) - idStart);
+    const auto it = pending_.find(id); // the escaped id: an id needing escapes is parsed
+    return it != pending_.end() && it->second.finished;
+}
+
 void RunLogReader::takeLine(std::string_view lineText, qint64 begin, qint64 end) {
+    if (passOver(lineText)) {
+        return;
+    }
     RecordLine line;
     if (!parseRecordLine(lineText, line)) {
         return;
@@ -188,37 +221,63 @@ void RunLogReader::takeLine(std::string_view lineText, qint64 begin, qint64 end)
 }
 
 std::vector<RecordedFile> RunLogReader::files(const RecordedRun& run) {
+    return RecordedFiles(run).next(std::numeric_limits<std::size_t>::max());
+}
+
+RecordedFiles::RecordedFiles(const RecordedRun& run)
+    : path_(run.file), id_(run.id), position_(run.begin), end_(run.end) {}
+
+std::vector<RecordedFile> RecordedFiles::next(std::size_t max) {
     std::vector<RecordedFile> out;
-    QFile file(run.file);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(run.begin)) {
+    QFile file(path_);
+    if (atEnd() || !file.open(QIODevice::ReadOnly) || !file.seek(position_)) {
+        position_ = end_;
         return out;
     }
-    std::map<std::string, QString> jobNames;
+    std::string block;
+    qint64 size = 64 * 1024; // grows only for a line longer than a block
     RecordLine line;
-    qint64 at = run.begin;
-    while (at < run.end && !file.atEnd()) {
-        const QByteArray raw = file.readLine();
-        at += raw.size();
-        if (!raw.endsWith('\n')) {
+    while (out.size() < max && position_ < end_) {
+        const qint64 want = std::min(size, end_ - position_);
+        block.resize(std::size_t(want));
+        const qint64 got = file.read(block.data(), want);
+        if (got <= 0) {
+            position_ = end_;
             break;
         }
-        if (!parseRecordLine(std::string_view(raw.constData(), std::size_t(raw.size() - 1)), line) ||
-            line.value("run") != run.id) {
-            continue;
+        block.resize(std::size_t(got));
+        std::size_t start = 0;
+        for (std::size_t lineEnd;
+             out.size() < max && (lineEnd = block.find('\n', start)) != std::string::npos;
+             start = lineEnd + 1) {
+            if (!parseRecordLine(std::string_view(block).substr(start, lineEnd - start), line) ||
+                line.value("run") != id_) {
+                continue;
+            }
+            if (line.kind == "job") {
+                jobNames_[line.value("number")] = text(line.value("name"));
+            } else if (line.kind == "deleted" || line.kind == "failed") {
+                RecordedFile f;
+                const std::string& name = line.value("name");
+                f.name = QByteArray(name.data(), static_cast<qsizetype>(name.size()));
+                f.job = jobNames_[line.value("job")];
+                f.failed = line.kind == "failed";
+                f.size = numberIn(line, "size");
+                f.mtime = text(line.value("mtime"));
+                f.reason = text(line.value("reason"));
+                out.push_back(std::move(f));
+            }
         }
-        if (line.kind == "job") {
-            jobNames[line.value("number")] = text(line.value("name"));
-        } else if (line.kind == "deleted" || line.kind == "failed") {
-            RecordedFile f;
-            const std::string& name = line.value("name");
-            f.name = QByteArray(name.data(), static_cast<qsizetype>(name.size()));
-            f.job = jobNames[line.value("job")];
-            f.failed = line.kind == "failed";
-            f.size = numberIn(line, "size");
-            f.mtime = text(line.value("mtime"));
-            f.reason = text(line.value("reason"));
-            out.push_back(std::move(f));
+        if (start == 0) {
+            // No whole line in the block: a longer one, or the end without a line end.
+            if (got < want || position_ + got >= end_) {
+                position_ = end_;
+                break;
+            }
+            size *= 2;
         }
+        position_ += qint64(start);
+        file.seek(position_);
     }
     return out;
 }

@@ -4,6 +4,7 @@
 // passed over, and so is a last line without its line end (a run that was cut off).
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -56,12 +57,33 @@ class RunLogReader {
   private:
     bool readBlock(); // one more block from the end; false when every file is read
     void takeLine(std::string_view line, qint64 begin, qint64 end);
+    bool passOver(std::string_view line);
 
-    static constexpr qint64 kBlock = 64 * 1024;
+    static constexpr qint64 kBlock = 256 * 1024;
     std::vector<QString> files_;
     std::size_t fileIndex_ = 0;
+    QFile file_;           // files_[fileIndex_] while it is read
     qint64 position_ = -1; // in the current file: everything from here on is read
     std::string carry_;    // the start of a line whose beginning lies in an earlier block
-    std::map<std::string, RecordedRun> pending_; // runs seen from their end, not yet from their start
+    std::string block_;
+    // Runs seen from their end, not yet from their start.
+    std::map<std::string, RecordedRun, std::less<>> pending_;
     std::vector<RecordedRun> ready_;
+};
+
+// The files of one run, read forward from its first line a piece at a time: a run of
+// hundreds of thousands of files shows its first ones at once and holds only what was asked.
+class RecordedFiles {
+  public:
+    explicit RecordedFiles(const RecordedRun& run);
+
+    // The next files, at most max, in the order they were recorded; empty at the end.
+    std::vector<RecordedFile> next(std::size_t max);
+    bool atEnd() const { return position_ >= end_; }
+
+  private:
+    QString path_;
+    std::string id_;
+    qint64 position_, end_;                                // the part of the file still to read
+    std::map<std::string, QString, std::less<>> jobNames_; // by number, from the run's job lines
 };

@@ -199,6 +199,42 @@ class TestHistoryDialog : public QObject {
         }
     }
 
+    // A big run opens to its first files; the rest follow a page at a time as the view asks,
+    // in the order they were recorded.
+    void bigRunOpensPageByPage() {
+        programState().options.language = Language::English;
+        QList<QByteArray> names;
+        for (int i = 0; i < 2500; ++i) {
+            names << "f" + QByteArray::number(i);
+        }
+        recordRun(logPath(), 0, {{1, QStringLiteral("Big"), names}});
+        HistoryDialog& w = window();
+        w.load(logPath());
+        QAbstractItemModel* model = w.runTree->model();
+        const QModelIndex run = model->index(0, 0);
+        QCOMPARE(model->index(0, HistoryModel::kDeleted).data().toString(), QStringLiteral("2,500"));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.runTree->expand(run);
+        QApplication::processEvents();
+        QCOMPARE(model->rowCount(run), int(HistoryModel::kFilesPerFetch));
+        QCOMPARE(model->index(0, 0, run).data().toString(), QStringLiteral("f0"));
+        // Scrolled to the end of the list, the next page arrives, and so on to the last.
+        QList<int> pages;
+        for (int shown = model->rowCount(run); shown < 2500 && pages.size() < 10;
+             shown = model->rowCount(run)) {
+            w.runTree->scrollToBottom();
+            QApplication::processEvents();
+            pages << model->rowCount(run);
+        }
+        w.hide();
+        QCOMPARE(pages, (QList<int>{2000, 2500}));
+        for (int r = 0; r < 2500; r += 499) {
+            QCOMPARE(model->index(r, 0, run).data().toString(), QStringLiteral("f%1").arg(r));
+        }
+        QCOMPARE(model->index(2499, HistoryModel::kJob, run).data().toString(), QStringLiteral("Big"));
+    }
+
     // No record, or an empty one: a calm message instead of an empty list.
     void nothingRecorded_data() {
         QTest::addColumn<int>("language");

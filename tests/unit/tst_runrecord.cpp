@@ -520,6 +520,50 @@ class TestRunRecord : public QObject {
         QCOMPARE(files.front().name, QByteArray("f0"));
         QCOMPARE(files.back().name, QByteArray("f1999"));
         QCOMPARE(files.back().size, 100u);
+
+        // A run's files read a page at a time give the same files, and only its own.
+        RecordedFiles pages(all[245]);
+        std::vector<RecordedFile> paged;
+        for (const std::size_t expected : {700, 700, 600}) {
+            QVERIFY(!pages.atEnd());
+            const std::vector<RecordedFile> page = pages.next(700);
+            QCOMPARE(page.size(), expected);
+            paged.insert(paged.end(), page.begin(), page.end());
+        }
+        QVERIFY(pages.next(700).empty());
+        QVERIFY(pages.atEnd());
+        QCOMPARE(paged.size(), files.size());
+        for (std::size_t i = 0; i < paged.size(); ++i) {
+            QCOMPARE(paged[i].name, files[i].name);
+            QCOMPARE(paged[i].job, QStringLiteral("J5"));
+        }
+    }
+
+    // A run's files are read in blocks: a line longer than a block is read whole, and a last
+    // line without its line end (a run cut off) is passed over.
+    void filesAcrossLongLines() {
+        const QByteArray longName(100 * 1024, 'n');
+        QByteArray text =
+            "2026-12-01T10:00:00+01:00\trun\tid=9-1\tsource=cli\tversion=1\n"
+            "2026-12-01T10:00:00+01:00\tjob\trun=9-1\tnumber=1\tname=J\tfolder=/x\tthreshold=2\n";
+        for (const QByteArray& name : {QByteArray("a"), longName, QByteArray("b")})
+            text += "2026-12-01T10:00:00+01:00\tdeleted\trun=9-1\tjob=1\tsize=1\tmtime=2026-11-01T00:00:"
+                    "00Z\tname=" +
+                    name + "\n";
+        text += "2026-12-01T10:00:00+01:00\tdeleted\trun=9-1\tjob=1\tsize=1\tmtime=2026-11-01T00:00:"
+                "00Z\tname=cut";
+        writeBytes(logPath(), text);
+        RunLogReader reader(logPath());
+        const std::vector<RecordedRun> runs = reader.olderRuns(10);
+        QCOMPARE(runs.size(), std::size_t(1));
+        QCOMPARE(runs[0].deleted, 3u);
+        RecordedFiles pages(runs[0]);
+        QList<QByteArray> names;
+        for (std::vector<RecordedFile> page = pages.next(1); !page.empty(); page = pages.next(1)) {
+            QCOMPARE(page.size(), std::size_t(1));
+            names << page[0].name;
+        }
+        QCOMPARE(names, (QList<QByteArray>{"a", longName, "b"}));
     }
 
     // No record yet: no runs, and nothing is created by reading.

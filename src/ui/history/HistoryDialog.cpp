@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeView>
 #include <algorithm>
 
@@ -54,6 +55,20 @@ HistoryDialog::HistoryDialog(QWidget* parent) : QDialog(parent, ProgramStyle::kD
     for (int c = HistoryModel::kJob; c < HistoryModel::kColumns; ++c) {
         columns->setSectionResizeMode(c, QHeaderView::Fixed);
     }
+
+    // A big run's files are read a page at a time: the next when its last one read comes into view.
+    connect(runTree->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        QModelIndex last = runTree->indexAt(QPoint(1, runTree->viewport()->height() - 1));
+        if (!last.isValid()) { // below the list's last row
+            last = model_->index(model_->rowCount() - 1, 0);
+            if (runTree->isExpanded(last) && model_->rowCount(last) > 0) {
+                last = model_->index(model_->rowCount(last) - 1, 0, last);
+            }
+        }
+        if (last.parent().isValid() && last.row() + 1 >= model_->rowCount(last.parent())) {
+            model_->moreFiles(last.parent());
+        }
+    });
 
     emptyLabel = new QLabel(this);
     emptyLabel->setObjectName(QStringLiteral("lbl_Leer"));

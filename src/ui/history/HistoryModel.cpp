@@ -26,7 +26,7 @@ void HistoryModel::open(const QString& path, Language language) {
     runs_.clear();
     reader_ = std::make_unique<RunLogReader>(path);
     for (RecordedRun& run : reader_->olderRuns(kRunsPerFetch)) {
-        runs_.push_back(Run{std::move(run), false, {}});
+        runs_.emplace_back(std::move(run));
     }
     endResetModel();
 }
@@ -81,15 +81,20 @@ bool HistoryModel::hasChildren(const QModelIndex& parent) const {
         return false;
     }
     const Run& run = runs_[std::size_t(parent.row())];
-    return run.filesRead ? !run.files.empty() : run.run.deleted + run.run.failed > 0;
+    return run.allRead() ? !run.files.empty() : run.run.deleted + run.run.failed > 0;
 }
 
 bool HistoryModel::canFetchMore(const QModelIndex& parent) const {
     if (!parent.isValid()) {
         return reader_ && !reader_->atEnd();
     }
-    return parent.internalId() == kTopLevel && !runs_[std::size_t(parent.row())].filesRead &&
-           hasChildren(parent);
+    if (parent.internalId() != kTopLevel || parent.row() >= int(runs_.size())) {
+        return false;
+    }
+    // A view lays an open run out again and again and fetches at each layout: past the pages
+    // asked for (moreFiles), a run's files wait.
+    const Run& run = runs_[std::size_t(parent.row())];
+    return !run.allRead() && run.files.size() < run.wanted && hasChildren(parent);
 }
 
 void HistoryModel::fetchMore(const QModelIndex& parent) {
@@ -103,23 +108,40 @@ void HistoryModel::fetchMore(const QModelIndex& parent) {
         }
         beginInsertRows({}, int(runs_.size()), int(runs_.size() + more.size()) - 1);
         for (RecordedRun& run : more) {
-            runs_.push_back(Run{std::move(run), false, {}});
+            runs_.emplace_back(std::move(run));
         }
         endInsertRows();
         return;
     }
+    if (parent.internalId() != kTopLevel || parent.row() >= int(runs_.size())) {
+        return;
+    }
     Run& run = runs_[std::size_t(parent.row())];
-    if (run.filesRead) {
+    if (!run.reader) {
+        run.reader = std::make_unique<RecordedFiles>(run.run);
+    }
+    std::vector<RecordedFile> more = run.reader->next(kFilesPerFetch);
+    if (more.empty()) {
         return;
     }
-    std::vector<RecordedFile> files = RunLogReader::files(run.run);
-    run.filesRead = true;
-    if (files.empty()) {
-        return;
-    }
-    beginInsertRows(parent, 0, int(files.size()) - 1);
-    run.files = std::move(files);
+    const int first = int(run.files.size());
+    beginInsertRows(parent, first, first + int(more.size()) - 1);
+    run.files.insert(run.files.end(), std::make_move_iterator(more.begin()),
+                     std::make_move_iterator(more.end()));
     endInsertRows();
+}
+
+void HistoryModel::moreFiles(const QModelIndex& run) {
+    if (!run.isValid() || run.internalId() != kTopLevel || run.row() >= int(runs_.size())) {
+        return;
+    }
+    Run& entry = runs_[std::size_t(run.row())];
+    if (entry.files.size() >= entry.wanted) {
+        entry.wanted = entry.files.size() + kFilesPerFetch;
+    }
+    if (canFetchMore(run)) {
+        fetchMore(run);
+    }
 }
 
 QString HistoryModel::nameText(const QByteArray& name) {

@@ -1,6 +1,7 @@
 #pragma once
 // The runs of the run record, newest first, each expandable to its files. Runs are read from
-// the record's end as the view scrolls, a run's files only when it is opened.
+// the record's end as the view scrolls, a run's files only when it is opened, a page at a time
+// as the view scrolls through them.
 
 #include "core/Model.h"
 #include "core/RunLogReader.h"
@@ -31,14 +32,22 @@ class HistoryModel : public QAbstractItemModel {
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
 
+    // The next page of the files of run (a top-level index), as the view reaches its end.
+    void moreFiles(const QModelIndex& run);
+    // Files read at a run's opening and at each moreFiles.
+    static constexpr std::size_t kFilesPerFetch = 1000;
+
     // A name's bytes as shown: the text when they are clean UTF-8, else their escaped form.
     static QString nameText(const QByteArray& name);
 
   private:
     struct Run {
+        explicit Run(RecordedRun recorded) : run(std::move(recorded)) {}
         RecordedRun run;
-        bool filesRead = false;
-        std::vector<RecordedFile> files;
+        std::unique_ptr<RecordedFiles> reader; // from the first opening on
+        std::vector<RecordedFile> files;       // those read so far
+        std::size_t wanted = kFilesPerFetch;   // the files the view asked for
+        bool allRead() const { return reader && reader->atEnd(); }
     };
     QVariant runData(const Run& run, int column) const;
     QVariant fileData(const RecordedFile& file, int column) const;
