@@ -1,5 +1,7 @@
 // The history window: the recorded runs newest first with what each deleted, freed, failed
 // and skipped; a run opens to its files; no record gives a calm message. Both languages.
+#include "Controls.h"
+#include "ModalDriver.h"
 #include "core/ProgramState.h"
 #include "core/RunRecord.h"
 #include "ui/history/HistoryDialog.h"
@@ -135,50 +137,69 @@ class TestHistoryDialog : public QObject {
                   {{2, QStringLiteral("Logs"), {"x.log", "line\nbreak", "caf\xe9"}, 1},
                    {1, QStringLiteral("Temp"), {}}});
 
-        HistoryDialog& w = window();
-        w.load(logPath());
-        QCOMPARE(HistoryDialog::commandCaption(), caption);
-        QCOMPARE(w.windowTitle(), QStringLiteral("Scythorn 2010 - Version 1.0.0"));
-        QCOMPARE(w.objectName(), QStringLiteral("frm_Verlauf"));
-        QCOMPARE(w.hintLabel->text(), hint);
-        QCOMPARE(w.closeButton->text(), close);
-        QVERIFY(w.runTree->isVisibleTo(&w));
-        QVERIFY(!w.emptyLabel->isVisibleTo(&w));
-        const QAbstractItemModel* model = w.runTree->model();
+        // What the window shows, read while it is open; it drops its list when it closes.
+        QString title;
+        QString hintShown;
+        QString closeShown;
+        bool treeShown = false;
+        bool emptyShown = true;
         QStringList shownHeaders;
-        for (int c = 0; c < model->columnCount(); ++c) {
-            shownHeaders << model->headerData(c, Qt::Horizontal).toString();
-        }
+        QStringList runs;
+        bool newestOpens = false;
+        bool secondOpens = true;
+        QStringList newestFiles;
+        ModalDriver driver(QStringLiteral("frm_Verlauf"), [&](QWidget* w) {
+            title = w->windowTitle();
+            hintShown = child<QLabel>(w, "lbl_Hinweis")->text();
+            closeShown = child<QPushButton>(w, "cmd_Universal")->text();
+            auto* tree = child<QTreeView>(w, "tree_Verlauf");
+            treeShown = tree->isVisibleTo(w);
+            emptyShown = child<QLabel>(w, "lbl_Leer")->isVisibleTo(w);
+            const QAbstractItemModel* model = tree->model();
+            for (int c = 0; c < model->columnCount(); ++c) {
+                shownHeaders << model->headerData(c, Qt::Horizontal).toString();
+            }
+            runs = rowTexts(model);
+            // Opening the newest run lists its files; a run that deleted nothing has nothing
+            // to open.
+            const QModelIndex newest = model->index(0, 0);
+            newestOpens = model->hasChildren(newest);
+            secondOpens = model->hasChildren(model->index(1, 0));
+            tree->expand(newest);
+            newestFiles = rowTexts(model, newest);
+            click(w, "cmd_Universal");
+        });
+        window().showRecord(logPath());
+        QVERIFY(driver.done());
+        QCOMPARE(HistoryDialog::commandCaption(), caption);
+        QCOMPARE(title, QStringLiteral("Scythorn 2010 - Version 1.0.0"));
+        QCOMPARE(hintShown, hint);
+        QCOMPARE(closeShown, close);
+        QVERIFY(treeShown);
+        QVERIFY(!emptyShown);
         QCOMPARE(shownHeaders, headers);
 
         const Language lang = languageFromCode(language);
         const auto when = [lang](int minutes) { return PreviewTexts::dateText(kNow + minutes * 60, lang); };
-        QCOMPARE(rowTexts(model), (QStringList{
-                                      when(9) + QLatin1Char('|') + twoJobs + QStringLiteral("|3|") +
-                                          freedFirst + QStringLiteral("|1|0"),
-                                      when(5) + QLatin1Char('|') + twoJobs + QStringLiteral("|0|") +
-                                          PreviewTexts::sizeText(0, lang) + QStringLiteral("|0|1"),
-                                      when(0) + QStringLiteral("|Temp|2|") +
-                                          PreviewTexts::sizeText(2000, lang) + QStringLiteral("|0|0"),
-                                  }));
+        QCOMPARE(runs, (QStringList{
+                           when(9) + QLatin1Char('|') + twoJobs + QStringLiteral("|3|") + freedFirst +
+                               QStringLiteral("|1|0"),
+                           when(5) + QLatin1Char('|') + twoJobs + QStringLiteral("|0|") +
+                               PreviewTexts::sizeText(0, lang) + QStringLiteral("|0|1"),
+                           when(0) + QStringLiteral("|Temp|2|") + PreviewTexts::sizeText(2000, lang) +
+                               QStringLiteral("|0|0"),
+                       }));
 
-        // Opening the newest run lists its files as recorded, names escaped where they are
-        // not plain text; a run that deleted nothing has nothing to open.
-        const QModelIndex newest = model->index(0, 0);
-        QVERIFY(model->hasChildren(newest));
-        QVERIFY(!model->hasChildren(model->index(1, 0)));
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.runTree->expand(newest);
-        w.hide();
+        // The newest run's files as recorded, names escaped where they are not plain text.
+        QVERIFY(newestOpens);
+        QVERIFY(!secondOpens);
         const QString size = PreviewTexts::sizeText(1000, lang);
-        QCOMPARE(rowTexts(model, newest),
-                 (QStringList{
-                     QStringLiteral("x.log|Logs||") + size + QStringLiteral("||"),
-                     QStringLiteral("line\\nbreak|Logs||") + size + QStringLiteral("||"),
-                     QStringLiteral("caf\\xe9|Logs||") + size + QStringLiteral("||"),
-                     failedFile,
-                 }));
+        QCOMPARE(newestFiles, (QStringList{
+                                  QStringLiteral("x.log|Logs||") + size + QStringLiteral("||"),
+                                  QStringLiteral("line\\nbreak|Logs||") + size + QStringLiteral("||"),
+                                  QStringLiteral("caf\\xe9|Logs||") + size + QStringLiteral("||"),
+                                  failedFile,
+                              }));
     }
 
     // More runs than one page: the view fetches older ones as it needs them, in order.
@@ -187,15 +208,21 @@ class TestHistoryDialog : public QObject {
         for (int i = 0; i < 250; ++i) {
             recordRun(logPath(), i, {{1, QStringLiteral("Job%1").arg(i), {"f"}}});
         }
-        window().load(logPath());
-        QAbstractItemModel* model = window().runTree->model();
-        while (model->canFetchMore({})) {
-            model->fetchMore({});
-        }
-        QCOMPARE(model->rowCount(), 250);
+        QStringList jobs;
+        ModalDriver driver(QStringLiteral("frm_Verlauf"), [&](QWidget* w) {
+            QAbstractItemModel* model = child<QTreeView>(w, "tree_Verlauf")->model();
+            while (model->canFetchMore({})) {
+                model->fetchMore({});
+            }
+            for (int r = 0; r < model->rowCount(); ++r) {
+                jobs << model->index(r, HistoryModel::kJob).data().toString();
+            }
+            click(w, "cmd_Universal");
+        });
+        window().showRecord(logPath());
+        QCOMPARE(jobs.size(), 250);
         for (int r = 0; r < 250; ++r) {
-            QCOMPARE(model->index(r, HistoryModel::kJob).data().toString(),
-                     QStringLiteral("Job%1").arg(249 - r));
+            QCOMPARE(jobs[r], QStringLiteral("Job%1").arg(249 - r));
         }
     }
 
@@ -253,10 +280,19 @@ class TestHistoryDialog : public QObject {
             QFile f(logPath());
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
-        window().load(logPath());
-        QVERIFY(window().emptyLabel->isVisibleTo(&window()));
-        QVERIFY(!window().runTree->isVisibleTo(&window()));
-        QCOMPARE(window().emptyLabel->text(), message);
+        bool emptyShown = false;
+        bool treeShown = true;
+        QString shown;
+        ModalDriver driver(QStringLiteral("frm_Verlauf"), [&](QWidget* w) {
+            emptyShown = child<QLabel>(w, "lbl_Leer")->isVisibleTo(w);
+            treeShown = child<QTreeView>(w, "tree_Verlauf")->isVisibleTo(w);
+            shown = child<QLabel>(w, "lbl_Leer")->text();
+            click(w, "cmd_Universal");
+        });
+        window().showRecord(logPath());
+        QVERIFY(emptyShown);
+        QVERIFY(!treeShown);
+        QCOMPARE(shown, message);
         QCOMPARE(QFile::exists(logPath()), emptyFile);
     }
 };

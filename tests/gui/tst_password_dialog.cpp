@@ -134,15 +134,17 @@ class TestPasswordDialog : public QObject {
         QFETCH(QString, cancel);
         // An opening in the other language first, so texts left over from it would show up.
         prepare(language == 2 ? 1 : 2, 0);
-        prompt().load();
+        prompt().show();
+        prompt().hide();
         prepare(language, code);
-        prompt().load();
+        prompt().show();
         QCOMPARE(prompt().windowTitle(), QStringLiteral("Scythorn 2010 - Version 1.0.0"));
-        QCOMPARE(prompt().hintLabel->text(), hint);
-        QCOMPARE(prompt().passwordLabel->text(), label);
-        QCOMPARE(prompt().acceptButton->text(), ok);
-        QCOMPARE(prompt().cancelButton->text(), cancel);
-        QCOMPARE(prompt().passwordBox->text(), QString());
+        QCOMPARE(child<QLabel>(&prompt(), "lbl_Hinweis")->text(), hint);
+        QCOMPARE(child<QLabel>(&prompt(), "lbl_Passwort")->text(), label);
+        QCOMPARE(child<QPushButton>(&prompt(), "cmd_Universal")->text(), ok);
+        QCOMPARE(child<QPushButton>(&prompt(), "cmd_Abbrechen")->text(), cancel);
+        QCOMPARE(child<QLineEdit>(&prompt(), "txt_Passwort")->text(), QString());
+        prompt().hide();
     }
 
     // The hint (wrapped) and the caption are fully visible with the real fonts.
@@ -159,16 +161,20 @@ class TestPasswordDialog : public QObject {
         QFETCH(int, code);
         prepare(language, code);
         PasswordDialog& p = prompt();
-        p.load();
-        const QLabel* hint = p.hintLabel;
+        p.show();
+        const QLabel* hint = child<QLabel>(&p, "lbl_Hinweis");
         QVERIFY(hint->fontMetrics()
                     .boundingRect(QRect(0, 0, hint->width(), 10000), Qt::TextWordWrap, hint->text())
                     .height() <= hint->height());
-        QVERIFY(p.passwordLabel->fontMetrics().horizontalAdvance(p.passwordLabel->text().trimmed()) <=
-                p.passwordLabel->width());
-        for (const QPushButton* b : {p.acceptButton, p.cancelButton}) {
+        QVERIFY(child<QLabel>(&p, "lbl_Passwort")
+                    ->fontMetrics()
+                    .horizontalAdvance(child<QLabel>(&p, "lbl_Passwort")->text().trimmed()) <=
+                child<QLabel>(&p, "lbl_Passwort")->width());
+        for (const QPushButton* b :
+             {child<QPushButton>(&p, "cmd_Universal"), child<QPushButton>(&p, "cmd_Abbrechen")}) {
             QVERIFY(b->fontMetrics().horizontalAdvance(b->text()) + 12 <= b->width());
         }
+        p.hide();
     }
 
     void controlsAndLayout() {
@@ -180,17 +186,19 @@ class TestPasswordDialog : public QObject {
         }
         QCOMPARE(p.size(), QSize(531, 146));
         QCOMPARE(p.minimumSize(), p.maximumSize());
-        QCOMPARE(p.passwordBox->geometry(), QRect(88, 64, 425, 25));
-        QCOMPARE(p.acceptButton->geometry(), QRect(251, 111, 124, 25));
-        QCOMPARE(p.cancelButton->geometry(), QRect(387, 111, 124, 25));
+        QCOMPARE(child<QLineEdit>(&p, "txt_Passwort")->geometry(), QRect(88, 64, 425, 25));
+        QCOMPARE(child<QPushButton>(&p, "cmd_Universal")->geometry(), QRect(251, 111, 124, 25));
+        QCOMPARE(child<QPushButton>(&p, "cmd_Abbrechen")->geometry(), QRect(387, 111, 124, 25));
         QVERIFY(!(p.windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(p.windowFlags() & Qt::WindowMaximizeButtonHint));
         // Every character shows as "*".
-        QCOMPARE(p.passwordBox->echoMode(), QLineEdit::Password);
-        p.passwordBox->setText(QStringLiteral("aB c"));
-        QCOMPARE(p.passwordBox->displayText(), QStringLiteral("****"));
-        QVERIFY(!p.acceptButton->isDefault() && !p.acceptButton->autoDefault());
-        QVERIFY(!p.cancelButton->isDefault() && !p.cancelButton->autoDefault());
+        QCOMPARE(child<QLineEdit>(&p, "txt_Passwort")->echoMode(), QLineEdit::Password);
+        child<QLineEdit>(&p, "txt_Passwort")->setText(QStringLiteral("aB c"));
+        QCOMPARE(child<QLineEdit>(&p, "txt_Passwort")->displayText(), QStringLiteral("****"));
+        QVERIFY(!child<QPushButton>(&p, "cmd_Universal")->isDefault() &&
+                !child<QPushButton>(&p, "cmd_Universal")->autoDefault());
+        QVERIFY(!child<QPushButton>(&p, "cmd_Abbrechen")->isDefault() &&
+                !child<QPushButton>(&p, "cmd_Abbrechen")->autoDefault());
     }
 
     // One entry and OK: what is compared, the outcome, whether the window stays open.

@@ -62,7 +62,8 @@ QImage take(Screenshots::Context& context, int language) {
     HistoryDialog window;
     window.load(log);
     window.show();
-    window.runTree->expand(window.runTree->model()->index(0, 0));
+    auto* runs = window.findChild<QTreeView*>(QStringLiteral("tree_Verlauf"));
+    runs->expand(runs->model()->index(0, 0));
     const QImage picture = Screenshots::framed(&window);
     window.hide();
     return picture;

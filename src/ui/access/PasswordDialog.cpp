@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <limits>
 
 namespace {
@@ -107,11 +108,17 @@ void PasswordDialog::prepare(Purpose purpose, const QString& expected) {
 
 bool PasswordDialog::ask(Purpose purpose, const QString& expected) {
     prepare(purpose, expected);
-    load();
     ProgramStyle::centreOnOwner(this);
     passwordBox->setFocus();
     exec();
     return granted_;
+}
+
+void PasswordDialog::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) {
+        load();
+    }
+    QDialog::showEvent(event);
 }
 
 void PasswordDialog::load() {

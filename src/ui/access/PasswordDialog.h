@@ -23,8 +23,23 @@ class PasswordDialog : public QDialog {
     // letter case counts, nothing trimmed). With neither language stored the prompt speaks
     // German and checks all the same.
     bool ask(Purpose purpose, const QString& expected);
-    // What the next load shows and compares (tests load without showing).
+    // What the next showing asks for and compares (ask() does this itself; a test or the
+    // screenshot maker shows the prompt without waiting).
     void prepare(Purpose purpose, const QString& expected);
+
+  protected:
+    // Each showing starts afresh (the load step).
+    void showEvent(QShowEvent* event) override;
+    // A change of the installed language shows here at once.
+    void changeEvent(QEvent* event) override;
+    // Esc and the close box land here: both act as cancel.
+    void reject() override;
+
+  private:
+    void load();
+    void retranslate();
+    void checkPassword();
+    void cancel();
 
     QLabel* hintLabel = nullptr;
     QLineEdit* passwordBox = nullptr;
@@ -32,19 +47,6 @@ class PasswordDialog : public QDialog {
     QPushButton* cancelButton = nullptr;
     QLabel* passwordLabel = nullptr;
 
-  public slots:
-    void load();
-    void retranslate();
-    void checkPassword();
-    void cancel();
-
-  protected:
-    // A change of the installed language shows here at once.
-    void changeEvent(QEvent* event) override;
-    // Esc and the close box land here: both act as cancel.
-    void reject() override;
-
-  private:
     Purpose purpose_ = Purpose::MasterPassword;
     QString expected_;
     bool granted_ = false;

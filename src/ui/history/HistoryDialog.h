@@ -22,18 +22,15 @@ class HistoryDialog : public QDialog {
     // Loads the record at path (empty: the program's own) and shows the window modally.
     void showRecord(const QString& path = QString());
 
+    // The load step of showRecord alone: reads the newest runs of the record at path and sets
+    // every text (the record benchmark times it with the showing).
+    void load(const QString& path);
+
+  private:
     // Controls (objectName in brackets).
     QLabel* hintLabel = nullptr;        // lbl_Hinweis
     QTreeView* runTree = nullptr;       // tree_Verlauf
     QLabel* emptyLabel = nullptr;       // lbl_Leer: instead of the list when nothing is recorded
     QPushButton* closeButton = nullptr; // cmd_Universal
-
-    HistoryModel* model() const { return model_; }
-
-  public slots:
-    // Reads the newest runs of the record at path and sets every text.
-    void load(const QString& path);
-
-  private:
     HistoryModel* model_ = nullptr;
 };
