@@ -3,7 +3,7 @@
 //
 //   bench_joblist [--rounds R] [--max N] [--once N]
 //
-// For each N: the median wall and CPU time of JobList::reload, per job, and the growth
+// For each N: the median wall and CPU time of JobLines::reload, per job, and the growth
 // against 100 jobs (a constant time per job is linear growth). The peer is the part of the
 // reload that every list needs: listing the folder and reading each file's four lines
 // (DataFiles::readJob), without composing a line. Goal: <= 50 us a job at 1,000 jobs.
@@ -15,9 +15,10 @@
 #include "common/BenchCommon.h"
 #include "core/DataFiles.h"
 #include "core/JobList.h"
-#include "ui/common/FontMeasure.h"
 #include "core/ProgramState.h"
+#include "ui/common/FontMeasure.h"
 #include "ui/main/JobLineDelegate.h"
+#include "ui/main/JobLines.h"
 
 #include <QApplication>
 #include <QDir>
@@ -120,8 +121,8 @@ int main(int argc, char* argv[]) {
         QTemporaryDir folder;
         storeJobs(folder.path(), once);
         programState().programFolder = folder.path();
-        const JobList::Reload r = JobList::reload(Language::German, measureInFont(list.font()));
-        return r.lines.size() == once ? 0 : 1;
+        const QList<JobLines::Line> r = JobLines::reload(Language::German, measureInFont(list.font()));
+        return r.size() == once ? 0 : 1;
     }
 
     std::printf("job list reload, median of %d (offscreen; wall and CPU time):\n", rounds);
@@ -132,8 +133,7 @@ int main(int argc, char* argv[]) {
     forEachSize(most, [&](int n) {
         int lines = 0;
         const Times reload = timed(rounds, [&] {
-            lines =
-                static_cast<int>(JobList::reload(Language::German, measureInFont(list.font())).lines.size());
+            lines = static_cast<int>(JobLines::reload(Language::German, measureInFont(list.font())).size());
         });
         const Times read = timed(rounds, [&] {
             for (const QString& file : JobList::listFiles(jobsFolder())) {
@@ -162,7 +162,10 @@ int main(int argc, char* argv[]) {
     forEachSize(most, [&](int n) {
         const auto shown = [&](bool windows) {
             auto widths = std::make_shared<LineMeasure>(list.font());
-            const QStringList lines = JobList::reload(Language::German, measureWith(widths)).lines;
+            QStringList lines;
+            for (const JobLines::Line& line : JobLines::reload(Language::German, measureWith(widths))) {
+                lines << line.text;
+            }
             return timed(rounds, [&] {
                 QListWidget shownList;
                 shownList.setFont(list.font());

@@ -16,75 +16,6 @@
 #include <vector>
 
 namespace JobList {
-namespace {
-
-constexpr int kNameWidth = 3600;
-constexpr int kLineWidth = 7900;
-constexpr int kShortFolderWidth = 3140;
-constexpr int kLongFolderWidth = 2990;
-constexpr int kLongFolder = 40;
-
-// The fewest k >= 0 with width(k) >= target, for a width that does not shrink as k grows
-// (k blanks appended): the same k as counting up one by one. One blank's width gives a
-// first guess, which two more measurements confirm; when the guess is off, the search
-// gallops and halves. Stops when blanks add no width.
-int fewestBlanks(const std::function<int(int)>& width, int target) {
-    const int w0 = width(0);
-    if (w0 >= target) {
-        return 0;
-    }
-    const int w1 = width(1);
-    if (w1 >= target) {
-        return 1;
-    }
-    if (w1 <= w0) {
-        return 0; // blanks measure nothing: stop
-    }
-    int low = 1; // width(low) < target
-    int high = 1 + (target - w1 + (w1 - w0) - 1) / (w1 - w0);
-    int lastWidth = w1;
-    for (;;) {
-        const int w = width(high);
-        if (w >= target) {
-            break;
-        }
-        if (w <= lastWidth) {
-            // Blanks stopped adding width: the fewest blanks that reach the widest it gets.
-            int from = 0; // width(from) < lastWidth, as width(1) > width(0)
-            while (low - from > 1) {
-                const int mid = from + (low - from) / 2;
-                if (width(mid) >= lastWidth) {
-                    low = mid;
-                } else {
-                    from = mid;
-                }
-            }
-            return low;
-        }
-        lastWidth = w;
-        low = high;
-        high *= 2; // gallop
-    }
-    // Confirm the guess first: usually width(high - 1) is already short of the target.
-    if (high - 1 > low && width(high - 1) >= target) {
-        high -= 1;
-        while (high - low > 1) {
-            const int mid = low + (high - low) / 2;
-            if (width(mid) >= target) {
-                high = mid;
-            } else {
-                low = mid;
-            }
-        }
-    }
-    return high;
-}
-
-QString blanks(int n) {
-    return QString(n, QLatin1Char(' '));
-}
-
-} // namespace
 
 QStringList listFiles(const QString& folder) {
     QStringList names;
@@ -159,7 +90,8 @@ QList<UnusableEntry> unusableEntries(const QString& folder, const FolderListing&
     const QDir dir(folder);
     for (const QString& name : listing.names) {
         if (isJobFileName(name) && !listed.contains(name)) {
-            found.append({name, QFileInfo(dir.filePath(name)).isSymLink() ? Unusable::Link : Unusable::NotOrdinary});
+            found.append(
+                {name, QFileInfo(dir.filePath(name)).isSymLink() ? Unusable::Link : Unusable::NotOrdinary});
         }
     }
     return found;
@@ -181,14 +113,17 @@ QString unusableTip(Unusable why, Language language) {
     const char* german = "";
     switch (why) {
     case Unusable::NameNotText:
-        german = QT_TRANSLATE_NOOP("JobList", "Diese Datei wird nie gelesen: ihr Name ist kein gültiger Text.");
+        german =
+            QT_TRANSLATE_NOOP("JobList", "Diese Datei wird nie gelesen: ihr Name ist kein gültiger Text.");
         break;
     case Unusable::Link:
-        german = QT_TRANSLATE_NOOP("JobList", "Diese JOB-Datei wird nie gelesen: sie ist ein symbolischer Link.");
+        german =
+            QT_TRANSLATE_NOOP("JobList", "Diese JOB-Datei wird nie gelesen: sie ist ein symbolischer Link.");
         break;
     case Unusable::NotOrdinary:
-        german = QT_TRANSLATE_NOOP("JobList", "Diese JOB-Datei wird nie gelesen: sie ist keine gewöhnliche Datei "
-                                              "(ein Ordner, versteckt oder schreibgeschützt).");
+        german =
+            QT_TRANSLATE_NOOP("JobList", "Diese JOB-Datei wird nie gelesen: sie ist keine gewöhnliche Datei "
+                                         "(ein Ordner, versteckt oder schreibgeschützt).");
         break;
     }
     return Translation::text(language, "JobList", german);
@@ -224,60 +159,6 @@ QStringList removeStaleSaves(const QString& folder) {
 
 std::optional<Job> readJob(const QString& fileName) {
     return DataFiles::readJob(jobFilePath(fileName));
-}
-
-QString padName(const QString& name, const TextMeasure& measure) {
-    const int k = fewestBlanks([&](int n) { return measure(name + blanks(n)); }, kNameWidth);
-    return name + blanks(k);
-}
-
-QString joinWithGap(const QString& head, const QString& tail, const TextMeasure& measure) {
-    const QString measured = head + QLatin1Char(';');
-    const int k = fewestBlanks([&](int n) { return measure(measured + blanks(n) + tail); }, kLineWidth);
-    return head + QLatin1Char(' ') + blanks(k) + tail;
-}
-
-QString folderColumn(const QString& folder, const TextMeasure& measure) {
-    if (folder.size() < kLongFolder) {
-        if (measure(folder.left(1)) >= kShortFolderWidth) {
-            return folder.left(1);
-        }
-        // n starts at 1 and grows at least once: at least two blanks.
-        const int k = fewestBlanks([&](int n) { return measure(folder + blanks(n + 2)); }, kShortFolderWidth);
-        return folder + blanks(k + 2);
-    }
-    // The shortest beginning wide enough, never more than the whole folder. A beginning is
-    // never narrower than a shorter one, so halving finds the one counting up would find.
-    int low = 0; // left(low) is too narrow (or empty)
-    int high = static_cast<int>(folder.size());
-    if (measure(folder) >= kLongFolderWidth) {
-        while (high - low > 1) {
-            const int mid = low + (high - low) / 2;
-            if (measure(folder.left(mid)) >= kLongFolderWidth) {
-                high = mid;
-            } else {
-                low = mid;
-            }
-        }
-    }
-    return folder.left(high) + QStringLiteral("...");
-}
-
-QString composeLine(const Job& job, Language language, const TextMeasure& measure) {
-    QString line = padName(job.name, measure) + QStringLiteral("....") + folderColumn(job.folder, measure);
-    const QString hours = job.hours > 0 ? QString::number(job.hours) : QStringLiteral("?");
-    const bool one = job.hours == 1;
-    const bool safe = job.password.has_value();
-    const auto text = [language](const char* german) {
-        return Translation::text(language, "JobList", german);
-    };
-    line = joinWithGap(line,
-                       hours + (one ? text(QT_TRANSLATE_NOOP("JobList", " Stunde"))
-                                    : text(QT_TRANSLATE_NOOP("JobList", " Stunden"))),
-                       measure);
-    line += safe ? text(QT_TRANSLATE_NOOP("JobList", "; Geschützt"))
-                 : text(QT_TRANSLATE_NOOP("JobList", "; ungeschützt"));
-    return line;
 }
 
 namespace {
@@ -324,34 +205,26 @@ void sortByJobNumber(QStringList& files) {
     }
 }
 
-QString damagedLine(const QString& fileName, const TextMeasure& measure) {
-    return padName(fileName, measure) + QStringLiteral("....?");
-}
-
-Reload reload(Language language, const TextMeasure& measure) {
-    Reload result;
+QList<Entry> read() {
+    QList<Entry> entries;
     const QString folder = jobsFolder();
     const FolderListing listing = listFolder(folder);
     QStringList files = jobFileNames(listing);
     sortByJobNumber(files);
     for (const QString& file : files) {
-        const DataFiles::Read<Job> read = DataFiles::readJobFile(jobFilePath(file));
+        DataFiles::Read<Job> read = DataFiles::readJobFile(jobFilePath(file));
         if (read.damage == DataFiles::Damage::Absent) {
             continue;
         }
-        result.files.append(file);
-        result.lines.append(read.value ? composeLine(*read.value, language, measure)
-                                       : damagedLine(file, measure));
-        result.jobs.append(read.value.value_or(Job()));
+        entries.append({file, std::move(read.value), std::nullopt});
     }
     QList<UnusableEntry> unusable = unusableEntries(folder, listing);
     std::stable_sort(unusable.begin(), unusable.end(),
                      [](const UnusableEntry& a, const UnusableEntry& b) { return a.name < b.name; });
     for (const UnusableEntry& entry : unusable) {
-        result.unusableLines.append(damagedLine(entry.name, measure));
-        result.unusableTips.append(unusableTip(entry.why, language));
+        entries.append({entry.name, std::nullopt, entry.why});
     }
-    return result;
+    return entries;
 }
 
 } // namespace JobList

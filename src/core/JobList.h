@@ -1,19 +1,14 @@
 #pragma once
-// The job list of the main window: listing the job files, reading one job, and composing
-// its padded list line in a language.
+// The job folder as the job list and the runs see it: listing the job files, reading one
+// job, and the entries of a job list in order. The shown lines are composed in ui/main.
 
 #include "core/Model.h"
 
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <optional>
 
 namespace JobList {
-
-// Width of a text in twips, in the job list's font (measureInFont in ui/common/FontMeasure.h).
-// Behind a function so the layout can be tested with widths of our choosing.
-using TextMeasure = std::function<int(const QString&)>;
 
 // The bare names of the ordinary files directly in folder, in the file system's order (no
 // folders, links, hidden or read-only files).
@@ -63,39 +58,19 @@ QStringList removeStaleSaves(const QString& folder);
 // The job in the job file fileName (a bare name in Jobs); nothing when it is not there.
 std::optional<Job> readJob(const QString& fileName);
 
-// The name column: name with blanks appended until it measures at least 3600 twips.
-QString padName(const QString& name, const TextMeasure& measure);
-// head, a blank, k blanks and tail, with k the fewest blanks that make head ";" blanks tail
-// at least 7900 twips wide. When blanks add no width the padding stops instead of running on.
-QString joinWithGap(const QString& head, const QString& tail, const TextMeasure& measure);
-
-// The folder column: a folder under 40 characters padded to 3140 twips (at least two
-// blanks); a longer one cut to the shortest beginning of at least 2990 twips, then "...".
-QString folderColumn(const QString& folder, const TextMeasure& measure);
-
-// The list line of job in language (German unless English). A job
-// without a usable threshold (hours below 1) shows "?" for the hours: it will not run.
-QString composeLine(const Job& job, Language language, const TextMeasure& measure);
-// The list line of a job file that cannot be read (a link, too large, unreadable): its file
-// name and "?".
-QString damagedLine(const QString& fileName, const TextMeasure& measure);
-
 // Job files in the order of their numbers (Job2.svd before Job10.svd) on every system;
 // other names after them, by name.
 void sortByJobNumber(QStringList& files);
 
-// The job list reload (listing and reading), in job number order: files[i] is the job file
-// of lines[i] and jobs[i]. A file that vanished between listing and reading is left out of
-// all three, so they stay aligned; one that cannot be read stays, with its damagedLine and
-// an empty job, so a run reports it. The unusable entries follow as their own lines (a
-// damagedLine each) with their tips; they are no job and no run takes them.
-struct Reload {
-    QStringList files;
-    QStringList lines;
-    QList<Job> jobs;
-    QStringList unusableLines;
-    QStringList unusableTips;
+// One entry of the job list: a job file with its job (none when it is damaged or cannot be
+// read: a run reports it), or an entry that is never read or run (unusable set).
+struct Entry {
+    QString file;
+    std::optional<Job> job;
+    std::optional<Unusable> unusable;
 };
-Reload reload(Language language, const TextMeasure& measure);
+// The job list's entries (listing and reading): the job files in job number order, then the
+// unusable entries by name. A file that vanished between listing and reading is left out.
+QList<Entry> read();
 
 } // namespace JobList

@@ -1,11 +1,12 @@
 // Fuzz target for the readers of the data files: the options file, a job file, the job
 // list's line and the threshold rule. Any input must read without a crash or hang, and a job
 // or the options read from it must read back the same after the writer wrote them.
+#include "NullPlatform.h"
 #include "core/DataFiles.h"
 #include "core/JobList.h"
 #include "core/Platform.h"
-#include "NullPlatform.h"
 #include "engine/Engine.h"
+#include "ui/main/JobLines.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -80,11 +81,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     writeInput(f.input, data, size);
 
     const DataFiles::Read<Job> job = DataFiles::readJobFile(f.input);
-    check(job.value.has_value() == (size <= std::size_t(DataFiles::kMaxFileSize)), "a job reads up to the bound");
+    check(job.value.has_value() == (size <= std::size_t(DataFiles::kMaxFileSize)),
+          "a job reads up to the bound");
     if (job.value) {
         check(job.value->hours >= 0, "hours never negative");
         for (Language language : {Language::Unset, Language::German, Language::English}) {
-            const QString line = JobList::composeLine(*job.value, language, knownWidth);
+            const QString line = JobLines::composeLine(*job.value, language, knownWidth);
             check(line.startsWith(job.value->name), "the line starts with the name");
         }
         // The writer ends the record at the first empty field, so only a full job round-trips.

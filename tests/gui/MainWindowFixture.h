@@ -183,7 +183,7 @@ struct MainFixture : WindowTestFolder {
     // The line the job in the job file shows as in the list now ("" when there is no file).
     static QString lineText(const QString& file) {
         const std::optional<Job> job = JobList::readJob(file);
-        return job ? JobList::composeLine(*job, language(), measureInFont(jobList(mainWindow())->font()))
+        return job ? JobLines::composeLine(*job, language(), measureInFont(jobList(mainWindow())->font()))
                    : QString();
     }
     // The list line that shows the job in file (-1: none).

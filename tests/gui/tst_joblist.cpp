@@ -4,10 +4,11 @@
 #include "core/DataFiles.h"
 #include "core/EngineStrings.h"
 #include "core/JobList.h"
-#include "ui/common/FontMeasure.h"
 #include "core/ProgramState.h"
-#include "ui/common/Twips.h"
 #include "engine/Engine.h"
+#include "ui/common/FontMeasure.h"
+#include "ui/common/Twips.h"
+#include "ui/main/JobLines.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,8 +27,46 @@ int knownWidth(const QString& text) {
     }
     return w;
 }
-const JobList::TextMeasure kKnown = knownWidth;
-const JobList::TextMeasure kZero = [](const QString&) { return 0; };
+// The job lines' files and texts, and the unusable entries' texts and tips, of a reload.
+QStringList jobFiles(const QList<JobLines::Line>& lines) {
+    QStringList files;
+    for (const JobLines::Line& line : lines) {
+        if (line.isJob()) {
+            files << line.file;
+        }
+    }
+    return files;
+}
+QStringList jobTexts(const QList<JobLines::Line>& lines) {
+    QStringList texts;
+    for (const JobLines::Line& line : lines) {
+        if (line.isJob()) {
+            texts << line.text;
+        }
+    }
+    return texts;
+}
+QStringList unusableTexts(const QList<JobLines::Line>& lines) {
+    QStringList texts;
+    for (const JobLines::Line& line : lines) {
+        if (!line.isJob()) {
+            texts << line.text;
+        }
+    }
+    return texts;
+}
+QStringList unusableTips(const QList<JobLines::Line>& lines) {
+    QStringList tips;
+    for (const JobLines::Line& line : lines) {
+        if (!line.isJob()) {
+            tips << line.tip;
+        }
+    }
+    return tips;
+}
+
+const JobLines::TextMeasure kKnown = knownWidth;
+const JobLines::TextMeasure kZero = [](const QString&) { return 0; };
 
 QString blanks(int n) {
     return QString(n, QLatin1Char(' '));
@@ -90,7 +129,7 @@ class TestJobList : public QObject {
     void nameColumn() {
         QFETCH(QString, name);
         QFETCH(QString, expected);
-        QCOMPARE(JobList::padName(name, kKnown), expected);
+        QCOMPARE(JobLines::padName(name, kKnown), expected);
     }
 
     void folderColumn_data() {
@@ -109,15 +148,15 @@ class TestJobList : public QObject {
     void folderColumn() {
         QFETCH(QString, folder);
         QFETCH(QString, expected);
-        QCOMPARE(JobList::folderColumn(folder, kKnown), expected);
+        QCOMPARE(JobLines::folderColumn(folder, kKnown), expected);
     }
 
     // Widths that never grow must not keep the padding running.
     void zeroWidthsEnd() {
-        QCOMPARE(JobList::padName(QStringLiteral("abc"), kZero), QStringLiteral("abc"));
-        QCOMPARE(JobList::folderColumn(QString(45, 'a'), kZero), QString(45, 'a') + "...");
-        QCOMPARE(JobList::folderColumn(QStringLiteral("/tmp"), kZero), QStringLiteral("/tmp  "));
-        QCOMPARE(JobList::joinWithGap(QStringLiteral("x"), QStringLiteral("5 hours"), kZero),
+        QCOMPARE(JobLines::padName(QStringLiteral("abc"), kZero), QStringLiteral("abc"));
+        QCOMPARE(JobLines::folderColumn(QString(45, 'a'), kZero), QString(45, 'a') + "...");
+        QCOMPARE(JobLines::folderColumn(QStringLiteral("/tmp"), kZero), QStringLiteral("/tmp  "));
+        QCOMPARE(JobLines::joinWithGap(QStringLiteral("x"), QStringLiteral("5 hours"), kZero),
                  QStringLiteral("x 5 hours"));
     }
 
@@ -133,7 +172,7 @@ class TestJobList : public QObject {
     }
     void paddingMatchesCountingUp() {
         QFETCH(int, kind);
-        const JobList::TextMeasure measure = [kind](const QString& text) {
+        const JobLines::TextMeasure measure = [kind](const QString& text) {
             int w = 0;
             int blank = 0;
             for (QChar c : text) {
@@ -169,14 +208,14 @@ class TestJobList : public QObject {
                    measure(name + blanks(k + 1)) > measure(name + blanks(k))) {
                 ++k;
             }
-            QCOMPARE(JobList::padName(name, measure), name + blanks(k));
+            QCOMPARE(JobLines::padName(name, measure), name + blanks(k));
         }
     }
 
     void joinWithGapMeasuresTheSemicolon() {
         // Measured: "ab" ";" k blanks "1 hour" = 200 + 100 + 40k + 100 + 40 + 400 >= 7900
         // -> 840 + 40 k >= 7900 -> k = 177 (";" counts 100, the returned blank 40).
-        QCOMPARE(JobList::joinWithGap(QStringLiteral("ab"), QStringLiteral("1 hour"), kKnown),
+        QCOMPARE(JobLines::joinWithGap(QStringLiteral("ab"), QStringLiteral("1 hour"), kKnown),
                  "ab " + blanks(177) + "1 hour");
     }
 
@@ -228,14 +267,14 @@ class TestJobList : public QObject {
         job.folder = QStringLiteral("/tmp");
         job.hours = hours.toInt();
         job.password = DataFiles::storedJobPassword(password);
-        const QString line = JobList::composeLine(job, languageFromCode(language), kKnown);
-        const QString head = JobList::padName(QStringLiteral("Temp"), kKnown) + "...." +
-                             JobList::folderColumn(QStringLiteral("/tmp"), kKnown);
+        const QString line = JobLines::composeLine(job, languageFromCode(language), kKnown);
+        const QString head = JobLines::padName(QStringLiteral("Temp"), kKnown) + "...." +
+                             JobLines::folderColumn(QStringLiteral("/tmp"), kKnown);
         QVERIFY2(line.startsWith(head), qPrintable(line));
         QVERIFY2(line.endsWith(tail), qPrintable(line));
         // The threshold column ends where the line measures 7900 twips (";" for the blank).
         const QString hoursText = tail.left(tail.indexOf(';'));
-        QCOMPARE(line, JobList::joinWithGap(head, hoursText, kKnown) + tail.mid(tail.indexOf(';')));
+        QCOMPARE(line, JobLines::joinWithGap(head, hoursText, kKnown) + tail.mid(tail.indexOf(';')));
         QVERIFY(knownWidth(line.left(line.indexOf(hoursText)) + hoursText) >= 7900 - 60);
     }
 
@@ -273,19 +312,19 @@ class TestJobList : public QObject {
         hidden.close();
         QDir(jobs).mkpath(QStringLiteral("sub"));
 
-        const JobList::Reload r = JobList::reload(Language::English, kKnown);
-        QCOMPARE(r.files.size(), 3);
-        QCOMPARE(r.lines.size(), 3);
-        QStringList sorted = r.files;
+        const QList<JobLines::Line> r = JobLines::reload(Language::English, kKnown);
+        QCOMPARE(jobFiles(r).size(), 3);
+        QCOMPARE(jobTexts(r).size(), 3);
+        QStringList sorted = jobFiles(r);
         sorted.sort();
         QCOMPARE(sorted, (QStringList{"Job1.svd", "Job2.svd", "Job4.svd"}));
-        for (int i = 0; i < r.files.size(); ++i) {
-            const std::optional<Job> job = JobList::readJob(r.files[i]);
+        for (int i = 0; i < jobFiles(r).size(); ++i) {
+            const std::optional<Job> job = JobList::readJob(jobFiles(r)[i]);
             QVERIFY(job);
-            QCOMPARE(r.lines[i], JobList::composeLine(*job, Language::English, kKnown));
+            QCOMPARE(jobTexts(r)[i], JobLines::composeLine(*job, Language::English, kKnown));
         }
-        const int shortIndex = r.files.indexOf("Job4.svd");
-        QVERIFY(r.lines[shortIndex].startsWith("Short"));
+        const int shortIndex = jobFiles(r).indexOf("Job4.svd");
+        QVERIFY(jobTexts(r)[shortIndex].startsWith("Short"));
     }
 
     void jobFileNames_data() {
@@ -318,7 +357,8 @@ class TestJobList : public QObject {
         const QString jobs = dir->filePath(QStringLiteral("Jobs"));
         writeJob(jobs + "/" + name, "A job", "/tmp/a", 3);
         QCOMPARE(JobList::jobFileNames(jobs), job ? QStringList{name} : QStringList{});
-        QCOMPARE(JobList::reload(Language::German, kKnown).files, job ? QStringList{name} : QStringList{});
+        QCOMPARE(jobFiles(JobLines::reload(Language::German, kKnown)),
+                 job ? QStringList{name} : QStringList{});
     }
 
     // A job file that cannot be read stays in the list with a marked line, so that a run
@@ -335,13 +375,13 @@ class TestJobList : public QObject {
         QVERIFY(QFile::link(jobs + "/Job1.svd", jobs + "/Job3.svd"));
 #endif
 
-        const JobList::Reload r = JobList::reload(Language::German, kKnown);
-        QStringList sorted = r.files;
+        const QList<JobLines::Line> r = JobLines::reload(Language::German, kKnown);
+        QStringList sorted = jobFiles(r);
         sorted.sort();
         QCOMPARE(sorted, (QStringList{"Job1.svd", "Job2.svd"}));
-        QCOMPARE(r.lines.at(r.files.indexOf("Job2.svd")), JobList::damagedLine("Job2.svd", kKnown));
-        QVERIFY(r.lines.at(r.files.indexOf("Job2.svd")).endsWith("....?"));
-        QVERIFY(r.lines.at(r.files.indexOf("Job1.svd")).startsWith("Good"));
+        QCOMPARE(jobTexts(r).at(jobFiles(r).indexOf("Job2.svd")), JobLines::damagedLine("Job2.svd", kKnown));
+        QVERIFY(jobTexts(r).at(jobFiles(r).indexOf("Job2.svd")).endsWith("....?"));
+        QVERIFY(jobTexts(r).at(jobFiles(r).indexOf("Job1.svd")).startsWith("Good"));
     }
 
     // One listing answers what the separate ones do: every name, the ordinary files among
@@ -401,12 +441,15 @@ class TestJobList : public QObject {
         QTest::addColumn<QString>("shown"); // the name in the line
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("tip");
-        QTest::newRow("link") << QByteArray("Job3.svd") << "link" << "Job3.svd" << int(Language::German)
+        QTest::newRow("link") << QByteArray("Job3.svd") << "link"
+                              << "Job3.svd" << int(Language::German)
                               << "Diese JOB-Datei wird nie gelesen: sie ist ein symbolischer Link.";
-        QTest::newRow("link, English") << QByteArray("Job3.svd") << "link" << "Job3.svd" << int(Language::English)
-                                       << "This job file is never read: it is a symbolic link.";
+        QTest::newRow("link, English")
+            << QByteArray("Job3.svd") << "link"
+            << "Job3.svd" << int(Language::English) << "This job file is never read: it is a symbolic link.";
         QTest::newRow("folder with a job file's name")
-            << QByteArray("Job7.svd") << "folder" << "Job7.svd" << int(Language::English)
+            << QByteArray("Job7.svd") << "folder"
+            << "Job7.svd" << int(Language::English)
             << "This job file is never read: it is not an ordinary file (a folder, hidden or read-only).";
         QTest::newRow("name not valid text")
             << QByteArray("Job\xff.svd") << "file" << QStringLiteral("Job\uFFFD.svd") << int(Language::German)
@@ -426,11 +469,12 @@ class TestJobList : public QObject {
         const QString jobs = dir->filePath(QStringLiteral("Jobs"));
         writeJob(jobs + "/Job1.svd", "Good", "/tmp/a", 2);
         QVERIFY(makeEntry(QFile::encodeName(jobs) + '/' + name, kind, jobs + "/Job1.svd"));
-        const JobList::Reload r = JobList::reload(Language(language), kKnown);
-        QCOMPARE(r.files, QStringList{"Job1.svd"});
-        QCOMPARE(r.unusableLines, QStringList{JobList::damagedLine(shown, kKnown)});
-        QVERIFY(r.unusableLines.constFirst().startsWith(shown) && r.unusableLines.constFirst().endsWith("....?"));
-        QCOMPARE(r.unusableTips, QStringList{tip});
+        const QList<JobLines::Line> r = JobLines::reload(Language(language), kKnown);
+        QCOMPARE(jobFiles(r), QStringList{"Job1.svd"});
+        QCOMPARE(unusableTexts(r), QStringList{JobLines::damagedLine(shown, kKnown)});
+        QVERIFY(unusableTexts(r).constFirst().startsWith(shown) &&
+                unusableTexts(r).constFirst().endsWith("....?"));
+        QCOMPARE(unusableTips(r), QStringList{tip});
     }
 
     // The list and every run take the jobs in the order of their numbers on every system.
@@ -488,9 +532,9 @@ class TestJobList : public QObject {
     }
 
     void reloadEmptyFolder() {
-        const JobList::Reload r = JobList::reload(Language::English, kKnown);
-        QVERIFY(r.files.isEmpty());
-        QVERIFY(r.lines.isEmpty());
+        const QList<JobLines::Line> r = JobLines::reload(Language::English, kKnown);
+        QVERIFY(jobFiles(r).isEmpty());
+        QVERIFY(jobTexts(r).isEmpty());
     }
 
     // The list's own measure skips shaping most blanks of a padding run; every width it gives,
@@ -528,14 +572,14 @@ class TestJobList : public QObject {
                                               << "/tmp/2024 12/Fotos 7";
         QTest::newRow("accent after a blank") << "e \u0301x a\u0301 b"
                                               << "/tmp/ \u0301";
-        QTest::newRow("wide characters") << QStringLiteral("ＡＢＣ 全角 ｆｉ")
-                                         << QStringLiteral("/home/ＡＢＣ/全角 名前");
-        QTest::newRow("Greek and Cyrillic") << QStringLiteral("Αρχεία Ωμέγα AV")
-                                            << QStringLiteral("/home/Файлы Резерв/To");
-        QTest::newRow("stacked accents") << QStringLiteral("Tiếng Việt ưở Ǖ")
-                                         << QStringLiteral("/home/Lưu trữ/cũ");
-        QTest::newRow("Latin and Arabic in one name") << QStringLiteral("Backup نسخة 12")
-                                                      << QStringLiteral("/tmp/AV ملفات");
+        QTest::newRow("wide characters")
+            << QStringLiteral("ＡＢＣ 全角 ｆｉ") << QStringLiteral("/home/ＡＢＣ/全角 名前");
+        QTest::newRow("Greek and Cyrillic")
+            << QStringLiteral("Αρχεία Ωμέγα AV") << QStringLiteral("/home/Файлы Резерв/To");
+        QTest::newRow("stacked accents")
+            << QStringLiteral("Tiếng Việt ưở Ǖ") << QStringLiteral("/home/Lưu trữ/cũ");
+        QTest::newRow("Latin and Arabic in one name")
+            << QStringLiteral("Backup نسخة 12") << QStringLiteral("/tmp/AV ملفات");
     }
     void fontMeasureMatchesWholeText() {
         QFETCH(QString, name);
@@ -545,11 +589,11 @@ class TestJobList : public QObject {
         spaced.setWordSpacing(2.3);
         QFont unkerned(QStringLiteral("Serif"), 13, QFont::Bold, true);
         unkerned.setKerning(false);
-        for (const QFont& font : {QFont(), QFont(QStringLiteral("Serif"), 11), QFont(QStringLiteral("Monospace"), 8),
-                                  spaced, unkerned}) {
-            const JobList::TextMeasure fast = measureInFont(font);
+        for (const QFont& font : {QFont(), QFont(QStringLiteral("Serif"), 11),
+                                  QFont(QStringLiteral("Monospace"), 8), spaced, unkerned}) {
+            const JobLines::TextMeasure fast = measureInFont(font);
             const QFontMetrics metrics(font);
-            const JobList::TextMeasure whole = [metrics](const QString& text) {
+            const JobLines::TextMeasure whole = [metrics](const QString& text) {
                 return Twips::fromPixels(metrics.horizontalAdvance(text));
             };
             for (int n = 0; n <= 90; ++n) {
@@ -564,20 +608,20 @@ class TestJobList : public QObject {
             while (whole(name + blanks(k)) < 3600 && whole(name + blanks(k + 1)) > whole(name + blanks(k))) {
                 ++k;
             }
-            QCOMPARE(JobList::padName(name, fast), name + blanks(k));
+            QCOMPARE(JobLines::padName(name, fast), name + blanks(k));
             Job job;
             job.name = name;
             job.folder = folder;
             job.hours = 7;
             for (const Language language : {Language::German, Language::English, Language::Unset}) {
-                QCOMPARE(JobList::composeLine(job, language, fast),
-                         JobList::composeLine(job, language, whole));
+                QCOMPARE(JobLines::composeLine(job, language, fast),
+                         JobLines::composeLine(job, language, whole));
             }
         }
     }
 
     void realFontMeasureGrows() {
-        const JobList::TextMeasure m = measureInFont(QFont());
+        const JobLines::TextMeasure m = measureInFont(QFont());
         QVERIFY(m(QStringLiteral("WWWW")) > m(QStringLiteral("WW")));
         QCOMPARE(m(QString()), 0);
     }

@@ -415,7 +415,7 @@ class TestMainWindowCommands : public QObject {
         // them as "?", with a tip saying why.
         QStringList expected{f.lineText(QStringLiteral("Job1.svd"))};
         if (!vanish) {
-            expected << JobList::damagedLine(QStringLiteral("Job2.svd"), measureInFont(jobList(w)->font()));
+            expected << JobLines::damagedLine(QStringLiteral("Job2.svd"), measureInFont(jobList(w)->font()));
         }
         QCOMPARE(lines(w), expected);
         if (!vanish) {

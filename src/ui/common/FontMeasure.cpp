@@ -48,8 +48,9 @@ constexpr size_t kKeptTexts = 32768;
 class WordWidths {
   public:
     explicit WordWidths(const QFont& font)
-        : font(font), metrics(font), exactMetrics(font), blankStep(exactMetrics.horizontalAdvance(QStringLiteral("  ")) -
-                                                       exactMetrics.horizontalAdvance(QStringLiteral(" "))),
+        : font(font), metrics(font), exactMetrics(font),
+          blankStep(exactMetrics.horizontalAdvance(QStringLiteral("  ")) -
+                    exactMetrics.horizontalAdvance(QStringLiteral(" "))),
           kinds(0x10000, Unknown) {
         for (Script script : {Common, Latin}) {
             const qreal one = wordWidth(script, u" ");
@@ -364,10 +365,10 @@ qreal LineMeasure::exactPixels(const QString& text) {
     return widths->byWords(text);
 }
 
-JobList::TextMeasure measureWith(const std::shared_ptr<LineMeasure>& measure) {
+std::function<int(const QString&)> measureWith(const std::shared_ptr<LineMeasure>& measure) {
     return [measure](const QString& text) { return measure->twips(text); };
 }
 
-JobList::TextMeasure measureInFont(const QFont& font) {
+std::function<int(const QString&)> measureInFont(const QFont& font) {
     return measureWith(std::make_shared<LineMeasure>(font));
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The job list's text widths in the list's own font.
 
-#include "core/JobList.h"
-
 #include <QFont>
+#include <QString>
+#include <functional>
 #include <memory>
 
 class WordWidths;
@@ -29,5 +29,5 @@ class LineMeasure {
 };
 
 // Width of a text in twips, as the job list pads its lines with it.
-JobList::TextMeasure measureWith(const std::shared_ptr<LineMeasure>& measure);
-JobList::TextMeasure measureInFont(const QFont& font);
+std::function<int(const QString&)> measureWith(const std::shared_ptr<LineMeasure>& measure);
+std::function<int(const QString&)> measureInFont(const QFont& font);

@@ -2,7 +2,6 @@
 // The run modes and the commands are in MainWindowCommands.cpp.
 #include "ui/main/MainWindow.h"
 
-#include "core/JobList.h"
 #include "core/Maker.h"
 #include "core/Platform.h"
 #include "core/ProgramState.h"
@@ -254,7 +253,24 @@ void MainWindow::showMain() {
 }
 
 QString MainWindow::selectedJobFile() const {
-    return jobFiles_.value(selectedIndex_);
+    if (selectedIndex_ < 0 || selectedIndex_ >= lines_.size() || !lines_.at(selectedIndex_).isJob()) {
+        return QString();
+    }
+    return lines_.at(selectedIndex_).file;
+}
+
+QStringList MainWindow::jobFiles() const {
+    QStringList files;
+    for (const JobLines::Line& line : lines_) {
+        if (line.isJob()) {
+            files.append(line.file);
+        }
+    }
+    return files;
+}
+
+bool MainWindow::hasJobs() const {
+    return !lines_.isEmpty() && lines_.constFirst().isJob();
 }
 
 void MainWindow::load() {
@@ -276,7 +292,7 @@ void MainWindow::load() {
         const QSignalBlocker quiet(jobList);
         jobList->clear();
     }
-    jobFiles_.clear();
+    lines_.clear();
     selectedIndex_ = -1;
 
     secondsLeft_ = options.countdownSeconds;
@@ -289,7 +305,7 @@ void MainWindow::load() {
             b->setEnabled(false);
         }
     }
-    if (!jobFiles_.isEmpty()) {
+    if (hasJobs()) {
         countdownArmed_ = true;
         countdownTimer->setInterval(1000);
         countdownTimer->start();
@@ -338,8 +354,8 @@ void MainWindow::setAutomaticCaption(bool withBlank) {
 }
 
 void MainWindow::fillJobList() {
-    showJobs(JobList::reload(language(), measureWith(lineWidths_)));
-    if (jobFiles_.isEmpty()) {
+    showJobs();
+    if (!hasJobs()) {
         editJobButton->setEnabled(false);
         deleteJobButton->setEnabled(false);
         runJobButton->setEnabled(false);
@@ -350,27 +366,16 @@ void MainWindow::fillJobList() {
     }
 }
 
-// The lines cut a long folder short: the tip shows it whole, and says what a job's
-// password guards.
-void MainWindow::showJobs(const JobList::Reload& jobs) {
-    jobFiles_ = jobs.files;
+void MainWindow::showJobs() {
+    // The tip says what a job's password guards, in the stored language like the lines,
+    // whichever translator is in place yet.
+    lines_ = JobLines::reload(language(), measureWith(lineWidths_),
+                              Translation::text(language(), "MainWindow", textOf("tip_Geschuetzt").german));
     const QSignalBlocker quiet(jobList);
     jobList->clear();
-    for (qsizetype i = 0; i < jobs.lines.size(); ++i) {
-        auto* item = new QListWidgetItem(jobs.lines.at(i), jobList);
-        const Job& job = jobs.jobs.at(i);
-        QString tip = job.folder;
-        if (job.password) {
-            // In the stored language like the lines, whichever translator is in place yet.
-            tip += QLatin1Char('\n') +
-                   Translation::text(language(), "MainWindow", textOf("tip_Geschuetzt").german);
-        }
-        item->setToolTip(tip);
-    }
-    // Job files that are never read (links, names that are not text): seen, never run.
-    for (qsizetype i = 0; i < jobs.unusableLines.size(); ++i) {
-        auto* item = new QListWidgetItem(jobs.unusableLines.at(i), jobList);
-        item->setToolTip(jobs.unusableTips.at(i));
+    for (const JobLines::Line& line : lines_) {
+        auto* item = new QListWidgetItem(line.text, jobList);
+        item->setToolTip(line.tip);
     }
 }
 
@@ -379,19 +384,19 @@ void MainWindow::reloadJobList() {
         const QSignalBlocker quiet(jobList);
         jobList->clear();
     }
-    jobFiles_.clear();
+    lines_.clear();
     selectedIndex_ = -1;
-    showJobs(JobList::reload(language(), measureWith(lineWidths_)));
-    if (!jobFiles_.isEmpty()) {
+    showJobs();
+    if (hasJobs()) {
         selectFirstLines();
     }
 }
 
 void MainWindow::selectFirstLines() {
-    selectedIndex_ = jobFiles_.isEmpty() ? -1 : 0;
+    selectedIndex_ = hasJobs() ? 0 : -1;
     {
         const QSignalBlocker quiet(jobList);
-        jobList->setCurrentRow(jobFiles_.isEmpty() ? -1 : 0);
+        jobList->setCurrentRow(hasJobs() ? 0 : -1);
     }
     jobLineSelected();
 }

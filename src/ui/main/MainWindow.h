@@ -2,9 +2,9 @@
 // The main window: the job list, the job commands, the two mode buttons and the countdown
 // that runs every job and ends the program when nobody stops it.
 
-#include "core/JobList.h"
 #include "core/Model.h"
 #include "engine/Engine.h"
+#include "ui/main/JobLines.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -126,9 +126,12 @@ class MainWindow : public QWidget {
     // Text widths in the job list's font, kept across reloads: the lines are padded and laid
     // out with them.
     std::shared_ptr<LineMeasure> lineWidths_;
-    // The job file of each line of jobList, line for line; never shown.
-    QStringList jobFiles_;
-    // The line of jobFiles_ that the job commands act on (-1: none).
+    // The lines of jobList, line for line: the job lines first, then the unusable entries.
+    QList<JobLines::Line> lines_;
+    // The job files of the job lines, the ones a run takes, in their order.
+    QStringList jobFiles() const;
+    bool hasJobs() const;
+    // The line of lines_ that the job commands act on (-1: none).
     int selectedIndex_ = -1;
 
     bool countdownArmed_ = false;   // the countdown is armed
@@ -143,7 +146,8 @@ class MainWindow : public QWidget {
     std::uint64_t lastRunDeletedFiles_ = 0; // in every job of the last run
     std::uint64_t lastRunDeletedBytes_ = 0;
 
-    void showJobs(const JobList::Reload& jobs);
+    // The job folder's lines in the stored language, in jobList.
+    void showJobs();
 
     // The dialogs, made at their first use and kept: one window of each kind, kept between
     // showings.

@@ -145,7 +145,7 @@ void MainWindow::runAllJobsAndEnd() {
     // So does a job file start-up found but could not use.
     const bool complete = runAllJobs() && programState().unusableJobFiles == 0;
     if (Unattended::noDisplay()) {
-        Unattended::reportRun(jobFiles_, lastRunReports_);
+        Unattended::reportRun(jobFiles(), lastRunReports_);
     }
     emit finished(complete ? 0 : 1);
 }
@@ -171,7 +171,7 @@ void MainWindow::enterManualMode() {
     }
     automaticMode_ = false;
     manualGranted_ = true;
-    if (jobFiles_.isEmpty()) {
+    if (!hasJobs()) {
         optionsButton->setEnabled(true);
         newJobButton->setEnabled(true);
     } else {
@@ -204,10 +204,10 @@ bool MainWindow::runJobs(RunScope scope) {
     if (scope == RunScope::SelectedJob) {
         runOne(selectedJobFile());
     } else {
-        const int count = static_cast<int>(jobFiles_.size());
-        for (int i = 0; i < count; ++i) {
+        // The job lines come first; the unusable entries after them are never run.
+        for (int i = 0; i < lines_.size() && lines_.at(i).isJob(); ++i) {
             selectedIndex_ = i;
-            runOne(jobFiles_.at(i));
+            runOne(lines_.at(i).file);
         }
     }
     lastRunDeletedFiles_ = record.deletedFiles();
@@ -286,7 +286,7 @@ void MainWindow::deleteSelectedJob() {
         }
     }
     reloadJobList();
-    if (jobFiles_.isEmpty()) {
+    if (!hasJobs()) {
         editJobButton->setEnabled(false);
         deleteJobButton->setEnabled(false);
         runJobButton->setEnabled(false);
@@ -301,7 +301,7 @@ void MainWindow::createJob() {
     }
     editorDialog().showForNewJob();
     reloadJobList();
-    if (!jobFiles_.isEmpty()) {
+    if (hasJobs()) {
         editJobButton->setEnabled(true);
         deleteJobButton->setEnabled(true);
         runJobButton->setEnabled(true);
@@ -326,7 +326,7 @@ void MainWindow::openOptions() {
     // OK or cancel: a language chosen there shows here at once, in the texts and the list.
     retranslate();
     reloadJobList();
-    if (!jobFiles_.isEmpty()) {
+    if (hasJobs()) {
         editJobButton->setEnabled(true);
         deleteJobButton->setEnabled(true);
         runJobButton->setEnabled(true);
