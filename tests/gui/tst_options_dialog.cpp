@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -598,6 +599,12 @@ class TestOptionsDialog : public QObject {
         QString typed;
         {
             ModalDriver d(QStringLiteral("frm_Optionen"), [&](QWidget* dialog) {
+                // Keys go to the focus, which only an active window has (slow under load).
+                if (!QTest::qWaitForWindowActive(dialog)) {
+                    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                    QApplication::sendEvent(dialog, &escape);
+                    return;
+                }
                 if (byKey) {
                     w.masterPasswordCheck->setFocus();
                     QTest::keyClick(w.masterPasswordCheck, Qt::Key_Space);
