@@ -237,12 +237,12 @@ class TestHistoryDialog : public QObject {
         recordRun(logPath(), 0, {{1, QStringLiteral("Big"), names}});
         HistoryDialog& w = window();
         w.load(logPath());
-        QAbstractItemModel* model = w.runTree->model();
+        QAbstractItemModel* model = child<QTreeView>(&w, "tree_Verlauf")->model();
         const QModelIndex run = model->index(0, 0);
         QCOMPARE(model->index(0, HistoryModel::kDeleted).data().toString(), QStringLiteral("2,500"));
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.runTree->expand(run);
+        child<QTreeView>(&w, "tree_Verlauf")->expand(run);
         QApplication::processEvents();
         QCOMPARE(model->rowCount(run), int(HistoryModel::kFilesPerFetch));
         QCOMPARE(model->index(0, 0, run).data().toString(), QStringLiteral("f0"));
@@ -250,7 +250,7 @@ class TestHistoryDialog : public QObject {
         QList<int> pages;
         for (int shown = model->rowCount(run); shown < 2500 && pages.size() < 10;
              shown = model->rowCount(run)) {
-            w.runTree->scrollToBottom();
+            child<QTreeView>(&w, "tree_Verlauf")->scrollToBottom();
             QApplication::processEvents();
             pages << model->rowCount(run);
         }
