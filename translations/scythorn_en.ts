@@ -2,6 +2,49 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="de">
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>Zeigt diese Hilfe und endet.</source>
+        <translation>Show this help and end.</translation>
+    </message>
+    <message>
+        <source>Zeigt die Version und endet.</source>
+        <translation>Show the version and end.</translation>
+    </message>
+    <message>
+        <source>Listet die gespeicherten JOBs auf: Nummer, Name, Ordner, Schwelle in Stunden und &quot;protected&quot; oder &quot;open&quot; (ob ein Passwort den JOB schützt). Kein Passwort wird je gezeigt.</source>
+        <translation>List the stored jobs: number, name, folder, threshold in hours, and &quot;protected&quot; or &quot;open&quot; (whether a password guards the job). No password is ever shown.</translation>
+    </message>
+    <message>
+        <source>Zeigt, was jeder JOB jetzt löschen würde, und löscht und schreibt nichts. Kein Fenster, kein Master-Passwort.</source>
+        <translation>Show what every job would delete now, deleting nothing and writing nothing. No window, no master password.</translation>
+    </message>
+    <message>
+        <source>Mit --dry-run: nur der JOB in Jobs/JobN.svd.</source>
+        <translation>With --dry-run: only the job in Jobs/JobN.svd.</translation>
+    </message>
+    <message>
+        <source>Führt jeden JOB sofort aus, ohne Countdown und ohne Fenster, wie es ein geplanter Lauf tut; für Aufgabenplaner und Skripte.</source>
+        <translation>Run every job now, without the countdown and without a window, as a scheduled run does; for task schedulers and scripts.</translation>
+    </message>
+    <message>
+        <source>Mit --run: eine Zusammenfassungszeile je JOB ausgeben.</source>
+        <translation>With --run: print a summary line per job.</translation>
+    </message>
+    <message>
+        <source>Trägt dieses Programm in das Menü des Desktops ein: schreibt applications/scythorn.desktop und icons/hicolor/&lt;size&gt;/apps/scythorn.png in $XDG_DATA_HOME (oder ~/.local/share). Berührt keinen JOB und keine Einstellung.</source>
+        <translation>Put this program into the desktop&apos;s menu: writes applications/scythorn.desktop and icons/hicolor/&lt;size&gt;/apps/scythorn.png in $XDG_DATA_HOME (or ~/.local/share). Touches no job or option.</translation>
+    </message>
+    <message>
+        <source>Entfernt genau diese Dateien wieder.</source>
+        <translation>Remove exactly those files again.</translation>
+    </message>
+    <message>
+        <source>Löscht alte Dateien nach Regeln. Ohne Argument zeigt das Programm sein Fenster, zählt herunter und führt dann jeden JOB aus.</source>
+        <translation>Deletes old files by rule. Without an argument the program shows its window, counts down and then runs every job.</translation>
+    </message>
+</context>
+<context>
     <name>DataFiles</name>
     <message>
         <source>%1 ist ein symbolischer Link; das Programm schreibt nicht durch ihn hindurch.</source>

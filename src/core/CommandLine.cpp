@@ -1,18 +1,20 @@
 #include "core/CommandLine.h"
 
 #include "core/EngineStrings.h"
-#include "core/RunLogFormat.h"
 #include "core/JobList.h"
 #include "core/JobRunner.h"
 #include "core/Platform.h"
 #include "core/ProgramState.h"
+#include "core/RunLogFormat.h"
 #include "core/Startup.h"
 #include "core/SystemTools.h"
+#include "core/Translation.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace CommandLine {
 namespace {
@@ -59,9 +61,8 @@ std::string joinPath(const std::string& folder, const std::string& name) {
 // The folder a link led to, as the last field of a summary; nothing when the job's folder
 // is no link.
 std::string resolvedField(const engine::JobReport& report) {
-    if (report.resolvedFolder.empty() ||
-        QDir::cleanPath(EngineStrings::toQString(report.resolvedFolder)) ==
-            QDir::cleanPath(EngineStrings::toQString(report.folder))) {
+    if (report.resolvedFolder.empty() || QDir::cleanPath(EngineStrings::toQString(report.resolvedFolder)) ==
+                                             QDir::cleanPath(EngineStrings::toQString(report.folder))) {
         return {};
     }
     return "\tresolved=" + RunLogFormat::escape(report.resolvedFolder);
@@ -102,6 +103,179 @@ std::string summaryLine(const QString& file, const engine::JobReport& report, bo
            "\tvanished=" + std::to_string(report.vanished) + resolvedField(report);
 }
 
+namespace {
+
+// One option: its names, what it asks for, and its description (a German text, translated
+// like every other; see helpText). An action option stands alone; a modifier goes with the
+// action it names and may take a value.
+struct Definition {
+    QStringList names; // the short name first, when there is one
+    Action action;
+    const char* description;
+    bool modifier = false;
+    QString valueName;
+    // A modifier's value into command: empty when it is fine, otherwise what is wrong.
+    QString (*take)(const QString& value, Command& command) = nullptr;
+};
+
+Definition option(QStringList names, Action action, const char* description) {
+    return Definition{std::move(names), action, description, false, QString(), nullptr};
+}
+
+Definition modifier(QStringList names, Action with, const char* description,
+                    QString (*take)(const QString&, Command&), QString valueName = QString()) {
+    return Definition{std::move(names), with, description, true, std::move(valueName), take};
+}
+
+QString takeJobNumber(const QString& value, Command& command) {
+    const bool number =
+        !value.isEmpty() && value.size() <= 9 && value.front() != u'0' &&
+        std::all_of(value.cbegin(), value.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (!number) {
+        return QStringLiteral("--job needs a job number (N of Jobs/JobN.svd), not '%1'.").arg(value);
+    }
+    command.job = value.toInt();
+    return QString();
+}
+
+QString takeVerbose(const QString&, Command& command) {
+    command.verbose = true;
+    return QString();
+}
+
+// Every option of this platform, in the order of the help. A new option is one line here
+// and one case where the program acts on its Action.
+const std::vector<Definition>& definitions() {
+    static const std::vector<Definition> all{
+        option({QStringLiteral("h"), QStringLiteral("help")}, Action::Help,
+               QT_TRANSLATE_NOOP("CommandLine", "Zeigt diese Hilfe und endet.")),
+        option({QStringLiteral("version")}, Action::Version,
+               QT_TRANSLATE_NOOP("CommandLine", "Zeigt die Version und endet.")),
+        option({QStringLiteral("list")}, Action::List,
+               QT_TRANSLATE_NOOP(
+                   "CommandLine",
+                   "Listet die gespeicherten JOBs auf: Nummer, Name, Ordner, Schwelle in Stunden und "
+                   "\"protected\" oder \"open\" (ob ein Passwort den JOB schützt). Kein Passwort wird "
+                   "je gezeigt.")),
+        option({QStringLiteral("n"), QStringLiteral("dry-run")}, Action::DryRun,
+               QT_TRANSLATE_NOOP("CommandLine",
+                                 "Zeigt, was jeder JOB jetzt löschen würde, und löscht und schreibt "
+                                 "nichts. Kein Fenster, kein Master-Passwort.")),
+        modifier({QStringLiteral("job")}, Action::DryRun,
+                 QT_TRANSLATE_NOOP("CommandLine", "Mit --dry-run: nur der JOB in Jobs/JobN.svd."),
+                 takeJobNumber, QStringLiteral("N")),
+        option({QStringLiteral("run")}, Action::Run,
+               QT_TRANSLATE_NOOP("CommandLine",
+                                 "Führt jeden JOB sofort aus, ohne Countdown und ohne Fenster, wie es "
+                                 "ein geplanter Lauf tut; für Aufgabenplaner und Skripte.")),
+        modifier({QStringLiteral("verbose")}, Action::Run,
+                 QT_TRANSLATE_NOOP("CommandLine", "Mit --run: eine Zusammenfassungszeile je JOB ausgeben."),
+                 takeVerbose),
+#ifndef Q_OS_WIN
+        // A Linux desktop's menu; Windows has none of that kind, so there they are unknown options.
+        option({QStringLiteral("install-desktop-entry")}, Action::InstallDesktopEntry,
+               QT_TRANSLATE_NOOP(
+                   "CommandLine",
+                   "Trägt dieses Programm in das Menü des Desktops ein: schreibt "
+                   "applications/scythorn.desktop und icons/hicolor/<size>/apps/scythorn.png in "
+                   "$XDG_DATA_HOME (oder ~/.local/share). Berührt keinen JOB und keine Einstellung.")),
+        option({QStringLiteral("remove-desktop-entry")}, Action::RemoveDesktopEntry,
+               QT_TRANSLATE_NOOP("CommandLine", "Entfernt genau diese Dateien wieder.")),
+#endif
+    };
+    return all;
+}
+
+QString longName(const Definition& d) {
+    return QStringLiteral("--") + d.names.constLast();
+}
+
+// "--job N", "--verbose"
+QString longForm(const Definition& d) {
+    return d.valueName.isEmpty() ? longName(d) : longName(d) + QLatin1Char(' ') + d.valueName;
+}
+
+// a, b and c
+QString joined(const QStringList& items, const QString& last) {
+    if (items.size() < 2) {
+        return items.join(QString());
+    }
+    return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QLatin1Char(' ') + last +
+           QLatin1Char(' ') + items.constLast();
+}
+
+// The long names of the actions, or of the modifiers.
+QStringList longNames(bool modifiers) {
+    QStringList names;
+    for (const Definition& d : definitions()) {
+        if (d.modifier == modifiers) {
+            names.append(longName(d));
+        }
+    }
+    return names;
+}
+
+// The action option that asks for action.
+const Definition& actionOption(Action action) {
+    for (const Definition& d : definitions()) {
+        if (!d.modifier && d.action == action) {
+            return d;
+        }
+    }
+    Q_UNREACHABLE();
+}
+
+// The actions the modifiers go with.
+QStringList modifiedActions() {
+    QStringList names;
+    for (const Definition& d : definitions()) {
+        if (d.modifier && !names.contains(longName(actionOption(d.action)))) {
+            names.append(longName(actionOption(d.action)));
+        }
+    }
+    return names;
+}
+
+constexpr qsizetype kHelpWidth = 90;
+
+// text broken into lines of at most kHelpWidth at blanks, every line after the first
+// indented by indent blanks (the first is where the caller stands, at column first).
+QString wrapped(const QString& text, qsizetype first, qsizetype indent) {
+    QString out;
+    qsizetype column = first;
+    bool lineStarted = false;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (lineStarted && column + 1 + word.size() > kHelpWidth) {
+            out += QLatin1Char('\n') + QString(indent, QLatin1Char(' '));
+            column = indent;
+        } else if (lineStarted) {
+            out += QLatin1Char(' ');
+            ++column;
+        }
+        out += word;
+        column += word.size();
+        lineStarted = true;
+    }
+    return out;
+}
+
+// The command line speaks English, like every line it prints: scripts and schedulers read
+// it, and no language is known before the options are read.
+QString described(const char* source) {
+    return Translation::text(Language::English, "CommandLine", source);
+}
+
+// Paths as this platform writes them.
+QString native(QString text) {
+#ifdef Q_OS_WIN
+    text.replace(QStringLiteral("Ops/"), QStringLiteral("Ops\\"));
+    text.replace(QStringLiteral("Jobs/"), QStringLiteral("Jobs\\"));
+#endif
+    return text;
+}
+
+} // namespace
+
 Command parse(const QStringList& arguments) {
     Command command;
     if (arguments.isEmpty()) {
@@ -115,28 +289,18 @@ Command parse(const QStringList& arguments) {
 #endif
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    const QCommandLineOption version(QStringLiteral("version"));
-    const QCommandLineOption list(QStringLiteral("list"));
-    const QCommandLineOption dryRun(QStringList{QStringLiteral("n"), QStringLiteral("dry-run")});
-    const QCommandLineOption job(QStringLiteral("job"), QString(), QStringLiteral("N"));
-    const QCommandLineOption run(QStringLiteral("run"));
-    const QCommandLineOption verbose(QStringLiteral("verbose"));
-    const QCommandLineOption installEntry(QStringLiteral("install-desktop-entry"));
-    const QCommandLineOption removeEntry(QStringLiteral("remove-desktop-entry"));
-    parser.addOptions({help, version, list, dryRun, job, run, verbose});
-#ifndef Q_OS_WIN
-    // A Linux desktop's menu; Windows has none of that kind, so there they are unknown options.
-    parser.addOptions({installEntry, removeEntry});
-#endif
+    std::vector<QCommandLineOption> options;
+    for (const Definition& d : definitions()) {
+        options.emplace_back(d.names, QString(), d.valueName);
+        parser.addOption(options.back());
+    }
 
+    command.action = Action::Invalid;
     // QCommandLineParser takes the first element as the program's name.
     if (!parser.parse(QStringList{QStringLiteral("scythorn")} + arguments)) {
-        command.action = Action::Invalid;
         command.error = parser.errorText();
         return command;
     }
-    command.action = Action::Invalid;
     if (!parser.positionalArguments().isEmpty()) {
         command.error =
             QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst());
@@ -149,102 +313,99 @@ Command parse(const QStringList& arguments) {
             return command;
         }
     }
+    const Definition* chosen = nullptr;
     int actions = 0;
-    for (const QCommandLineOption* o : {&help, &version, &list, &dryRun, &run}) {
-        actions += parser.isSet(*o) ? 1 : 0;
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        if (!definitions()[i].modifier && parser.isSet(options[i])) {
+            chosen = &definitions()[i];
+            ++actions;
+        }
     }
-#ifndef Q_OS_WIN
-    // Asked only where they are defined: elsewhere the parser warns on every call.
-    actions += (parser.isSet(installEntry) ? 1 : 0) + (parser.isSet(removeEntry) ? 1 : 0);
-#endif
     if (actions != 1) {
-        command.error = actions == 0 ? QStringLiteral("--job and --verbose need --dry-run or --run.")
-                                     : QStringLiteral("Only one of --help, --version, --list, --dry-run, "
-                                                      "--run and the desktop entry options at a time.");
+        command.error =
+            actions == 0 ? joined(longNames(true), QStringLiteral("and")) + QStringLiteral(" need ") +
+                               joined(modifiedActions(), QStringLiteral("or")) + QLatin1Char('.')
+                         : QStringLiteral("Only one of ") + joined(longNames(false), QStringLiteral("and")) +
+                               QStringLiteral(" at a time.");
         return command;
     }
-    if (parser.isSet(job) && !parser.isSet(dryRun)) {
-        command.error = QStringLiteral("--job goes with --dry-run only.");
-        return command;
-    }
-    if (parser.isSet(verbose) && !parser.isSet(run)) {
-        command.error = QStringLiteral("--verbose goes with --run only.");
-        return command;
-    }
-    if (parser.isSet(job)) {
-        const QString value = parser.value(job);
-        const bool number = !value.isEmpty() && value.size() <= 9 && value.front() != u'0' &&
-                            std::all_of(value.cbegin(), value.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-        if (!number) {
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        const Definition& d = definitions()[i];
+        if (!d.modifier || !parser.isSet(options[i])) {
+            continue;
+        }
+        if (d.action != chosen->action) {
             command.error =
-                QStringLiteral("--job needs a job number (N of Jobs/JobN.svd), not '%1'.").arg(value);
+                QStringLiteral("%1 goes with %2 only.").arg(longName(d), longName(actionOption(d.action)));
             return command;
         }
-        command.job = value.toInt();
+        command.error = d.take(parser.value(options[i]), command);
+        if (!command.error.isEmpty()) {
+            return command;
+        }
     }
-    command.verbose = parser.isSet(verbose);
-    command.action = parser.isSet(help)           ? Action::Help
-                     : parser.isSet(version)      ? Action::Version
-                     : parser.isSet(list)         ? Action::List
-                     : parser.isSet(dryRun)       ? Action::DryRun
-                     : parser.isSet(run)          ? Action::Run
-                     : parser.isSet(installEntry) ? Action::InstallDesktopEntry
-                                                  : Action::RemoveDesktopEntry;
+    command.action = chosen->action;
     return command;
 }
 
 QString usageLine() {
-#ifdef Q_OS_WIN
-    return QStringLiteral("Usage: scythorn [--help | --version | --list | --dry-run [--job N] | --run [--verbose]]");
-#else
-    return QStringLiteral(
-        "Usage: scythorn [--help | --version | --list | --dry-run [--job N] | --run [--verbose] |\n"
-        "                --install-desktop-entry | --remove-desktop-entry]");
-#endif
+    QStringList forms;
+    for (const Definition& d : definitions()) {
+        if (d.modifier) {
+            forms.last() += QStringLiteral(" [") + longForm(d) + QLatin1Char(']');
+        } else {
+            forms.append(longForm(d));
+        }
+    }
+    const QString start = QStringLiteral("Usage: scythorn [");
+    QString line = start;
+    qsizetype column = start.size();
+    for (qsizetype i = 0; i < forms.size(); ++i) {
+        const QString item =
+            forms.at(i) + (i + 1 < forms.size() ? QStringLiteral(" |") : QStringLiteral("]"));
+        if (i > 0 && column + 1 + item.size() > kHelpWidth) {
+            // Further lines stand under the bracket's contents.
+            line += QLatin1Char('\n') + QString(start.size() - 1, QLatin1Char(' '));
+            column = start.size() - 1;
+        } else if (i > 0) {
+            line += QLatin1Char(' ');
+            ++column;
+        }
+        line += item;
+        column += item.size();
+    }
+    return line;
 }
 
 QString versionText() {
     return QStringLiteral("Scythorn " SCYTHORN_VERSION_TEXT);
 }
 
-namespace {
-// The menu entry's options exist on Linux only.
-QString desktopEntryHelp() {
-#ifdef Q_OS_WIN
-    return QString();
-#else
-    return QStringLiteral(R"(
-      --install-desktop-entry
-                   Put this program into the desktop's menu: writes
-                   applications/scythorn.desktop and icons/hicolor/<size>/apps/scythorn.png
-                   in $XDG_DATA_HOME (or ~/.local/share). Touches no job or option.
-      --remove-desktop-entry
-                   Remove exactly those files again.)");
-#endif
-}
-} // namespace
-
 QString helpText(const QString& programFolder) {
+    // Descriptions start at this column; longer names stand on a line of their own.
+    constexpr qsizetype kColumn = 19;
+    QString text =
+        usageLine() + QStringLiteral("\n\n") +
+        wrapped(described(QT_TRANSLATE_NOOP(
+                    "CommandLine", "Löscht alte Dateien nach Regeln. Ohne Argument zeigt das Programm "
+                                   "sein Fenster, zählt herunter und führt dann jeden JOB aus.")),
+                0, 0) +
+        QStringLiteral("\n\nOptions:\n");
+    for (const Definition& d : definitions()) {
+        QString names = d.names.size() > 1 ? QStringLiteral("  -%1, ").arg(d.names.constFirst())
+                                           : QStringLiteral("      ");
+        names += longForm(d);
+        if (names.size() + 1 > kColumn) {
+            names += QLatin1Char('\n') + QString(kColumn, QLatin1Char(' '));
+        } else {
+            names = names.leftJustified(kColumn);
+        }
+        text += names + wrapped(native(described(d.description)), kColumn, kColumn) + QLatin1Char('\n');
+    }
     const QString folder =
         QDir::toNativeSeparators(programFolder.isEmpty() ? QStringLiteral("/") : programFolder);
-    QString text = usageLine() + QStringLiteral(R"(
-
-Deletes old files by rule. Without an argument the program shows its window, counts down
-and then runs every job.
-
-Options:
-  -h, --help       Show this help and end.
-      --version    Show the version and end.
-      --list       List the stored jobs: number, name, folder, threshold in hours, and
-                   "protected" or "open" (whether a password guards the job). No password
-                   is ever shown.
-  -n, --dry-run    Show what every job would delete now, deleting nothing and writing
-                   nothing. No window, no master password.
-      --job N      With --dry-run: only the job in Jobs/JobN.svd.
-      --run        Run every job now, without the countdown and without a window, as a
-                   scheduled run does; for task schedulers and scripts.
-      --verbose    With --run: print a summary line per job.%2
-
+    // The output's fields and the statuses are the same in every language.
+    text += native(QStringLiteral(R"(
 Output of --list and --dry-run: one line per item, fields separated by a TAB. In names and
 folders a backslash is written \\, a TAB \t, a line feed \n, a carriage return \r, and any
 other control byte or a byte that is not valid UTF-8 as \xHH (two lowercase hex digits).
@@ -267,13 +428,8 @@ Data (beside the program):
     Ops/Option.fda       the options
     Jobs/Job<N>.svd      one file per job
     Ops/Scythorn.log     the run record
-)")
-                                 .arg(folder, desktopEntryHelp());
-#ifdef Q_OS_WIN
-    // The data files as Windows writes their paths.
-    text.replace(QStringLiteral("Ops/"), QStringLiteral("Ops\\"));
-    text.replace(QStringLiteral("Jobs/"), QStringLiteral("Jobs\\"));
-#endif
+)"))
+                .arg(folder);
     return text;
 }
 

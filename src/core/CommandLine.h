@@ -1,7 +1,8 @@
 #pragma once
 // The command line: what the program was asked to do, and the actions that need no window
 // (listing the jobs, a dry run). Read before anything is read or written, so that a
-// misspelt option never starts a run.
+// misspelt option never starts a run. Each option is defined once (CommandLine.cpp's
+// table, with its description); the usage line and the help are made from the table.
 
 #include "core/Startup.h"
 #include "engine/Engine.h"
@@ -13,6 +14,8 @@
 
 namespace CommandLine {
 
+// What the program was asked to do; a new option adds its value here, its definition to
+// the table in CommandLine.cpp and its case where main() acts on the action.
 enum class Action {
     Window,              // no argument: the program as always (countdown, then every job)
     Help,                // --help, -h (and /? on Windows)
@@ -40,9 +43,11 @@ constexpr int kExitUsage = Startup::kExitNotSetUp; // not set up yet, or a bad a
 // arguments without the program's own name.
 Command parse(const QStringList& arguments);
 
-// The usage line printed with an invalid command (on the standard error stream).
+// The usage line printed with an invalid command (on the standard error stream): every
+// action of this platform with the options that go with it.
 QString usageLine();
-// The full help; programFolder is where the data lives.
+// The full help: the usage line, every option with its description, then the output's
+// format, the exit statuses and the data files; programFolder is where the data lives.
 QString helpText(const QString& programFolder);
 // "Scythorn 1.0.0"
 QString versionText();

@@ -74,6 +74,11 @@ bool rawFileExists(const QString& folder, const QByteArray& name) {
     return ::access(path.constData(), F_OK) == 0;
 }
 
+// Every action with the options that go with it, as the help and every rejection begin.
+const QByteArray kUsage =
+    "Usage: scythorn [--help | --version | --list | --dry-run [--job N] | --run [--verbose] |\n"
+    "                --install-desktop-entry | --remove-desktop-entry]";
+
 QByteArray summary(const char* job, const char* counts) {
     return QByteArray("summary\tjob=") + job + "\t" + counts;
 }
@@ -100,8 +105,8 @@ class TestCommandLine : public QObject {
     void helpAndVersion_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QByteArray>("start");
-        QTest::newRow("--help") << QStringList{"--help"} << QByteArray("Usage: scythorn [--help");
-        QTest::newRow("-h") << QStringList{"-h"} << QByteArray("Usage: scythorn [--help");
+        QTest::newRow("--help") << QStringList{"--help"} << kUsage + '\n';
+        QTest::newRow("-h") << QStringList{"-h"} << kUsage + '\n';
         QTest::newRow("--version") << QStringList{"--version"}
                                    << QByteArray("Scythorn " SCYTHORN_VERSION "\n");
     }
@@ -118,17 +123,94 @@ class TestCommandLine : public QObject {
         QVERIFY(p.oldFileThere());
     }
 
-    void helpSaysWhatScriptsNeed() {
+    // The whole help, as scripts and people read it: made from the options' definitions,
+    // with the program's own folder in the data section.
+    void helpIsExact() {
         Prepared p;
-        const QByteArray out = p.folder.runWith({"--help"}, cronEnvironment()).out;
-        for (const QByteArray& part :
-             {QByteArray("--dry-run"), QByteArray("--job N"), QByteArray("--list"), QByteArray("--run"),
-              QByteArray("--verbose"), QByteArray("\\xHH"), QByteArray("  3  another copy"),
-              QByteArray("  2  not set up yet, or a bad argument"), QByteArray("Ops/Scythorn.log"),
-              QByteArray("--install-desktop-entry"), QByteArray("--remove-desktop-entry"),
-              QFile::encodeName(p.folder.path()) + '\n'}) {
-            QVERIFY2(out.contains(part), part.constData());
-        }
+        const ProgramFolder::Outcome r = p.folder.runWith({"--help"}, cronEnvironment());
+        QCOMPARE(r.status, 0);
+        const QByteArray expected = kUsage + R"(
+
+Deletes old files by rule. Without an argument the program shows its window, counts down
+and then runs every job.
+
+Options:
+  -h, --help       Show this help and end.
+      --version    Show the version and end.
+      --list       List the stored jobs: number, name, folder, threshold in hours, and
+                   "protected" or "open" (whether a password guards the job). No password
+                   is ever shown.
+  -n, --dry-run    Show what every job would delete now, deleting nothing and writing
+                   nothing. No window, no master password.
+      --job N      With --dry-run: only the job in Jobs/JobN.svd.
+      --run        Run every job now, without the countdown and without a window, as a
+                   scheduled run does; for task schedulers and scripts.
+      --verbose    With --run: print a summary line per job.
+      --install-desktop-entry
+                   Put this program into the desktop's menu: writes
+                   applications/scythorn.desktop and
+                   icons/hicolor/<size>/apps/scythorn.png in $XDG_DATA_HOME (or
+                   ~/.local/share). Touches no job or option.
+      --remove-desktop-entry
+                   Remove exactly those files again.
+
+Output of --list and --dry-run: one line per item, fields separated by a TAB. In names and
+folders a backslash is written \\, a TAB \t, a line feed \n, a carriage return \r, and any
+other control byte or a byte that is not valid UTF-8 as \xHH (two lowercase hex digits).
+  --list:     <number> <name> <folder> <hours> <protected|open>
+  --dry-run:  <job number> <path> <age in hours> <size in bytes>   (one line per file)
+              summary job=<N> delete=<files> bytes=<bytes> kept_newer=<n> kept_hidden=<n>
+                  kept_readonly=<n> kept_system=<n> kept_link=<n> kept_folder=<n>
+                  kept_other=<n> kept_otherfs=<n> vanished=<n> [resolved=<folder>]
+              skipped job=<N> reason=<why> detail=<the system's description>
+              resolved= only when the job's folder is a link: the folder it led to.
+
+Exit status:
+  0  everything went (a dry run: no job would be skipped)
+  1  a job was skipped or a file could not be deleted
+  2  not set up yet, or a bad argument
+  3  another copy of the program is already running in this folder: nothing was done
+
+Data (beside the program):
+  )" + QFile::encodeName(p.folder.path()) +
+                                    R"(
+    Ops/Option.fda       the options
+    Jobs/Job<N>.svd      one file per job
+    Ops/Scythorn.log     the run record
+
+)";
+        QCOMPARE(r.out, expected);
+    }
+
+    // What was wrong, exactly, then the usage line.
+    void rejectionSaysWhy_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("why");
+        QTest::newRow("unknown option") << QStringList{"--dry-rn"} << QByteArray("Unknown option 'dry-rn'.");
+        QTest::newRow("bare word") << QStringList{"run"} << QByteArray("Unexpected argument 'run'.");
+        QTest::newRow("twice") << QStringList{"-n", "-n"} << QByteArray("Option 'n' given more than once.");
+        QTest::newRow("modifiers alone")
+            << QStringList{"--verbose"} << QByteArray("--job and --verbose need --dry-run or --run.");
+        QTest::newRow("two actions") << QStringList{"--run", "--list"}
+                                     << QByteArray(
+                                            "Only one of --help, --version, --list, --dry-run, --run, "
+                                            "--install-desktop-entry and --remove-desktop-entry at a time.");
+        QTest::newRow("--job with --run")
+            << QStringList{"--run", "--job", "1"} << QByteArray("--job goes with --dry-run only.");
+        QTest::newRow("--verbose with --list")
+            << QStringList{"--list", "--verbose"} << QByteArray("--verbose goes with --run only.");
+        QTest::newRow("--job not a number")
+            << QStringList{"--dry-run", "--job", "01"}
+            << QByteArray("--job needs a job number (N of Jobs/JobN.svd), not '01'.");
+    }
+    void rejectionSaysWhy() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, why);
+        Prepared p;
+        const ProgramFolder::Outcome r = p.folder.runWith(arguments, cronEnvironment());
+        QCOMPARE(r.status, 2);
+        QCOMPARE(r.out, QByteArray());
+        QCOMPARE(r.err, "Scythorn: " + why + '\n' + kUsage + "\nTry 'scythorn --help'. Nothing was done.\n");
     }
 
     // Nothing but no argument and --run deletes anything; a wrong argument does nothing at all.
@@ -216,7 +298,8 @@ class TestCommandLine : public QObject {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QByteArray>("counts");
         QTest::newRow("--dry-run") << QStringList{"--dry-run"} << QByteArray("delete=1\tbytes=5\t");
-        QTest::newRow("--run --verbose") << QStringList{"--run", "--verbose"} << QByteArray("deleted=1\tfailed=0\t");
+        QTest::newRow("--run --verbose")
+            << QStringList{"--run", "--verbose"} << QByteArray("deleted=1\tfailed=0\t");
     }
     void summarySaysWhereALinkLed() {
         QFETCH(QStringList, arguments);
@@ -237,7 +320,8 @@ class TestCommandLine : public QObject {
                  r.out.constData());
         if (arguments.first() == "--dry-run") {
             QCOMPARE(lines.size(), 2);
-            QVERIFY2(lines.first().startsWith("1\t" + QFile::encodeName(link) + "/old.log\t"), r.out.constData());
+            QVERIFY2(lines.first().startsWith("1\t" + QFile::encodeName(link) + "/old.log\t"),
+                     r.out.constData());
         }
         QCOMPARE(p.oldFileThere(), arguments.first() == "--dry-run");
     }
