@@ -43,8 +43,8 @@ std::string gSelf;
 
 int runEngine(const std::string& dir) {
     engine::RunOptions options;
-    const engine::JobReport r = engine::runJob(dir, std::to_string(kThreshold),
-                                               engine::GuardContext{"/nonexistent-app", ""}, options);
+    const engine::JobReport r =
+        engine::runJob(dir, kThreshold, engine::GuardContext{"/nonexistent-app", ""}, options);
     return r.skipped || r.failed ? 1 : 0;
 }
 

@@ -127,8 +127,8 @@ int main(int argc, char** argv) {
     buildFolder(dir, files, now, half);
 
     PreviewDialog window;
-    window.targetFolder = QString::fromStdString(dir);
-    window.thresholdText = QStringLiteral("24");
+    window.job.folder = QString::fromStdString(dir);
+    window.job.hours = 24;
     const engine::GuardContext guard = JobRunner::guardContext();
 
     Series dry, load, whole, resort;
@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
         engine::RunOptions options;
         options.dryRun = true;
         options.now = [now] { return now; };
-        const engine::JobReport report = engine::runJob(dir, "24", guard, options);
+        const engine::JobReport report = engine::runJob(dir, 24, guard, options);
         dry.add(since(t));
         listed = report.wouldDelete.size();
 

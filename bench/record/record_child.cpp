@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     const engine::GuardContext guard{"/nowhere", {}};
     engine::RunOptions options;
     if (!withRecord) {
-        const engine::JobReport r = engine::runJob(folder, "24", guard, options);
+        const engine::JobReport r = engine::runJob(folder, 24, guard, options);
         return r.skipped || r.failed ? 1 : 0;
     }
     RunRecord record(QString::fromLocal8Bit(argv[3]), RunRecord::Source::CommandLine);
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     job.folder = QString::fromLocal8Bit(argv[2]);
     job.hours = 24;
     record.beginJob(1, job, options);
-    const engine::JobReport r = engine::runJob(folder, "24", guard, options);
+    const engine::JobReport r = engine::runJob(folder, 24, guard, options);
     record.endJob(r);
     return record.end(r.skipped || r.failed ? 1 : 0);
 }

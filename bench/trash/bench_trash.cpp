@@ -162,8 +162,8 @@ int main(int argc, char** argv) {
         (std::strcmp(argv[1], "--child-trash") == 0 || std::strcmp(argv[1], "--child-delete") == 0)) {
         engine::RunOptions options;
         options.toTrash = std::strcmp(argv[1], "--child-trash") == 0;
-        const engine::JobReport r =
-            engine::runJob(argv[2], argv[3], engine::guardContextFor("/nonexistent"), options);
+        const engine::JobReport r = engine::runJob(argv[2], engine::thresholdFromText(argv[3]),
+                                                   engine::guardContextFor("/nonexistent"), options);
         return r.skipped || r.failed ? 1 : 0;
     }
     long files = 10000;

@@ -3,7 +3,6 @@
 #include "core/Platform.h"
 #include "core/Startup.h"
 #include "core/Unattended.h"
-#include "ui/common/Display.h"
 #include "ui/common/QtPlatform.h"
 #include "ui/main/ProgramStart.h"
 
@@ -23,10 +22,15 @@ SCYTHORN_DESKTOP_EXPORT int scythornDesktopMain(int* argc, char** argv, int verb
     setPlatform(&services);
 
     ProgramStart::Windows windows;
-    Startup::run(QCoreApplication::applicationDirPath(),
-                 windows.forStartup(Unattended::noDisplay(), Unattended::invisible()));
-    if (QApplication::topLevelWidgets().isEmpty()) {
-        return 0;
+    const bool noDisplay = Unattended::noDisplay(QGuiApplication::platformName());
+    const Startup::Outcome outcome =
+        Startup::run(QCoreApplication::applicationDirPath(),
+                     windows.forStartup(noDisplay, Unattended::invisible(QGuiApplication::platformName())));
+    if (!outcome.refusal.isEmpty()) {
+        services.messageBox(MessageIcon::Critical, QStringLiteral("Scythorn"), outcome.refusal);
+    }
+    if (!outcome.goOn) {
+        return outcome.status;
     }
     return app.exec();
 }

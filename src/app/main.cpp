@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 #ifdef Q_OS_WIN
 #include "console/PackageFolder.h"
@@ -31,10 +32,21 @@ void print(std::FILE* stream, const QString& text) {
     std::fputc('\n', stream);
 }
 
+// The platform of the runs without a window. They end by returning from main; ending at once
+// is for the windows' steps that demand it, which never run here.
+class WindowlessPlatform final : public ConsolePlatform {
+  public:
+    [[noreturn]] void endProgram(int status) override {
+        releaseFolder();
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+};
+
 // --list and --dry-run: no window, no lock, nothing written.
 int runWithoutWindow(int argc, char* argv[], const CommandLine::Command& command) {
     QCoreApplication app(argc, argv);
-    ConsolePlatform services;
+    WindowlessPlatform services;
     setPlatform(&services);
     programState().programFolder = Startup::programFolder(QCoreApplication::applicationDirPath());
     const int status = command.action == CommandLine::Action::List ? CommandLine::listJobs(stdout)
@@ -47,14 +59,13 @@ int runWithoutWindow(int argc, char* argv[], const CommandLine::Command& command
 // or translations, and not even the windows' library is loaded; the lock is held as for any run.
 int runNowWithoutWindow(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    ConsolePlatform services;
+    WindowlessPlatform services;
     setPlatform(&services);
     Startup::Windows windows;
     windows.noDisplay = true;
     windows.invisible = true;
-    windows.mainWindow = [] { platform().endProgram(Startup::runEveryJob()); };
-    Startup::run(QCoreApplication::applicationDirPath(), windows);
-    return 0;
+    const Startup::Outcome outcome = Startup::run(QCoreApplication::applicationDirPath(), windows);
+    return outcome.goOn ? Startup::runEveryJob() : outcome.status;
 }
 
 // --install-desktop-entry, --remove-desktop-entry: no window, no lock, no data file.

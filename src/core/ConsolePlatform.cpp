@@ -1,14 +1,12 @@
 #include "core/ConsolePlatform.h"
 
 #include "core/EngineStrings.h"
-#include "core/Startup.h"
 #include "engine/Engine.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QThread>
 #include <cstdio>
-#include <cstdlib>
 
 void ConsolePlatform::messageBox(MessageIcon, const QString&, const QString& text) {
     std::fprintf(stderr, "Scythorn: %s\n", qPrintable(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '))));
@@ -36,13 +34,7 @@ void ConsolePlatform::sleepMilliseconds(int ms) {
     QThread::msleep(static_cast<unsigned long>(ms));
 }
 
-void ConsolePlatform::endProgram(int status) {
-    releaseFolder();
-    std::fflush(nullptr);
-    std::_Exit(status);
-}
-
-bool ConsolePlatform::anotherCopyRunning(const QString& appPath) {
+CopyCheck ConsolePlatform::anotherCopyRunning(const QString& appPath) {
     const ProgramLock::Check check = takeFolder(appPath);
     const QString lock = QDir::toNativeSeparators(ProgramLock::lockFilePath(appPath));
     if (check == ProgramLock::Check::Unknown) {
@@ -50,7 +42,7 @@ bool ConsolePlatform::anotherCopyRunning(const QString& appPath) {
                      "Scythorn: cannot take or check the lock %s; another copy may be running. Nothing done.\n",
                      qPrintable(lock));
         tellLockUnusable(appPath, lock);
-        endProgram(Startup::kExitOtherCopy);
+        return CopyCheck::LockUnusable;
     }
     if (check == ProgramLock::Check::NoLock) {
         // Said, but not a reason to stop: no other copy can hold a lock there either, and a
@@ -61,7 +53,7 @@ bool ConsolePlatform::anotherCopyRunning(const QString& appPath) {
                      "without the check for another copy.\n",
                      qPrintable(lock));
     }
-    return check == ProgramLock::Check::AnotherCopy;
+    return check == ProgramLock::Check::AnotherCopy ? CopyCheck::AnotherCopy : CopyCheck::Alone;
 }
 
 ProgramLock::Check ConsolePlatform::takeFolder(const QString& appPath) {

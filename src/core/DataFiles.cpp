@@ -1,7 +1,6 @@
 #include "core/DataFiles.h"
 
 #include "core/CodePage1252.h"
-#include "core/Platform.h"
 #include "core/ProgramState.h"
 #include "core/SystemTools.h"
 #include "core/Translation.h"
@@ -216,11 +215,6 @@ Read<QStringList> readLines(const QString& path) {
     return {splitLines(*read.value), Damage::None};
 }
 
-// The user is told why a save failed, under the title the program always uses for it.
-void reportFailedSave(const QString& reason) {
-    platform().messageBox(MessageIcon::Critical, QStringLiteral("Fehler beim Speichern."), reason);
-}
-
 QString linkRefusal(const QString& path) {
     return Translation::text(language(), "DataFiles",
                              QT_TRANSLATE_NOOP("DataFiles", "%1 ist ein symbolischer Link; das Programm "
@@ -295,8 +289,8 @@ bool replaceFile(const QString& path, const QByteArray& bytes, QString* error) {
 #endif
 
 // Writes lines up to the first empty one, each followed by CR LF. Written beside the old
-// file and renamed over it: a failed save leaves the old file whole.
-bool writeLines(const QString& path, const QStringList& lines) {
+// file and renamed over it: a failed save leaves the old file whole, and error says why.
+bool writeLines(const QString& path, const QStringList& lines, QString* error) {
     QByteArray bytes;
     for (const QString& line : lines) {
         if (line.isEmpty()) {
@@ -307,15 +301,15 @@ bool writeLines(const QString& path, const QStringList& lines) {
     }
     // The rename would replace a link with the file; the user learns that the link is there
     // instead, and it stays as it is.
+    QString reason;
     if (QFileInfo(path).isSymLink()) {
-        reportFailedSave(linkRefusal(path));
-        return false;
-    }
-    QString error;
-    if (replaceFile(path, bytes, &error)) {
+        reason = linkRefusal(path);
+    } else if (replaceFile(path, bytes, &reason)) {
         return true;
     }
-    reportFailedSave(error);
+    if (error != nullptr) {
+        *error = reason;
+    }
     return false;
 }
 
@@ -408,21 +402,24 @@ std::optional<Job> readJob(const QString& path) {
     return readJobFile(path).value;
 }
 
-bool writeOptions(const QString& path, const Options& options) {
-    return writeLines(path, {QString::number(languageCode(options.language)),
-                             QString::number(options.jobCounter), QString::number(options.countdownSeconds),
-                             options.reserved ? QStringLiteral("True") : QStringLiteral("False"),
-                             format::scramble(options.masterPassword.value_or(kNoMasterPassword),
-                                              format::kMasterPasswordKey)});
+bool writeOptions(const QString& path, const Options& options, QString* error) {
+    return writeLines(
+        path,
+        {QString::number(languageCode(options.language)), QString::number(options.jobCounter),
+         QString::number(options.countdownSeconds),
+         options.reserved ? QStringLiteral("True") : QStringLiteral("False"),
+         format::scramble(options.masterPassword.value_or(kNoMasterPassword), format::kMasterPasswordKey)},
+        error);
 }
 
-bool writeJob(const QString& path, const Job& job) {
+bool writeJob(const QString& path, const Job& job, QString* error) {
     // The record ends before its first empty field.
     return writeLines(path,
                       {format::scramble(job.name, format::kJobNameKey),
                        format::scramble(job.folder, format::kJobFolderKey),
                        job.hours > 0 ? QString::number(job.hours) : QString(),
-                       format::scramble(job.password.value_or(kNoJobPassword), format::kJobPasswordKey)});
+                       format::scramble(job.password.value_or(kNoJobPassword), format::kJobPasswordKey)},
+                      error);
 }
 
 bool storesExactly(Field field, const QString& text) {

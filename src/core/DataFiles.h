@@ -39,11 +39,12 @@ Read<Job> readJobFile(const QString& path);
 std::optional<Options> readOptions(const QString& path);
 std::optional<Job> readJob(const QString& path);
 
-// Writes a data file, replacing it atomically. A failure is shown to the user (title
-// "Fehler beim Speichern.") and the previous file stays as it was; returns false then.
-// A symbolic link in the file's place is refused, never written through.
-bool writeOptions(const QString& path, const Options& options);
-bool writeJob(const QString& path, const Job& job);
+// Writes a data file, replacing it atomically. On failure the previous file stays as it was,
+// false is returned and error (when given) holds why: the system's description, or in the
+// program's language that a symbolic link in the file's place is refused (never written
+// through). Showing it is the caller's business.
+bool writeOptions(const QString& path, const Options& options, QString* error = nullptr);
+bool writeJob(const QString& path, const Job& job, QString* error = nullptr);
 
 // The password a file gives back for the one typed: trailing blanks dropped, and one that
 // would read back as none (empty, or the word that stands for none) is none.

@@ -21,7 +21,7 @@ namespace {
 
 engine::JobReport runWith(const Job& job, engine::RunOptions& options, const engine::GuardContext& guard) {
     options.now = [] { return platform().nowSeconds(); };
-    return engine::runJob(EngineStrings::fromQString(job.folder), std::to_string(job.hours), guard, options);
+    return engine::runJob(EngineStrings::fromQString(job.folder), job.hours, guard, options);
 }
 
 } // namespace

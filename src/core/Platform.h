@@ -9,6 +9,13 @@
 
 enum class MessageIcon { None, Information, Exclamation, Critical };
 
+// What the single-instance check found in a program folder.
+enum class CopyCheck {
+    Alone,        // this copy holds the folder now
+    AnotherCopy,  // another copy holds it and has been asked to bring its window to the front
+    LockUnusable, // the lock can be neither taken nor checked (said already): another copy may run
+};
+
 class Platform {
   public:
     virtual ~Platform() = default;
@@ -27,11 +34,12 @@ class Platform {
     virtual std::int64_t nowSeconds() = 0;
     // Blocks the thread.
     virtual void sleepMilliseconds(int ms) = 0;
-    // Ends the program at once, without running close handlers.
+    // Ends the program at once, without running close handlers: only where a window's step
+    // demands it (the automatic run is over; the first-run window closed without a choice).
+    // Everything else ends by returning from main.
     [[noreturn]] virtual void endProgram(int status) = 0;
-    // Single instance per program folder: true when another copy runs there; that copy
-    // has then been asked to bring its window to the front.
-    virtual bool anotherCopyRunning(const QString& appPath) = 0;
+    // Single instance per program folder.
+    virtual CopyCheck anotherCopyRunning(const QString& appPath) = 0;
 };
 
 // The service in use. Never null: the real one unless a test set another.

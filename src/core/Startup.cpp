@@ -58,35 +58,43 @@ int reportStrayEntries(const QString& jobs, const JobList::FolderListing& listin
 
 // A problem start-up cannot go past: errorLine (English, like every line on the standard
 // error stream) and with a display windowText (German, marked for translation, path in its
-// %1) in the program's language; then the program ends with status 1. Before the options
-// are read the language is unknown, and the rule for an unknown language holds (see
-// shownLanguage).
-void refuse(const QString& errorLine, const char* windowText, const QString& path, bool noDisplay) {
+// %1) in the program's language for the caller to show; the program ends with status 1.
+// Before the options are read the language is unknown, and the rule for an unknown language
+// holds (see shownLanguage).
+Outcome refuse(const QString& errorLine, const char* windowText, const QString& path, bool noDisplay) {
     std::fprintf(stderr, "Scythorn: %s\n", qPrintable(errorLine));
+    Outcome outcome;
+    outcome.status = 1;
     if (!noDisplay) {
-        platform().messageBox(MessageIcon::Critical, QStringLiteral("Scythorn"),
-                              Translation::text(language(), "Startup", windowText).arg(path));
+        outcome.refusal = Translation::text(language(), "Startup", windowText).arg(path);
     }
-    platform().endProgram(1);
+    return outcome;
+}
+
+Outcome ending(int status) {
+    Outcome outcome;
+    outcome.status = status;
+    return outcome;
 }
 
 } // namespace
 
-void run(const QString& programDir, const Windows& windows) {
+Outcome run(const QString& programDir, const Windows& windows) {
     // A folder whose name is not valid text in the system's encoding decodes to a name that
     // leads nowhere; its data would land in some other folder.
     if (!QFileInfo(programDir).isDir()) {
         const QString folder = QDir::toNativeSeparators(programDir);
-        refuse(QStringLiteral("the program's folder \"%1\" cannot be used: not found under that name or not "
-                              "accessible. If its name is not valid text here, move the program to a folder "
-                              "with a plain name.")
-                   .arg(folder),
-               QT_TRANSLATE_NOOP("Startup",
-                                 "Der Programmordner \"%1\" kann nicht verwendet werden: Er ist unter diesem "
-                                 "Namen nicht zu finden oder nicht zugänglich. Wenn sein Name hier kein "
-                                 "gültiger Text ist, verschieben Sie das Programm in einen Ordner mit einem "
-                                 "einfachen Namen."),
-               folder, windows.noDisplay);
+        return refuse(
+            QStringLiteral("the program's folder \"%1\" cannot be used: not found under that name or not "
+                           "accessible. If its name is not valid text here, move the program to a folder "
+                           "with a plain name.")
+                .arg(folder),
+            QT_TRANSLATE_NOOP("Startup",
+                              "Der Programmordner \"%1\" kann nicht verwendet werden: Er ist unter diesem "
+                              "Namen nicht zu finden oder nicht zugänglich. Wenn sein Name hier kein "
+                              "gültiger Text ist, verschieben Sie das Programm in einen Ordner mit einem "
+                              "einfachen Namen."),
+            folder, windows.noDisplay);
     }
     // Nobody can choose the language: end before anything is written, the lock included.
     const QChar separator = QDir::separator();
@@ -95,17 +103,22 @@ void run(const QString& programDir, const Windows& windows) {
     if (!SystemTools::pathExists(storedOptions) && !QFileInfo(storedOptions).isSymLink() &&
         (windows.noDisplay || windows.invisible)) {
         reportNotSetUp(programDir);
-        platform().endProgram(kExitNotSetUp);
+        return ending(kExitNotSetUp);
     }
     // Another copy runs in this folder: it has been asked to come forward; end at once,
     // showing, writing and deleting nothing. A scheduler learns that nothing was done.
-    if (platform().anotherCopyRunning(programDir)) {
+    switch (platform().anotherCopyRunning(programDir)) {
+    case CopyCheck::Alone:
+        break;
+    case CopyCheck::LockUnusable:
+        return ending(kExitOtherCopy);
+    case CopyCheck::AnotherCopy:
         if (windows.noDisplay) {
             std::fprintf(stderr, "Scythorn: another copy is already running in %s; nothing done.\n",
                          qPrintable(QDir::toNativeSeparators(programDir)));
-            platform().endProgram(kExitOtherCopy);
+            return ending(kExitOtherCopy);
         }
-        platform().endProgram(0);
+        return ending(0);
     }
     ProgramState& state = programState();
     state.programFolder = programFolder(programDir);
@@ -127,7 +140,7 @@ void run(const QString& programDir, const Windows& windows) {
         if (read.value) {
             state.options = *read.value;
         } else if (read.damage == DataFiles::Damage::TooLarge) {
-            refuse(
+            return refuse(
                 QStringLiteral("the options file %1 is %2. Delete it and start the program on a desktop to "
                                "choose the options again.")
                     .arg(QDir::toNativeSeparators(options),
@@ -150,7 +163,7 @@ void run(const QString& programDir, const Windows& windows) {
     }
     const QFileInfo jobsInfo(jobs);
     if (!jobsInfo.isDir() || !jobsInfo.isReadable() || !jobsInfo.isExecutable()) {
-        refuse(
+        return refuse(
             QStringLiteral("the job folder %1 cannot be read; no job can run.")
                 .arg(QDir::toNativeSeparators(jobs)),
             QT_TRANSLATE_NOOP(
@@ -165,12 +178,13 @@ void run(const QString& programDir, const Windows& windows) {
     if (windows.noDisplay && state.jobFilesAtStart.isEmpty()) {
         if (state.unusableJobFiles > 0) {
             std::fprintf(stderr, "Scythorn: no job in %s can run.\n", qPrintable(jobs));
-            platform().endProgram(1);
+            return ending(1);
         }
         if (Unattended::verbose()) {
             std::fprintf(stdout, "Scythorn: no job stored in %s; nothing to do.\n", qPrintable(jobs));
+            std::fflush(stdout);
         }
-        platform().endProgram(0);
+        return ending(0);
     }
     // Nobody sees the splash without a display: no pause for it.
     if (windows.splash && !windows.noDisplay) {
@@ -179,6 +193,9 @@ void run(const QString& programDir, const Windows& windows) {
     if (windows.mainWindow) {
         windows.mainWindow();
     }
+    Outcome outcome;
+    outcome.goOn = true;
+    return outcome;
 }
 
 int runEveryJob() {

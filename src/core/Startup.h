@@ -7,6 +7,7 @@
 namespace Startup {
 
 // The windows that start-up shows, handed in so that the sequence can be tested alone.
+// Start-up itself shows nothing: what it has to tell comes back in its Outcome.
 struct Windows {
     std::function<void()> firstRun;   // shows the first-run window modally; may end the program
     std::function<void()> splash;     // writes, shows, pauses on and removes the splash
@@ -29,8 +30,20 @@ void reportNotSetUp(const QString& programDir);
 // never double it (the root folder becomes "" on Linux and "C:" on Windows).
 QString programFolder(const QString& applicationDir);
 
+// How start-up ended.
+struct Outcome {
+    // True when the main window was shown (or, without windows.mainWindow, the run may go
+    // on); otherwise the program ends with status.
+    bool goOn = false;
+    int status = 0;
+    // With a display, when start-up cannot go past a problem: what to tell the user in a
+    // message box (in the program's language, German while it is not known), before the
+    // program ends with status 1. Said on the standard error stream in any case.
+    QString refusal;
+};
+
 // Runs once, first. programDir is the folder that holds the program file.
-void run(const QString& programDir, const Windows& windows);
+Outcome run(const QString& programDir, const Windows& windows);
 
 // --run without a window: every stored job in the order of the job list, into the run
 // record, with the summary lines of --verbose. The exit status: 0 when everything was

@@ -55,6 +55,14 @@ bool fallbackOffered() {
     return g_fallbackOffered;
 }
 
+bool noDisplay(const QString& platformName) {
+    return g_fallbackOffered && platformName == QLatin1String("offscreen");
+}
+
+bool invisible(const QString& platformName) {
+    return platformName == QLatin1String("offscreen") || platformName == QLatin1String("minimal");
+}
+
 void setVerbose(bool on) {
     g_verbose = on;
 }

@@ -17,8 +17,15 @@ namespace Unattended {
 void preparePlatform(bool windowless = false);
 
 // True when the program chose the offscreen platform itself: no display could be reached,
-// or --run. (Whether a window is seen at all: ui/common/Display.h.)
+// or --run.
 bool fallbackOffered();
+
+// With the platform in use (QGuiApplication::platformName(), which the windows know):
+// True when nobody can see or answer the program's windows because the program chose the
+// offscreen platform itself (no display, or --run).
+bool noDisplay(const QString& platformName);
+// True when the platform shows nothing (offscreen or minimal), chosen by anyone.
+bool invisible(const QString& platformName);
 
 // --verbose: a summary line per job after an unattended run.
 void setVerbose(bool on);

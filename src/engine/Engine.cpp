@@ -321,39 +321,19 @@ bool isAbsolutePath(std::string_view folder) {
 
 // ---- Running a job --------------------------------------------------------------------
 
-namespace {
-
-// A threshold text as it can stand in one line of trace.
-std::string printable(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7f || c == '"' || c == '\\') {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\x%02x", u);
-            out += buffer;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-} // namespace
-
-JobReport runJob(const std::string& folder, std::string_view thresholdText, const GuardContext& context,
+JobReport runJob(const std::string& folder, int thresholdHours, const GuardContext& context,
                  const RunOptions& options) {
     JobReport report;
     report.folder = folder;
-    report.threshold = thresholdFromText(thresholdText);
+    report.threshold = thresholdHours;
     report.toTrash = options.toTrash;
     if (folder.empty()) {
         report.skipReason = SkipReason::NoFolder;
     } else if (!isAbsolutePath(folder)) {
         report.skipReason = SkipReason::NotAbsolute;
-    } else if (!thresholdUsable(thresholdText)) {
+    } else if (thresholdHours < 1) {
         report.skipReason = SkipReason::BadThreshold;
-        report.skipDetail = "threshold \"" + printable(thresholdText) + "\"";
+        report.skipDetail = "threshold \"" + std::to_string(thresholdHours) + "\"";
     } else if (const GuardReason g = detail::guardByText(folder, context, resolve(GuardStyle::Native), true);
                g != GuardReason::None) {
         report.skipReason = SkipReason::Refused;
@@ -399,30 +379,6 @@ const char* guardReasonText(GuardReason reason) {
         return "a system folder or the system drive";
     case GuardReason::ProgramFolder:
         return "the program's own folder";
-    }
-    return "";
-}
-
-const char* verdictText(Verdict verdict) {
-    switch (verdict) {
-    case Verdict::Delete:
-        return "old enough";
-    case Verdict::KeepNewer:
-        return "not old enough";
-    case Verdict::KeepHidden:
-        return "hidden";
-    case Verdict::KeepReadOnly:
-        return "read-only";
-    case Verdict::KeepSystem:
-        return "system file";
-    case Verdict::KeepSymlink:
-        return "link";
-    case Verdict::KeepFolder:
-        return "folder";
-    case Verdict::KeepOtherKind:
-        return "not a regular file";
-    case Verdict::KeepOtherFileSystem:
-        return "on another file system";
     }
     return "";
 }

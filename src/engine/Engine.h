@@ -181,7 +181,7 @@ enum class SkipReason {
     Missing,      // does not exist or is not a folder; too many links on the way; on Windows
                   // also a folder that is a link or junction itself
     Unreadable,   // exists but cannot be opened or listed
-    BadThreshold, // the threshold text is not usable (see thresholdUsable)
+    BadThreshold, // the threshold is below one hour
     UnsafePath,   // POSIX: on the way to the folder, a folder or link of one account leads into
                   // an entry of another, so that account could redirect the run
     // Never from runJob: the program could not read the job file itself.
@@ -244,17 +244,18 @@ struct JobReport {
 };
 
 // Runs one job: deletes (or, in a dry run, lists) every ordinary file directly in folder
-// that is old enough for thresholdText. The folder is resolved once, one component
+// that is older than thresholdHours (see oldEnough); a threshold below 1 skips the job
+// (SkipReason::BadThreshold). The job file's text is read into the number where the job is
+// read (thresholdFromText, thresholdUsable). The folder is resolved once, one component
 // at a time (POSIX; links on the way are followed only where no other account could have
 // placed them), opened once, and every entry is judged from its state right before it is
 // deleted; links inside the folder are never followed. Writes one line to the standard
 // error stream for each skipped job and each failure; never throws for file-system errors.
-JobReport runJob(const std::string& folder, std::string_view thresholdText, const GuardContext& context,
+JobReport runJob(const std::string& folder, int thresholdHours, const GuardContext& context,
                  const RunOptions& options = {});
 
 // Short English descriptions, for the trace and for messages built on a report.
 const char* skipReasonText(SkipReason reason);
 const char* guardReasonText(GuardReason reason);
-const char* verdictText(Verdict verdict);
 
 } // namespace engine

@@ -92,9 +92,9 @@ class TestCommandLine : public QObject {
         ProgramFolder folder{QStringLiteral(SCYTHORN_BINARY)};
         QTemporaryDir target;
         Prepared() {
-            folder.writeOptions(2, 2, 1);
-            folder.writeJob(QStringLiteral("Job1.svd"), QStringLiteral("Old logs"), target.path(),
-                            QStringLiteral("2"));
+            folder.writeOptions(Language::English, 2, 1);
+            writeJob(folder.jobFile(QStringLiteral("Job1.svd")),
+                     jobOf(QStringLiteral("Old logs"), target.path(), 2));
             makeAgedFile(target.filePath(QStringLiteral("old.log")), 5 * kHour);
             makeAgedFile(target.filePath(QStringLiteral("new.log")), kHour);
         }
@@ -264,8 +264,9 @@ Data (beside the program):
 
     void listShowsJobsWithoutPasswords() {
         Prepared p;
-        p.folder.writeJob(QStringLiteral("Job2.svd"), QStringLiteral("Tab\there"),
-                          QStringLiteral("/srv/a\\b"), QStringLiteral("48"), QStringLiteral("Secret12"));
+        writeJob(
+            p.folder.jobFile(QStringLiteral("Job2.svd")),
+            jobOf(QStringLiteral("Tab\there"), QStringLiteral("/srv/a\\b"), 48, QStringLiteral("Secret12")));
         const QStringList before = p.folder.snapshot();
         const ProgramFolder::Outcome r = p.folder.runWith({"--list"}, cronEnvironment());
         QCOMPARE(r.status, 0);
@@ -308,7 +309,7 @@ Data (beside the program):
         QTemporaryDir links;
         const QString link = links.filePath(QStringLiteral("Downloads"));
         QVERIFY(QFile::link(p.target.path(), link));
-        p.folder.writeJob(QStringLiteral("Job1.svd"), QStringLiteral("Old logs"), link, QStringLiteral("2"));
+        writeJob(p.folder.jobFile(QStringLiteral("Job1.svd")), jobOf(QStringLiteral("Old logs"), link, 2));
         const ProgramFolder::Outcome r = p.folder.runWith(arguments, cronEnvironment());
         QCOMPARE(r.status, 0);
         QCOMPARE(r.err, QByteArray());
@@ -346,8 +347,8 @@ Data (beside the program):
         QFETCH(QByteArray, lastLine);
         QFETCH(int, lines);
         Prepared p;
-        p.folder.writeJob(QStringLiteral("Job2.svd"), QStringLiteral("Gone"), p.target.filePath("missing"),
-                          QStringLiteral("1"));
+        writeJob(p.folder.jobFile(QStringLiteral("Job2.svd")),
+                 jobOf(QStringLiteral("Gone"), p.target.filePath("missing"), 1));
         const QStringList before = p.folder.snapshot();
         const ProgramFolder::Outcome r = p.folder.runWith(arguments, cronEnvironment());
         QCOMPARE(r.status, status);
@@ -384,9 +385,9 @@ Data (beside the program):
         QFETCH(QByteArray, shown);
         ProgramFolder folder(QStringLiteral(SCYTHORN_BINARY));
         QTemporaryDir target;
-        folder.writeOptions(2, 2, 1);
-        folder.writeJob(QStringLiteral("Job1.svd"), QStringLiteral("Names"), target.path(),
-                        QStringLiteral("1"));
+        folder.writeOptions(Language::English, 2, 1);
+        writeJob(folder.jobFile(QStringLiteral("Job1.svd")),
+                 jobOf(QStringLiteral("Names"), target.path(), 1));
         QVERIFY(makeRawFile(target.path(), name, 3 * kHour));
         const ProgramFolder::Outcome r = folder.runWith({"--dry-run"}, cronEnvironment());
         QCOMPARE(r.status, 0);
@@ -448,8 +449,8 @@ Data (beside the program):
 
     void runVerboseSaysWhatWasDone() {
         Prepared p;
-        p.folder.writeJob(QStringLiteral("Job2.svd"), QStringLiteral("Gone"), p.target.filePath("missing"),
-                          QStringLiteral("1"));
+        writeJob(p.folder.jobFile(QStringLiteral("Job2.svd")),
+                 jobOf(QStringLiteral("Gone"), p.target.filePath("missing"), 1));
         const ProgramFolder::Outcome r = p.folder.runWith({"--run", "--verbose"}, cronEnvironment());
         QCOMPARE(r.status, 1);
         QList<QByteArray> lines = r.out.split('\n');
@@ -475,7 +476,7 @@ Data (beside the program):
         QFETCH(QStringList, arguments);
         QFETCH(QByteArray, out);
         ProgramFolder folder(QStringLiteral(SCYTHORN_BINARY));
-        folder.writeOptions(1, 1, 1);
+        folder.writeOptions(Language::German, 1, 1);
         const ProgramFolder::Outcome r = folder.runWith(arguments, cronEnvironment());
         QCOMPARE(r.status, 0);
         QCOMPARE(r.err, QByteArray());

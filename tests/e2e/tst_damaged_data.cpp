@@ -160,12 +160,12 @@ class TestDamagedData : public QObject {
         QVERIFY(folder.ok());
         QTemporaryDir targetA;
         QTemporaryDir targetB;
-        folder.writeOptions(2, 3, 1);
+        folder.writeOptions(Language::English, 3, 1);
         QVERIFY(makeAgedFile(targetA.filePath("a.old"), 5 * kHour));
         QVERIFY(makeAgedFile(targetB.filePath("b.old"), 60 * kHour));
         QVERIFY(QDir(folder.path()).mkpath("Jobs"));
         if (damage != "onlydamaged" && damage != "jobsfile") {
-            folder.writeJob("Job1.svd", "Sound", targetA.path(), "2");
+            writeJob(folder.jobFile("Job1.svd"), jobOf("Sound", targetA.path(), 2));
         }
         const QByteArray jobs = native(folder.file("Jobs"));
         const QString b = targetB.path();
@@ -194,7 +194,7 @@ class TestDamagedData : public QObject {
             QVERIFY(QDir(folder.file("Jobs")).removeRecursively());
             QVERIFY(writeRaw(jobs, "not a folder\n"));
         } else if (damage == "largeoptions") {
-            folder.writeJob("Job1.svd", "Sound", targetA.path(), "2");
+            writeJob(folder.jobFile("Job1.svd"), jobOf("Sound", targetA.path(), 2));
             QVERIFY(writeRaw(native(folder.file("Ops/Option.fda")), QByteArray(1024 * 1024, '2')));
         } else {
             const QByteArray line = damage == "missing"       ? QByteArray()
@@ -255,14 +255,14 @@ class TestDamagedData : public QObject {
         const QString victim = outside.filePath("victim");
         QByteArray victimBytes;
         if (place == "joblink") {
-            folder.writeOptions(2, 3, 1);
-            folder.writeJob("Job1.svd", "Sound", outside.path(), "2");
+            folder.writeOptions(Language::English, 3, 1);
+            writeJob(folder.jobFile("Job1.svd"), jobOf("Sound", outside.path(), 2));
             victimBytes = jobBytes("Planted", target.path(), "1");
             QVERIFY(writeRaw(native(victim), victimBytes));
             QVERIFY(QFile::link(victim, folder.file("Jobs/Job2.svd")));
         } else if (place == "optionslink") {
-            folder.writeOptions(2, 3, 1);
-            folder.writeJob("Job1.svd", "Sound", target.path(), "2");
+            folder.writeOptions(Language::English, 3, 1);
+            writeJob(folder.jobFile("Job1.svd"), jobOf("Sound", target.path(), 2));
             victimBytes = "2\r\n3\r\n1\r\nFalse\r\n[OXNU\r\n";
             QVERIFY(writeRaw(native(victim), victimBytes));
             QVERIFY(QFile::remove(folder.file("Ops/Option.fda")));
@@ -339,7 +339,7 @@ class TestDamagedData : public QObject {
 
         ProgramFolder folder(QStringLiteral(SCYTHORN_BINARY));
         QVERIFY(folder.ok());
-        folder.writeOptions(2, 3, 1);
+        folder.writeOptions(Language::English, 3, 1);
         QTemporaryDir outside;
         QStringList command{folder.program()};
         QString jobFolder = place;
@@ -365,7 +365,7 @@ class TestDamagedData : public QObject {
         if (!oldFile.isEmpty()) {
             QVERIFY(makeAgedFile(oldFile, 5 * kHour));
         }
-        folder.writeJob("Job1.svd", "Path", jobFolder, "1");
+        writeJob(folder.jobFile("Job1.svd"), jobOf("Path", jobFolder, 1));
         const QStringList before = place.startsWith('/') ? entriesOf(place) : QStringList();
         if (place.startsWith('/') && ::geteuid() == 0) {
             // Should the guard fail, nobody cannot delete there; root could.
@@ -405,9 +405,9 @@ class TestDamagedData : public QObject {
     void hugeCountdownCountsAs59() {
         ProgramFolder folder(QStringLiteral(SCYTHORN_BINARY));
         QVERIFY(folder.ok());
-        folder.writeOptions(2, 3, 2147483647);
+        folder.writeOptions(Language::English, 3, 2147483647);
         QTemporaryDir target;
-        folder.writeJob("Job1.svd", "Sound", target.path(), "1");
+        writeJob(folder.jobFile("Job1.svd"), jobOf("Sound", target.path(), 1));
         QVERIFY(makeAgedFile(target.filePath("old.log"), 5 * kHour));
         QElapsedTimer clock;
         clock.start();
@@ -427,8 +427,8 @@ class TestDamagedData : public QObject {
         ProgramFolder folder(QStringLiteral(SCYTHORN_BINARY));
         QVERIFY(folder.ok());
         QTemporaryDir target;
-        folder.writeOptions(2, 3, 1);
-        folder.writeJob("Job1.svd", "Sound", target.path(), "2");
+        folder.writeOptions(Language::English, 3, 1);
+        writeJob(folder.jobFile("Job1.svd"), jobOf("Sound", target.path(), 2));
         QVERIFY(makeAgedFile(target.filePath("old.log"), 5 * kHour));
         QString err;
         const int exit = runWith({"/bin/sh", "-c", "ulimit -f 0 && exec ./scythorn"}, folder.path(), false, &err);

@@ -233,9 +233,8 @@ class TestLockSituations : public QObject {
         ProgramFolder folder(QStringLiteral(SCYTHORN_BINARY));
         QVERIFY(folder.ok());
         QTemporaryDir target;
-        folder.writeOptions(1, 2, 1);
-        folder.writeJob(QStringLiteral("Job1.svd"), QStringLiteral("Old"), target.path(),
-                        QStringLiteral("1"));
+        folder.writeOptions(Language::German, 2, 1);
+        writeJob(folder.jobFile(QStringLiteral("Job1.svd")), jobOf(QStringLiteral("Old"), target.path(), 1));
         QVERIFY(makeAgedFile(target.filePath("old.log"), 5 * kHour));
         const QString lock = folder.file("Ops/.scythorn.lock");
         if (needsRoot) {
@@ -339,7 +338,7 @@ class TestLockSituations : public QObject {
         QFETCH(QString, before);
         ProgramFolder folder(QStringLiteral(SCYTHORN_BINARY));
         QVERIFY(folder.ok());
-        folder.writeOptions(1, 2, 1);
+        folder.writeOptions(Language::German, 2, 1);
         const QString lock = folder.file("Ops/.scythorn.lock");
         if (before == "long") {
             QVERIFY(plantLock(lock, vanishedPid(), folder.program() + QString(300, QLatin1Char('x'))));

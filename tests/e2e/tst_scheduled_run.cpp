@@ -62,16 +62,18 @@ class TestScheduledRun : public QObject {
     // Each row: the options, and whether every job can be done (exit status 0) or one of
     // them names a folder that is gone (status 1, the other jobs still run).
     void runsEveryJobAndEnds_data() {
-        QTest::addColumn<int>("language");
-        QTest::addColumn<QString>("master");
+        QTest::addColumn<Language>("language");
+        QTest::addColumn<QString>("master"); // empty: none
         QTest::addColumn<bool>("missingFolderJob");
         QTest::addColumn<int>("status");
-        QTest::newRow("German, no master password") << 1 << "FRESH" << false << 0;
-        QTest::newRow("English, master password: nobody is asked") << 2 << "Geheim" << false << 0;
-        QTest::newRow("a job's folder is gone: the others run, status 1") << 1 << "FRESH" << true << 1;
+        QTest::newRow("German, no master password") << Language::German << QString() << false << 0;
+        QTest::newRow("English, master password: nobody is asked")
+            << Language::English << QStringLiteral("Geheim") << false << 0;
+        QTest::newRow("a job's folder is gone: the others run, status 1")
+            << Language::German << QString() << true << 1;
     }
     void runsEveryJobAndEnds() {
-        QFETCH(int, language);
+        QFETCH(Language, language);
         QFETCH(QString, master);
         QFETCH(bool, missingFolderJob);
         QFETCH(int, status);
@@ -85,13 +87,14 @@ class TestScheduledRun : public QObject {
         QVERIFY(QDir().mkpath(day + QStringLiteral("/sub")));
         QVERIFY(QDir().mkpath(hour));
 
-        program.writeOptions(language, 4, 1, master);
-        program.writeJob(QStringLiteral("Job1.svd"), QStringLiteral("Tag"), day, QStringLiteral("24"));
-        program.writeJob(QStringLiteral("Job2.svd"), QStringLiteral("Stunde"), hour, QStringLiteral("1"),
-                         QStringLiteral("JobPw"));
+        program.writeOptions(language, 4, 1,
+                             master.isEmpty() ? std::nullopt : std::optional<QString>(master));
+        writeJob(program.jobFile(QStringLiteral("Job1.svd")), jobOf(QStringLiteral("Tag"), day, 24));
+        writeJob(program.jobFile(QStringLiteral("Job2.svd")),
+                 jobOf(QStringLiteral("Stunde"), hour, 1, QStringLiteral("JobPw")));
         if (missingFolderJob) {
-            program.writeJob(QStringLiteral("Job3.svd"), QStringLiteral("Weg"),
-                             targets.filePath(QStringLiteral("gone")), QStringLiteral("1"));
+            writeJob(program.jobFile(QStringLiteral("Job3.svd")),
+                     jobOf(QStringLiteral("Weg"), targets.filePath(QStringLiteral("gone")), 1));
         }
 
         // Threshold 24: H = 24 stays, H = 25 goes. Ages keep minutes away from the

@@ -35,7 +35,7 @@ class TestSecondCopy : public QObject {
   private slots:
     void secondCopyEndsAtOnceAndTouchesNothing() {
         ProgramFolder folder(QStringLiteral(SCYTHORN_BINARY));
-        folder.writeOptions(1, 1, 10); // no job: the window stays until closed
+        folder.writeOptions(Language::German, 1, 10); // no job: the window stays until closed
         QProcess first;
         QVERIFY(startAndSettle(first, folder));
         const QStringList before = folder.snapshot();
@@ -67,9 +67,8 @@ class TestSecondCopy : public QObject {
         QTemporaryDir runtime;
         QTemporaryDir tmp;
         QTemporaryDir target;
-        folder.writeOptions(1, 2, 59);
-        folder.writeJob(QStringLiteral("Job1.svd"), QStringLiteral("Old"), target.path(),
-                        QStringLiteral("1"));
+        folder.writeOptions(Language::German, 2, 59);
+        writeJob(folder.jobFile(QStringLiteral("Job1.svd")), jobOf(QStringLiteral("Old"), target.path(), 1));
         QVERIFY(makeAgedFile(target.filePath("old.log"), 5 * 3600));
         QProcessEnvironment desktop = ProgramFolder::environment();
         desktop.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
@@ -99,9 +98,8 @@ class TestSecondCopy : public QObject {
     void unusableLockIsReported() {
         ProgramFolder folder(QStringLiteral(SCYTHORN_BINARY));
         QTemporaryDir target;
-        folder.writeOptions(1, 2, 1);
-        folder.writeJob(QStringLiteral("Job1.svd"), QStringLiteral("Old"), target.path(),
-                        QStringLiteral("1"));
+        folder.writeOptions(Language::German, 2, 1);
+        writeJob(folder.jobFile(QStringLiteral("Job1.svd")), jobOf(QStringLiteral("Old"), target.path(), 1));
         QVERIFY(makeAgedFile(target.filePath("old.log"), 5 * 3600));
         QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("Ops/.scythorn.lock/planted")));
         QProcessEnvironment cron = ProgramFolder::environment(true);
@@ -114,7 +112,7 @@ class TestSecondCopy : public QObject {
     // --list, --dry-run and the rest take no lock: they work beside a running copy.
     void readingCommandsNeedNoLock() {
         ProgramFolder folder(QStringLiteral(SCYTHORN_BINARY));
-        folder.writeOptions(1, 1, 10);
+        folder.writeOptions(Language::German, 1, 10);
         QProcess first;
         QVERIFY(startAndSettle(first, folder));
         QCOMPARE(folder.runWith({"--list"}, ProgramFolder::environment(true)).status, 0);
@@ -126,8 +124,8 @@ class TestSecondCopy : public QObject {
     void copyInAnotherFolderRunsOnItsOwn() {
         ProgramFolder a(QStringLiteral(SCYTHORN_BINARY));
         ProgramFolder b(QStringLiteral(SCYTHORN_BINARY));
-        a.writeOptions(1, 1, 10);
-        b.writeOptions(2, 1, 10);
+        a.writeOptions(Language::German, 1, 10);
+        b.writeOptions(Language::English, 1, 10);
         QProcess first;
         QVERIFY(startAndSettle(first, a));
         QProcess second;
@@ -140,7 +138,7 @@ class TestSecondCopy : public QObject {
 
     void crashedCopyDoesNotBlockTheNextStart() {
         ProgramFolder folder(QStringLiteral(SCYTHORN_BINARY));
-        folder.writeOptions(1, 1, 10);
+        folder.writeOptions(Language::German, 1, 10);
         QProcess crashed;
         QVERIFY(startAndSettle(crashed, folder));
         crashed.kill(); // SIGKILL: no clean-up of the lock

@@ -61,7 +61,7 @@ class TestUnattended : public QObject {
 
     void noJobWithoutDisplay() {
         ProgramFolder folder(QStringLiteral(SCYTHORN_BINARY));
-        folder.writeOptions(1, 1, 10);
+        folder.writeOptions(Language::German, 1, 10);
         QString err;
         QCOMPARE(folder.run(kRunTimeoutMs, &err, true), 0);
         // Nothing to say to a scheduler: the no-job line comes with --verbose only.
@@ -73,8 +73,8 @@ class TestUnattended : public QObject {
     void jobsRunWithoutDisplay() {
         ProgramFolder folder(QStringLiteral(SCYTHORN_BINARY));
         QTemporaryDir target;
-        folder.writeOptions(2, 3, 1);
-        folder.writeJob("Job1.svd", "Old files", target.path(), "2");
+        folder.writeOptions(Language::English, 3, 1);
+        writeJob(folder.jobFile("Job1.svd"), jobOf("Old files", target.path(), 2));
         QVERIFY(makeAgedFile(target.filePath("old.log"), 3 * kHour));
         QVERIFY(makeAgedFile(target.filePath("new.log"), kHour));
         QString err;
@@ -122,8 +122,8 @@ class TestUnattended : public QObject {
             QVERIFY(QFile::copy(replacement, library));
         }
         QTemporaryDir target;
-        folder.writeOptions(2, 2, 1);
-        folder.writeJob("Job1.svd", "Old files", target.path(), "2");
+        folder.writeOptions(Language::English, 2, 1);
+        writeJob(folder.jobFile("Job1.svd"), jobOf("Old files", target.path(), 2));
         QVERIFY(makeAgedFile(target.filePath("old.log"), 3 * kHour));
         const ProgramFolder::Outcome outcome = folder.runWith(arguments, ProgramFolder::environment(true));
         QCOMPARE(outcome.status, status);
@@ -151,8 +151,8 @@ class TestUnattended : public QObject {
         QFETCH(bool, noDisplay);
         ProgramFolder folder(QStringLiteral(SCYTHORN_BINARY));
         QTemporaryDir target;
-        folder.writeOptions(1, 2, 1);
-        folder.writeJob("Job1.svd", "Stuck", target.path(), "1");
+        folder.writeOptions(Language::German, 2, 1);
+        writeJob(folder.jobFile("Job1.svd"), jobOf("Stuck", target.path(), 1));
         const QString stuck = target.filePath("stuck.tmp");
         QVERIFY(makeAgedFile(stuck, 5 * kHour));
         QVERIFY(makeAgedFile(target.filePath("other.tmp"), 5 * kHour));
@@ -177,9 +177,9 @@ class TestUnattended : public QObject {
     void skippedJobGivesStatusOne() {
         ProgramFolder folder(QStringLiteral(SCYTHORN_BINARY));
         QTemporaryDir target;
-        folder.writeOptions(1, 3, 1);
-        folder.writeJob("Job1.svd", "Gone", target.filePath("missing"), "1");
-        folder.writeJob("Job2.svd", "Here", target.path(), "1");
+        folder.writeOptions(Language::German, 3, 1);
+        writeJob(folder.jobFile("Job1.svd"), jobOf("Gone", target.filePath("missing"), 1));
+        writeJob(folder.jobFile("Job2.svd"), jobOf("Here", target.path(), 1));
         QVERIFY(makeAgedFile(target.filePath("a.tmp"), 5 * kHour));
         QString err;
         QCOMPARE(folder.run(kRunTimeoutMs, &err, true), 1);
@@ -225,8 +225,8 @@ class TestUnattended : public QObject {
         ProgramFolder folder(top, ProgramFolder::InPlace{});
         QVERIFY(folder.ok());
         QTemporaryDir target;
-        folder.writeOptions(1, 2, 1);
-        folder.writeJob("Job1.svd", "Archive", target.path(), "1");
+        folder.writeOptions(Language::German, 2, 1);
+        writeJob(folder.jobFile("Job1.svd"), jobOf("Archive", target.path(), 1));
         QVERIFY(makeAgedFile(target.filePath("old.bin"), 2 * kHour + 60));
         QCOMPARE(folder.run(kRunTimeoutMs, nullptr, true), 0);
         QVERIFY(!QFileInfo::exists(target.filePath("old.bin")));

@@ -480,7 +480,7 @@ void runCase(const Case& c, int index, bool dryRun, Way way) {
     options.onOpened = [&opened](const std::string& resolved) { opened.push_back(resolved); };
     options.onDeleted = [&handedOver](const PlannedFile& f) { handedOver.push_back(f); };
 
-    const JobReport r = runJob(target, std::to_string(c.threshold), testContext(), options);
+    const JobReport r = runJob(target, c.threshold, testContext(), options);
     const std::string path = testfs::join(target, b.name);
 
     CHECK(!r.skipped);
@@ -618,7 +618,7 @@ void runTogether(int threshold, Way way) {
     };
 
     options.dryRun = true;
-    const JobReport dry = runJob(target, std::to_string(threshold), testContext(), options);
+    const JobReport dry = runJob(target, threshold, testContext(), options);
     std::set<std::string> planned;
     for (const PlannedFile& f : dry.wouldDelete)
         planned.insert(f.name);
@@ -647,7 +647,7 @@ void runTogether(int threshold, Way way) {
         testfs::setMtime(path, kNow - 100 * kHour);
     }
     options.dryRun = false;
-    const JobReport real = runJob(target, std::to_string(threshold), testContext(), options);
+    const JobReport real = runJob(target, threshold, testContext(), options);
     std::set<std::string> deleted(real.deletedNames.begin(), real.deletedNames.end());
     for (const TrashedName& t : real.trashedNames)
         deleted.insert(t.name);
@@ -1109,7 +1109,7 @@ void testNativeGuard() {
         options.now = [] { return kNow; };
         for (const GuardContext& context : {testContext(), oneRun}) {
             JobReport r;
-            testfs::captureStderr([&] { r = runJob(row.folder, "24", context, options); });
+            testfs::captureStderr([&] { r = runJob(row.folder, 24, context, options); });
             if (row.reason != GuardReason::None) {
                 CHECK(r.skipReason == SkipReason::Refused);
                 CHECK(r.guard == row.reason);
@@ -1140,7 +1140,7 @@ void testNativeGuard() {
                 RunOptions options;
                 options.dryRun = true;
                 JobReport r;
-                testfs::captureStderr([&] { r = runJob(folder, "24", context, options); });
+                testfs::captureStderr([&] { r = runJob(folder, 24, context, options); });
                 CHECK(r.skipped == (expected != GuardReason::None));
                 CHECK(r.guard == expected);
             }
@@ -1165,7 +1165,7 @@ void testNativeGuard() {
             RunOptions options;
             options.dryRun = true;
             JobReport r;
-            testfs::captureStderr([&] { r = runJob(place, "24", testContext(), options); });
+            testfs::captureStderr([&] { r = runJob(place, 24, testContext(), options); });
             all = all && r.skipReason == SkipReason::Refused && r.resolvedFolder == place && r.examined == 0;
             // A bind of the tree's top: everything below it is refused too.
             all = all && testfs::bindMount("/usr", place) &&
@@ -1231,17 +1231,14 @@ void testSkippedJobs() {
         std::string folder;
         SkipReason reason;
         GuardReason guard = GuardReason::None;
-        std::string thresholdText = "1";
+        int threshold = 1;
     };
-    using namespace std::string_literals;
+    // The job file's threshold texts that read as no usable number are in the age rule's
+    // table of texts above; they reach the engine as 0.
     std::vector<Row> rows = {
-        {"no threshold", full, SkipReason::BadThreshold, GuardReason::None, ""},
-        {"threshold 0", full, SkipReason::BadThreshold, GuardReason::None, "0"},
-        {"threshold of blanks", full, SkipReason::BadThreshold, GuardReason::None, "  "},
-        {"negative threshold", full, SkipReason::BadThreshold, GuardReason::None, "-24"},
-        {"threshold that is no number", full, SkipReason::BadThreshold, GuardReason::None, "vierundzwanzig"},
-        {"threshold of a NUL", full, SkipReason::BadThreshold, GuardReason::None, "\0"s},
-        {"threshold with a NUL", full, SkipReason::BadThreshold, GuardReason::None, "24\0"s},
+        {"threshold 0", full, SkipReason::BadThreshold, GuardReason::None, 0},
+        {"negative threshold", full, SkipReason::BadThreshold, GuardReason::None, -24},
+        {"the lowest threshold", full, SkipReason::BadThreshold, GuardReason::None, INT_MIN},
         {"empty folder", "", SkipReason::NoFolder},
         {"relative folder", "relative" + sep + "folder", SkipReason::NotAbsolute},
         {"missing folder", testfs::join(base, "missing"), SkipReason::Missing},
@@ -1298,8 +1295,8 @@ void testSkippedJobs() {
             options.now = [] { return kNow; };
             options.dryRun = dryRun;
             JobReport r;
-            const std::string trace = testfs::captureStderr(
-                [&] { r = runJob(row.folder, row.thresholdText, testContext(), options); });
+            const std::string trace =
+                testfs::captureStderr([&] { r = runJob(row.folder, row.threshold, testContext(), options); });
             CHECK(r.skipped);
             CHECK_EQ(skipReasonText(r.skipReason), std::string(skipReasonText(row.reason)));
             CHECK(r.guard == row.guard);
@@ -1425,7 +1422,7 @@ void testPathWalk() {
         options.now = [] { return kNow; };
         JobReport r;
         const std::string trace =
-            testfs::captureStderr([&] { r = runJob(row.folder, "24", testContext(), options); });
+            testfs::captureStderr([&] { r = runJob(row.folder, 24, testContext(), options); });
         CHECK_EQ(skipReasonText(r.skipReason), std::string(skipReasonText(row.reason)));
         CHECK_EQ(r.resolvedFolder, row.resolved);
         CHECK_EQ(r.deleted, row.reason == SkipReason::None ? 1u : 0u);
@@ -1458,8 +1455,7 @@ void testUndeletableFolder() {
     RunOptions options;
     options.now = [] { return kNow; };
     JobReport r;
-    const std::string trace =
-        testfs::captureStderr([&] { r = runJob(target, "24", testContext(), options); });
+    const std::string trace = testfs::captureStderr([&] { r = runJob(target, 24, testContext(), options); });
     testfs::unlockFolder(target);
     CHECK(!r.skipped);
     CHECK_EQ(r.failed, 3u);
@@ -1477,7 +1473,7 @@ void testUndeletableFolder() {
         if (!reason.empty())
             failedNames.push_back(name);
     };
-    testfs::captureStderr([&] { r = runJob(target, "24", testContext(), options); });
+    testfs::captureStderr([&] { r = runJob(target, 24, testContext(), options); });
     testfs::unlockFolder(target);
     CHECK_EQ(r.failed, 3u);
     CHECK_EQ(r.failures.size(), 2u);
@@ -1563,7 +1559,7 @@ void testLongPath() {
     CHECK(target.size() > 360);
     RunOptions options;
     options.now = [] { return kNow; };
-    const JobReport r = runJob(target, "24", testContext(), options);
+    const JobReport r = runJob(target, 24, testContext(), options);
     CHECK(!r.skipped);
     CHECK_EQ(r.deleted, 1u);
     CHECK_EQ(r.kept.newer, 1u);
@@ -1586,7 +1582,7 @@ void testOtherFileSystem() {
                 RunOptions options;
                 options.now = [] { return kNow; };
                 options.toTrash = way == Way::Trash;
-                const JobReport r = runJob(target, "24", testContext(), options);
+                const JobReport r = runJob(target, 24, testContext(), options);
                 return !r.skipped && r.kept.otherFileSystem == 1 && r.deleted == 0 && r.trashed == 0 &&
                        r.examined == 1 && testfs::exists(testfs::join(target, "mounted.log")) &&
                        countTrash(homeTrash()) == before;
@@ -1628,7 +1624,7 @@ JobReport runToTrash(const std::string& target, std::function<void(const Planned
     options.onDeleted = std::move(onDeleted);
     options.afterListing = std::move(afterListing);
     JobReport r;
-    testfs::captureStderr([&] { r = runJob(target, "24", testContext(), options); });
+    testfs::captureStderr([&] { r = runJob(target, 24, testContext(), options); });
     return r;
 }
 
@@ -2016,7 +2012,7 @@ std::string probeRecycleBin() {
     options.now = [] { return kNow; };
     options.toTrash = true;
     JobReport r;
-    testfs::captureStderr([&] { r = runJob(target, "24", testContext(), options); });
+    testfs::captureStderr([&] { r = runJob(target, 24, testContext(), options); });
     const bool missing =
         r.failures.size() == 1 && r.failures[0].reason.find("file operation is missing") != std::string::npos;
     return missing ? r.failures[0].reason : std::string();
@@ -2053,13 +2049,13 @@ void testLargeFolder() {
     options.collectNames = true;
     check::context = "a folder of 3001 files, dry run";
     options.dryRun = true;
-    const JobReport dry = runJob(target, "24", testContext(), options);
+    const JobReport dry = runJob(target, 24, testContext(), options);
     CHECK_EQ(dry.examined, std::uint64_t(kFiles));
     CHECK_EQ(dry.wouldDelete.size(), old);
     CHECK_EQ(listOrdinaryFiles(target).size(), std::size_t(kFiles));
     check::context = "a folder of 3001 files";
     options.dryRun = false;
-    const JobReport real = runJob(target, "24", testContext(), options);
+    const JobReport real = runJob(target, 24, testContext(), options);
     CHECK_EQ(real.examined, std::uint64_t(kFiles));
     CHECK_EQ(real.deleted, old);
     CHECK_EQ(real.kept.newer, kFiles - old);
@@ -2088,7 +2084,7 @@ void testClockReadPerFile() {
         ++calls;
         return kNow;
     };
-    const JobReport r = runJob(target, "24", testContext(), options);
+    const JobReport r = runJob(target, 24, testContext(), options);
     CHECK_EQ(calls, 4);
     CHECK_EQ(r.kept.newer, 4u);
     check::context.clear();

@@ -18,8 +18,8 @@
 
 namespace {
 
-// The quiet platform, except that a message is a fault here: only writes report through
-// it, and a failed write is a fault of its own; so is an end of the program.
+// The quiet platform, except that a message is a fault here (the data files show nothing;
+// a failed write is a fault of its own); so is an end of the program.
 class FuzzPlatform : public NullPlatform {
   public:
     FuzzPlatform() : NullPlatform(1) {}

@@ -128,7 +128,7 @@ struct MainFixture : WindowTestFolder {
     // A job file as the editor stores it: name, folder and password scrambled.
     void writeJob(const QString& file, const QString& name, const QString& folder, const QString& hours,
                   const std::optional<QString>& password = std::nullopt) {
-        ::writeJob(jobFilePath(file), name, folder, hours.toInt(), password);
+        ::writeJob(jobFilePath(file), Job{name, folder, hours.toInt(), password});
     }
 
     // A target folder below the program folder.

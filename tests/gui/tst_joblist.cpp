@@ -280,8 +280,8 @@ class TestJobList : public QObject {
 
     void readJobDecodesFields() {
         const QString path = dir->filePath(QStringLiteral("Jobs/Job1.svd"));
-        writeJob(path, QStringLiteral("Downloads 6"), QStringLiteral("/home/anna/2019"), 12,
-                 QStringLiteral("pw;"));
+        writeJob(path, jobOf(QStringLiteral("Downloads 6"), QStringLiteral("/home/anna/2019"), 12,
+                             QStringLiteral("pw;")));
         resetProgramState();
         programState().programFolder = dir->path();
         const std::optional<Job> job = JobList::readJob(QStringLiteral("Job1.svd"));
@@ -299,8 +299,8 @@ class TestJobList : public QObject {
     // Every listed file gets its line, whatever it holds; hidden files and folders are no jobs.
     void reloadKeepsListsAligned() {
         const QString jobs = dir->filePath(QStringLiteral("Jobs"));
-        writeJob(jobs + "/Job1.svd", "First", "/tmp/a", 1);
-        writeJob(jobs + "/Job2.svd", "Second", "/tmp/b", 5, QStringLiteral("secret"));
+        writeJob(jobs + "/Job1.svd", jobOf("First", "/tmp/a", 1));
+        writeJob(jobs + "/Job2.svd", jobOf("Second", "/tmp/b", 5, QStringLiteral("secret")));
         QFile shortFile(jobs + "/Job4.svd");
         QVERIFY(shortFile.open(QIODevice::WriteOnly));
         shortFile.write(DataFiles::format::scramble("Short", DataFiles::format::kJobNameKey).toLatin1() +
@@ -355,7 +355,7 @@ class TestJobList : public QObject {
         }
 #endif
         const QString jobs = dir->filePath(QStringLiteral("Jobs"));
-        writeJob(jobs + "/" + name, "A job", "/tmp/a", 3);
+        writeJob(jobs + "/" + name, jobOf("A job", "/tmp/a", 3));
         QCOMPARE(JobList::jobFileNames(jobs), job ? QStringList{name} : QStringList{});
         QCOMPARE(jobFiles(JobLines::reload(Language::German, kKnown)),
                  job ? QStringList{name} : QStringList{});
@@ -365,7 +365,7 @@ class TestJobList : public QObject {
     // reports it instead of passing over it; a link is never followed, nor run.
     void reloadMarksDamagedFiles() {
         const QString jobs = dir->filePath(QStringLiteral("Jobs"));
-        writeJob(jobs + "/Job1.svd", "Good", "/tmp/a", 2);
+        writeJob(jobs + "/Job1.svd", jobOf("Good", "/tmp/a", 2));
         QFile huge(jobs + "/Job2.svd");
         QVERIFY(huge.open(QIODevice::WriteOnly));
         QVERIFY(huge.write(QByteArray(DataFiles::kMaxFileSize + 1, 'n')) > 0);
@@ -410,7 +410,7 @@ class TestJobList : public QObject {
         }
 #endif
         const QString jobs = dir->filePath(QStringLiteral("Jobs"));
-        writeJob(jobs + "/Job1.svd", "Good", "/tmp/a", 2);
+        writeJob(jobs + "/Job1.svd", jobOf("Good", "/tmp/a", 2));
         QVERIFY(makeEntry(QFile::encodeName(jobs) + '/' + name, kind, jobs + "/Job1.svd"));
         const QString shown = QFile::decodeName(name);
         const JobList::FolderListing listing = JobList::listFolder(jobs);
@@ -467,7 +467,7 @@ class TestJobList : public QObject {
         }
 #endif
         const QString jobs = dir->filePath(QStringLiteral("Jobs"));
-        writeJob(jobs + "/Job1.svd", "Good", "/tmp/a", 2);
+        writeJob(jobs + "/Job1.svd", jobOf("Good", "/tmp/a", 2));
         QVERIFY(makeEntry(QFile::encodeName(jobs) + '/' + name, kind, jobs + "/Job1.svd"));
         const QList<JobLines::Line> r = JobLines::reload(Language(language), kKnown);
         QCOMPARE(jobFiles(r), QStringList{"Job1.svd"});

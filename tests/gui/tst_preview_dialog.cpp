@@ -189,7 +189,7 @@ struct Shown {
     QStringList rows; // names in view order
 };
 
-Shown takeWhileOpen(const std::string& folder, const QString& threshold,
+Shown takeWhileOpen(const std::string& folder, int hours,
                     const std::function<void(PreviewDialog&)>& act = {}) {
     Shown shown;
     ModalDriver driver(QStringLiteral("frm_Vorschau"), [&](QWidget* w) {
@@ -216,7 +216,10 @@ Shown takeWhileOpen(const std::string& folder, const QString& threshold,
         shown.close = p.acceptButton->text();
         QTest::mouseClick(p.acceptButton, Qt::LeftButton);
     });
-    preview().showFor(EngineStrings::toQString(folder), threshold);
+    Job job;
+    job.folder = EngineStrings::toQString(folder);
+    job.hours = hours;
+    preview().showFor(job);
     return shown;
 }
 
@@ -260,19 +263,17 @@ class TestPreviewDialog : public QObject, WindowTestFolder {
 
     void listsExactlyWhatARunDeletes_data() {
         QTest::addColumn<int>("language");
-        QTest::addColumn<QString>("threshold");
+        QTest::addColumn<int>("threshold");
         QTest::addColumn<QList<QByteArray>>("expected");
         const QList<QByteArray> at24{"alt.log", "Bericht 25h.txt", "grenze-24.51", "Prüfung ä.txt", kOddName};
-        QTest::newRow("German, 24 hours") << 1 << QStringLiteral("24") << at24;
-        QTest::newRow("English, 24 hours") << 2 << QStringLiteral("24") << at24;
-        QTest::newRow("German, 1 hour")
-            << 1 << QStringLiteral("1") << (QList<QByteArray>(at24) << "grenze-24.50");
-        QTest::newRow("English, 48 hours")
-            << 2 << QStringLiteral("48") << QList<QByteArray>{"alt.log", kOddName};
+        QTest::newRow("German, 24 hours") << 1 << 24 << at24;
+        QTest::newRow("English, 24 hours") << 2 << 24 << at24;
+        QTest::newRow("German, 1 hour") << 1 << 1 << (QList<QByteArray>(at24) << "grenze-24.50");
+        QTest::newRow("English, 48 hours") << 2 << 48 << QList<QByteArray>{"alt.log", kOddName};
     }
     void listsExactlyWhatARunDeletes() {
         QFETCH(int, language);
-        QFETCH(QString, threshold);
+        QFETCH(int, threshold);
         QFETCH(QList<QByteArray>, expected);
         QVERIFY(makeMixedFolder(folder));
         const Names before = entriesBelow(folder);
@@ -296,7 +297,7 @@ class TestPreviewDialog : public QObject, WindowTestFolder {
         // A real run right after, at the same clock, deletes exactly the listed files.
         Job job;
         job.folder = EngineStrings::toQString(folder);
-        job.hours = engine::thresholdFromText(threshold.toStdString());
+        job.hours = threshold;
         const engine::JobReport report = JobRunner::run(job);
         QVERIFY(!JobRunner::hadFailures(report));
         QCOMPARE(show(minus(before, entriesBelow(folder))), show(shown.files));
@@ -359,11 +360,11 @@ class TestPreviewDialog : public QObject, WindowTestFolder {
         QTemporaryDir other;
         QVERIFY(makeFile(EngineStrings::fromQString(other.path()), "anders.log", 100 * kHour, 1));
         programState().options.language = Language::German;
-        QVERIFY(takeWhileOpen(EngineStrings::fromQString(other.path()), QStringLiteral("2")).appeared);
+        QVERIFY(takeWhileOpen(EngineStrings::fromQString(other.path()), 2).appeared);
 
         programState().options.language = languageFromCode(language);
         QStringList table;
-        const Shown shown = takeWhileOpen(folder, QStringLiteral("24"), [&](PreviewDialog& p) {
+        const Shown shown = takeWhileOpen(folder, 24, [&](PreviewDialog& p) {
             const PreviewModel* m = p.model();
             for (int row = 0; row < m->rowCount(); ++row) {
                 QStringList cells;
@@ -417,7 +418,7 @@ class TestPreviewDialog : public QObject, WindowTestFolder {
         programState().options.language = languageFromCode(language);
         QString resolvedText, resolvedTip;
         bool visible = false, fits = false, below = false;
-        const Shown shown = takeWhileOpen(shownFolder, QStringLiteral("24"), [&](PreviewDialog& p) {
+        const Shown shown = takeWhileOpen(shownFolder, 24, [&](PreviewDialog& p) {
             visible = p.resolvedLabel->isVisible();
             resolvedText = p.resolvedLabel->text();
             resolvedTip = p.resolvedLabel->toolTip();
@@ -442,43 +443,42 @@ class TestPreviewDialog : public QObject, WindowTestFolder {
     void summaryLines_data() {
         QTest::addColumn<int>("language");
         QTest::addColumn<int>("setup");
-        QTest::addColumn<QString>("threshold");
+        QTest::addColumn<int>("threshold");
         QTest::addColumn<QString>("thresholdShown");
         QTest::addColumn<QString>("count");
         QTest::addColumn<QString>("stays");
         // 0: one file of 1 byte goes, one newer stays. 1: two files go, nothing stays.
         // 2: one goes, one hidden stays.
         QTest::newRow("German, singular")
-            << 1 << 0 << QStringLiteral("1") << QStringLiteral("Dateien älter als 1 Stunde")
+            << 1 << 0 << 1 << QStringLiteral("Dateien älter als 1 Stunde")
             << QStringLiteral("1 Datei mit 1 Byte würde gelöscht.")
             << QStringLiteral("Es bleibt 1 Eintrag: 1 nicht älter als 1 Stunde.");
-        QTest::newRow("English, singular")
-            << 2 << 0 << QStringLiteral("1") << QStringLiteral("Files older than 1 hour")
-            << QStringLiteral("1 file of 1 byte would be deleted.")
-            << QStringLiteral("1 entry stays: 1 not older than 1 hour.");
+        QTest::newRow("English, singular") << 2 << 0 << 1 << QStringLiteral("Files older than 1 hour")
+                                           << QStringLiteral("1 file of 1 byte would be deleted.")
+                                           << QStringLiteral("1 entry stays: 1 not older than 1 hour.");
         QTest::newRow("German, nothing stays")
-            << 1 << 1 << QStringLiteral("2") << QStringLiteral("Dateien älter als 2 Stunden")
+            << 1 << 1 << 2 << QStringLiteral("Dateien älter als 2 Stunden")
             << QStringLiteral("2 Dateien mit zusammen 1,0 KB würden gelöscht.")
             << QStringLiteral("Im Zielordner bleibt sonst nichts.");
         QTest::newRow("English, nothing stays")
-            << 2 << 1 << QStringLiteral("2") << QStringLiteral("Files older than 2 hours")
+            << 2 << 1 << 2 << QStringLiteral("Files older than 2 hours")
             << QStringLiteral("2 files of 1.0 KB in all would be deleted.")
             << QStringLiteral("Nothing else stays in the target folder.");
         QTest::newRow("German, only untouched stay")
-            << 1 << 2 << QStringLiteral("12") << QStringLiteral("Dateien älter als 12 Stunden")
+            << 1 << 2 << 12 << QStringLiteral("Dateien älter als 12 Stunden")
             << QStringLiteral("1 Datei mit 999 Byte würde gelöscht.")
             << QStringLiteral(
                    "Es bleibt 1 Eintrag: 1 nie berührt (versteckt, schreibgeschützt, Verknüpfungen, "
                    "Unterordner).");
         QTest::newRow("English, only untouched stay")
-            << 2 << 2 << QStringLiteral("12") << QStringLiteral("Files older than 12 hours")
+            << 2 << 2 << 12 << QStringLiteral("Files older than 12 hours")
             << QStringLiteral("1 file of 999 bytes would be deleted.")
             << QStringLiteral("1 entry stays: 1 never touched (hidden, read-only, links, sub-folders).");
     }
     void summaryLines() {
         QFETCH(int, language);
         QFETCH(int, setup);
-        QFETCH(QString, threshold);
+        QFETCH(int, threshold);
         QFETCH(QString, thresholdShown);
         QFETCH(QString, count);
         QFETCH(QString, stays);
@@ -624,7 +624,10 @@ class TestPreviewDialog : public QObject, WindowTestFolder {
         bool visibleDuringMessage = true;
         fake->onMessage = [&](const RecordedMessage&) { visibleDuringMessage = preview().isVisible(); };
 
-        preview().showFor(path, QStringLiteral("24"));
+        Job job;
+        job.folder = path;
+        job.hours = 24;
+        preview().showFor(job);
 
 #ifndef Q_OS_WIN
         ::chmod(folder.c_str(), 0700);
@@ -647,9 +650,9 @@ class TestPreviewDialog : public QObject, WindowTestFolder {
         const std::string second = EngineStrings::fromQString(other.path());
         QVERIFY(makeFile(second, "b-alt.log", 30 * kHour, 7));
         programState().options.language = Language::German;
-        QCOMPARE(takeWhileOpen(folder, QStringLiteral("24")).files.size(), std::size_t(5));
+        QCOMPARE(takeWhileOpen(folder, 24).files.size(), std::size_t(5));
         programState().options.language = Language::English;
-        const Shown shown = takeWhileOpen(second, QStringLiteral("24"));
+        const Shown shown = takeWhileOpen(second, 24);
         QCOMPARE(show(shown.files), show(Names{"b-alt.log"}));
         QCOMPARE(shown.count, QStringLiteral("1 file of 7 bytes would be deleted."));
         QCOMPARE(shown.stays, QStringLiteral("Nothing else stays in the target folder."));
@@ -712,7 +715,7 @@ class TestPreviewDialog : public QObject, WindowTestFolder {
         QStringList sizes;
         Qt::SortOrder order = Qt::AscendingOrder;
         int section = -1;
-        takeWhileOpen(folder, QStringLiteral("24"), [&](PreviewDialog& p) {
+        takeWhileOpen(folder, 24, [&](PreviewDialog& p) {
             QHeaderView* header = p.fileTable->horizontalHeader();
             const QPoint at(header->sectionViewportPosition(PreviewModel::kSize) +
                                 header->sectionSize(PreviewModel::kSize) / 2,

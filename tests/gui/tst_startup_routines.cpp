@@ -2,6 +2,7 @@
 // transparent colour.
 
 #include "TestFiles.h"
+#include "ui/common/Pictures.h"
 #include "ui/common/Resources.h"
 #include "ui/common/TransparentDraw.h"
 #include "ui/startup/ShapedWindow.h"
@@ -209,7 +210,7 @@ void tst_StartupRoutines::writeResourceCopiesThePicture() {
     // A 24-bit Windows bitmap of the given size.
     QVERIFY(written.startsWith("BM"));
     QCOMPARE(quint8(written.at(28)), quint8(24));
-    QCOMPARE(ShapedWindow::readPicture(path).size(), size);
+    QCOMPARE(Pictures::read(path).size(), size);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("picture.gif")});
 }
 
@@ -264,7 +265,7 @@ void tst_StartupRoutines::pictureFromBytes() {
     QFETCH(bool, whole);
     // Pixel for pixel and in the same format as Qt's own reader.
     const QImage expected = QImage::fromData(bytes);
-    const QImage got = ShapedWindow::pictureFromBytes(bytes);
+    const QImage got = Pictures::fromBytes(bytes);
     QCOMPARE(got.isNull(), !readable);
     QCOMPARE(got.format(), expected.format());
     QCOMPARE(got.size(), expected.size());

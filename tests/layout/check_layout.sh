@@ -4,7 +4,9 @@
 #   check_layout.sh --self-test       plants breaches in a scratch tree and expects each found
 # Dependencies run engine <- core <- ui <- app. Inside src/ui: main -> editor, access,
 # preview, history, startup; editor -> access, preview; history -> preview; every area -> common. tests/unit sees core
-# and engine only. No CMakeLists uses GLOB or REMOVE_ITEM: every file is listed by name.
+# and engine only. The folders checked are every folder of sources below src (and tests/unit):
+# one the rules below do not know is a breach, so a new folder gets its rule when it is made.
+# No CMakeLists uses GLOB or REMOVE_ITEM: every file is listed by name.
 set -uo pipefail
 
 # The folders a folder's files may include from (besides its own).
@@ -19,16 +21,27 @@ allowed() {
     src/ui/main) echo "engine core ui/common ui/access ui/preview ui/history ui/startup ui/editor ui/main" ;;
     src/app) echo "engine core ui/common ui/startup ui/access ui/preview ui/history ui/editor ui/main app" ;;
     tests/unit) echo "engine core" ;;
-    *) echo "-" ;; # a folder of its own: not part of the layering
+    *) return 1 ;; # not known: the layering has no rule for it
     esac
+}
+
+# Every folder below src that holds sources, and tests/unit.
+source_folders() {
+    local root=$1
+    {
+        find "$root/src" -type f \( -name '*.h' -o -name '*.cpp' \) -exec dirname {} \; 2>/dev/null
+        [ -d "$root/tests/unit" ] && echo "$root/tests/unit"
+    } | sed "s|^$root/||" | sort -u
 }
 
 check() {
     local root=$1 breaches=0 file dir target area rule
-    for dir in src/engine src/core src/ui/common src/ui/startup src/ui/access src/ui/preview \
-        src/ui/history src/ui/editor src/ui/main src/app tests/unit; do
-        [ -d "$root/$dir" ] || continue
-        rule=$(allowed "$dir")
+    while IFS= read -r dir; do
+        if ! rule=$(allowed "$dir"); then
+            echo "$dir: a folder of sources the layout check does not know; give it its place in allowed()"
+            breaches=$((breaches + 1))
+            continue
+        fi
         while IFS= read -r file; do
             # Every quoted include that names a library folder.
             while IFS= read -r target; do
@@ -42,8 +55,8 @@ check() {
                     breaches=$((breaches + 1))
                 fi
             done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
-        done < <(find "$root/$dir" -type f \( -name '*.h' -o -name '*.cpp' \))
-    done
+        done < <(find "$root/$dir" -maxdepth 1 -type f \( -name '*.h' -o -name '*.cpp' \))
+    done < <(source_folders "$root")
     while IFS= read -r file; do
         if grep -nE '^[^#]*\b(file|list)[[:space:]]*\([[:space:]]*(GLOB|GLOB_RECURSE|REMOVE_ITEM)\b' "$file"; then
             echo "${file#"$root"/}: lists files by pattern or removes them; name every file instead"
@@ -73,10 +86,13 @@ self_test() {
         'src/ui/access/Bad.cpp|#include "ui/editor/FolderChoice.h"' \
         'tests/unit/tst_bad.cpp|  #  include "ui/common/QtPlatform.h"' \
         'src/core/CMakeLists.txt|file(GLOB sources *.cpp)' \
-        'src/ui/main/CMakeLists.txt|list(REMOVE_ITEM sources x.cpp)'; do
+        'src/ui/main/CMakeLists.txt|list(REMOVE_ITEM sources x.cpp)' \
+        'src/ui/settings/SettingsDialog.cpp|#include "ui/main/MainWindow.h"' \
+        'src/tools/Helper.h|#include "core/Model.h"'; do
         local path=${planted%%|*} line=${planted#*|}
+        mkdir -p "$scratch/$(dirname "$path")"
         printf '%s\n' "$line" >"$scratch/$path"
-        if out=$(check "$scratch") || [[ "$out" != *"$path"* ]]; then
+        if out=$(check "$scratch") || [[ "$out" != *"$(dirname "$path")"* ]]; then
             echo "self-test: not found: $line in $path"
             failures=$((failures + 1))
         fi

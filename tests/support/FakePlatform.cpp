@@ -71,7 +71,7 @@ void FakePlatform::endProgram(int status) {
     throw ProgramEnded{status};
 }
 
-bool FakePlatform::anotherCopyRunning(const QString& appPath) {
+CopyCheck FakePlatform::anotherCopyRunning(const QString& appPath) {
     instanceChecks.append(appPath);
-    return otherCopy;
+    return otherCopy ? CopyCheck::AnotherCopy : CopyCheck::Alone;
 }

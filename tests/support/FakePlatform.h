@@ -57,7 +57,7 @@ class FakePlatform : public Platform {
     std::int64_t nowSeconds() override { return now; }
     void sleepMilliseconds(int ms) override { sleeps.append(ms); }
     [[noreturn]] void endProgram(int status) override;
-    bool anotherCopyRunning(const QString& appPath) override;
+    CopyCheck anotherCopyRunning(const QString& appPath) override;
 
   private:
     std::deque<bool> yesNoAnswers_;

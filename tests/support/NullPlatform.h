@@ -27,7 +27,7 @@ class NullPlatform : public Platform {
     }
     void sleepMilliseconds(int) override {}
     [[noreturn]] void endProgram(int status) override { throw ProgramEnded{status}; }
-    bool anotherCopyRunning(const QString&) override { return false; }
+    CopyCheck anotherCopyRunning(const QString&) override { return CopyCheck::Alone; }
 
   private:
     std::int64_t fixedNow_;

@@ -1,8 +1,6 @@
 #include "ProgramFolder.h"
-#include "NullPlatform.h"
 
 #include "core/DataFiles.h"
-#include "core/Platform.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -16,18 +14,6 @@ const QString kProgramName = QStringLiteral("scythorn.exe");
 #else
 const QString kProgramName = QStringLiteral("scythorn");
 #endif
-
-// The writer reports failures through the platform; the files here are written by the test
-// itself, so fn runs with a quiet stand-in installed when no test double is.
-template <typename F> void quietly(F fn) {
-    Platform* previous = installedPlatform();
-    NullPlatform quiet;
-    if (previous == nullptr) {
-        setPlatform(&quiet);
-    }
-    fn();
-    setPlatform(previous);
-}
 } // namespace
 
 ProgramFolder::ProgramFolder(const QString& binary) {
@@ -47,25 +33,17 @@ ProgramFolder::ProgramFolder(const QString& folder, InPlace) {
     ok_ = QFileInfo(program_).isExecutable();
 }
 
-void ProgramFolder::writeOptions(int language, int jobCounter, int countdown, const QString& master) {
+void ProgramFolder::writeOptions(Language language, int jobCounter, int countdown,
+                                 const std::optional<QString>& master) {
     QDir(path()).mkpath(QStringLiteral("Ops"));
     Options options;
-    options.language = languageFromCode(language);
+    options.language = language;
     options.jobCounter = jobCounter;
     options.countdownSeconds = countdown;
-    options.masterPassword = DataFiles::storedMasterPassword(master);
-    quietly([&] { DataFiles::writeOptions(file(QStringLiteral("Ops/Option.fda")), options); });
-}
-
-void ProgramFolder::writeJob(const QString& fileName, const QString& name, const QString& folder,
-                             const QString& hours, const QString& password) {
-    QDir(path()).mkpath(QStringLiteral("Jobs"));
-    Job job;
-    job.name = name;
-    job.folder = folder;
-    job.hours = hours.toInt();
-    job.password = DataFiles::storedJobPassword(password);
-    quietly([&] { DataFiles::writeJob(file(QStringLiteral("Jobs/") + fileName), job); });
+    options.masterPassword = master;
+    QString error;
+    QVERIFY2(DataFiles::writeOptions(file(QStringLiteral("Ops/Option.fda")), options, &error),
+             qPrintable(error));
 }
 
 QProcessEnvironment ProgramFolder::environment(bool noDisplay) {

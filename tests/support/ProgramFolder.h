@@ -7,7 +7,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include "TestFiles.h" // setFileAge, makeAgedFile for the process tests
+#include "TestFiles.h" // writeJob, setFileAge, makeAgedFile for the process tests
 
 class ProgramFolder {
   public:
@@ -22,12 +22,11 @@ class ProgramFolder {
     QString file(const QString& relative) const { return folder_ + QLatin1Char('/') + relative; }
     bool ok() const { return ok_; }
 
-    // Ops/Option.fda with these options (master "FRESH" means none).
-    void writeOptions(int language, int jobCounter, int countdown,
-                      const QString& master = QStringLiteral("FRESH"));
-    // Jobs/<fileName> with the plain fields, scrambled as the editor stores them.
-    void writeJob(const QString& fileName, const QString& name, const QString& folder, const QString& hours,
-                  const QString& password = QStringLiteral("ZeroPw"));
+    // Ops/Option.fda with these options, written by the program's own writer.
+    void writeOptions(Language language, int jobCounter, int countdown,
+                      const std::optional<QString>& master = std::nullopt);
+    // Jobs/<fileName>, for writeJob (TestFiles.h).
+    QString jobFile(const QString& fileName) const { return file(QStringLiteral("Jobs/") + fileName); }
 
     // The environment of a run: offscreen, or (noDisplay) no display and no platform forced.
     static QProcessEnvironment environment(bool noDisplay = false);

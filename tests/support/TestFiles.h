@@ -13,12 +13,11 @@
 #include <cstdint>
 #include <optional>
 
-#ifdef Q_OS_WIN
 #include <QDir>
 #include <QFileInfo>
+#ifdef Q_OS_WIN
 #include <windows.h>
 #else
-#include <QFileInfo>
 #include <sys/time.h>
 #endif
 
@@ -34,15 +33,18 @@ inline void writeBytes(const QString& path, const QByteArray& bytes) {
     QCOMPARE(f.write(bytes), bytes.size());
 }
 
-// A job file written by the program's own writer (names, folder and password scrambled).
-inline void writeJob(const QString& path, const QString& name, const QString& folder, int hours,
-                     const std::optional<QString>& password = std::nullopt) {
-    Job job;
-    job.name = name;
-    job.folder = folder;
-    job.hours = hours;
-    job.password = password;
-    QVERIFY(DataFiles::writeJob(path, job));
+// A job as the editor stores it; no password unless one is given.
+inline Job jobOf(const QString& name, const QString& folder, int hours,
+                 const std::optional<QString>& password = std::nullopt) {
+    return Job{name, folder, hours, password};
+}
+
+// The job file at path written by the program's own writer (name, folder and password
+// scrambled), its folder made first.
+inline void writeJob(const QString& path, const Job& job) {
+    QDir().mkpath(QFileInfo(path).path());
+    QString error;
+    QVERIFY2(DataFiles::writeJob(path, job, &error), qPrintable(path + QStringLiteral(": ") + error));
 }
 
 // Sets a file's (or folder's) last change to when (seconds since 1970, UTC).

@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
     options.onFailed = [](const std::string& name, const std::string& reason) {
         std::printf("failed\t%s\t%s\n", name.c_str(), reason.c_str());
     };
-    const engine::JobReport r = engine::runJob(argv[1], argv[2], engine::guardContextFor("/nonexistent"), options);
+    const engine::JobReport r = engine::runJob(argv[1], engine::thresholdFromText(argv[2]),
+                                               engine::guardContextFor("/nonexistent"), options);
     std::printf("trash\t%s\n", r.trashFolder.c_str());
     return r.skipped || r.failed ? 1 : 0;
 }

@@ -10,8 +10,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #ifndef Q_OS_WIN
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +34,8 @@ QByteArray scrambled(const QString& plain, int key) {
     return CodePage1252::encode(scramble(plain, key));
 }
 } // namespace
+
+Q_DECLARE_METATYPE(std::optional<QString>)
 
 class TestDataFiles : public QObject {
     Q_OBJECT
@@ -205,17 +210,19 @@ class TestDataFiles : public QObject {
     }
 
     void firstStartOptionsBytes_data() {
-        QTest::addColumn<int>("language");
-        QTest::newRow("German") << 1;
-        QTest::newRow("English") << 2;
+        QTest::addColumn<Language>("language");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("German") << Language::German << QByteArray("1");
+        QTest::newRow("English") << Language::English << QByteArray("2");
     }
     void firstStartOptionsBytes() {
-        QFETCH(int, language);
+        QFETCH(Language, language);
+        QFETCH(QByteArray, stored);
         Options options;
-        options.language = languageFromCode(language);
+        options.language = language;
         const QString path = dir.filePath(QStringLiteral("Option.fda"));
         QVERIFY(DataFiles::writeOptions(path, options));
-        QCOMPARE(readBytes(path), QByteArray::number(language) + "\r\n1\r\n10\r\nFalse\r\n[OXNU\r\n");
+        QCOMPARE(readBytes(path), stored + "\r\n1\r\n10\r\nFalse\r\n[OXNU\r\n");
         QVERIFY(fake->messages.isEmpty());
     }
 
@@ -256,43 +263,47 @@ class TestDataFiles : public QObject {
     }
 
     void readOptions_data() {
+        const std::optional<QString> kNoMaster;
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<int>("language");
+        QTest::addColumn<Language>("language");
         QTest::addColumn<int>("jobCounter");
         QTest::addColumn<int>("countdown");
         QTest::addColumn<bool>("reserve");
-        QTest::addColumn<QString>("master");
-        QTest::newRow("complete") << QByteArray("2\r\n7\r\n30\r\nTrue\r\n[OXNU\r\n") << 2 << 7 << 30 << true
-                                  << "FRESH";
+        QTest::addColumn<std::optional<QString>>("master");
+        QTest::newRow("complete") << QByteArray("2\r\n7\r\n30\r\nTrue\r\n[OXNU\r\n") << Language::English << 7
+                                  << 30 << true << kNoMaster;
         QTest::newRow("password") << (QByteArray("1\r\n3\r\n5\r\nFalse\r\n") + scrambled("geheim=", 29) +
                                       "\r\n")
-                                  << 1 << 3 << 5 << false << "geheim=";
-        QTest::newRow("LF only") << QByteArray("2\n4\n12\nFalse\n[OXNU\n") << 2 << 4 << 12 << false
-                                 << "FRESH";
-        QTest::newRow("CR only") << QByteArray("2\r4\r12\rFalse\r[OXNU") << 2 << 4 << 12 << false << "FRESH";
-        QTest::newRow("extra lines ignored")
-            << QByteArray("1\r\n2\r\n3\r\nFalse\r\n[OXNU\r\nx\r\ny\r\n") << 1 << 2 << 3 << false << "FRESH";
-        QTest::newRow("flag as number")
-            << QByteArray("1\r\n2\r\n3\r\n-1\r\n[OXNU\r\n") << 1 << 2 << 3 << true << "FRESH";
-        QTest::newRow("empty file") << QByteArray() << 0 << 1 << 10 << false << "FRESH";
-        QTest::newRow("language only") << QByteArray("2\r\n") << 2 << 1 << 10 << false << "FRESH";
-        QTest::newRow("not numbers") << QByteArray("x\r\ny\r\nz\r\nmaybe\r\n") << 0 << 1 << 10 << false
-                                     << "FRESH";
-        QTest::newRow("negative countdown")
-            << QByteArray("1\r\n2\r\n-5\r\nFalse\r\n[OXNU\r\n") << 1 << 2 << 10 << false << "FRESH";
-        QTest::newRow("overflow") << QByteArray("1\r\n99999999999\r\n3\r\nFalse\r\n[OXNU\r\n") << 1 << 1 << 3
-                                  << false << "FRESH";
-        QTest::newRow("binary junk") << QByteArray("\x00\xff\x01\r\n\x80\r\n", 8) << 0 << 1 << 10 << false
-                                     << "FRESH";
+                                  << Language::German << 3 << 5 << false
+                                  << std::optional<QString>(QStringLiteral("geheim="));
+        QTest::newRow("LF only") << QByteArray("2\n4\n12\nFalse\n[OXNU\n") << Language::English << 4 << 12
+                                 << false << kNoMaster;
+        QTest::newRow("CR only") << QByteArray("2\r4\r12\rFalse\r[OXNU") << Language::English << 4 << 12
+                                 << false << kNoMaster;
+        QTest::newRow("extra lines ignored") << QByteArray("1\r\n2\r\n3\r\nFalse\r\n[OXNU\r\nx\r\ny\r\n")
+                                             << Language::German << 2 << 3 << false << kNoMaster;
+        QTest::newRow("flag as number") << QByteArray("1\r\n2\r\n3\r\n-1\r\n[OXNU\r\n") << Language::German
+                                        << 2 << 3 << true << kNoMaster;
+        QTest::newRow("empty file") << QByteArray() << Language::Unset << 1 << 10 << false << kNoMaster;
+        QTest::newRow("language only")
+            << QByteArray("2\r\n") << Language::English << 1 << 10 << false << kNoMaster;
+        QTest::newRow("not numbers") << QByteArray("x\r\ny\r\nz\r\nmaybe\r\n") << Language::Unset << 1 << 10
+                                     << false << kNoMaster;
+        QTest::newRow("negative countdown") << QByteArray("1\r\n2\r\n-5\r\nFalse\r\n[OXNU\r\n")
+                                            << Language::German << 2 << 10 << false << kNoMaster;
+        QTest::newRow("overflow") << QByteArray("1\r\n99999999999\r\n3\r\nFalse\r\n[OXNU\r\n")
+                                  << Language::German << 1 << 3 << false << kNoMaster;
+        QTest::newRow("binary junk") << QByteArray("\x00\xff\x01\r\n\x80\r\n", 8) << Language::Unset << 1
+                                     << 10 << false << kNoMaster;
         QTest::newRow("empty password line")
-            << QByteArray("1\r\n2\r\n3\r\nFalse\r\n\r\n") << 1 << 2 << 3 << false << "FRESH";
+            << QByteArray("1\r\n2\r\n3\r\nFalse\r\n\r\n") << Language::German << 2 << 3 << false << kNoMaster;
         // The longest countdown the options window offers; a larger one would wait for years.
-        QTest::newRow("countdown 59")
-            << QByteArray("1\r\n2\r\n59\r\nFalse\r\n[OXNU\r\n") << 1 << 2 << 59 << false << "FRESH";
-        QTest::newRow("countdown 60")
-            << QByteArray("1\r\n2\r\n60\r\nFalse\r\n[OXNU\r\n") << 1 << 2 << 59 << false << "FRESH";
-        QTest::newRow("countdown largest number")
-            << QByteArray("1\r\n2\r\n2147483647\r\nFalse\r\n[OXNU\r\n") << 1 << 2 << 59 << false << "FRESH";
+        QTest::newRow("countdown 59") << QByteArray("1\r\n2\r\n59\r\nFalse\r\n[OXNU\r\n") << Language::German
+                                      << 2 << 59 << false << kNoMaster;
+        QTest::newRow("countdown 60") << QByteArray("1\r\n2\r\n60\r\nFalse\r\n[OXNU\r\n") << Language::German
+                                      << 2 << 59 << false << kNoMaster;
+        QTest::newRow("countdown largest number") << QByteArray("1\r\n2\r\n2147483647\r\nFalse\r\n[OXNU\r\n")
+                                                  << Language::German << 2 << 59 << false << kNoMaster;
     }
     void readOptions() {
         QFETCH(QByteArray, bytes);
@@ -300,12 +311,11 @@ class TestDataFiles : public QObject {
         writeBytes(path, bytes);
         const std::optional<Options> options = DataFiles::readOptions(path);
         QVERIFY(options);
-        QTEST(languageCode(options->language), "language");
+        QTEST(options->language, "language");
         QTEST(options->jobCounter, "jobCounter");
         QTEST(options->countdownSeconds, "countdown");
         QTEST(options->reserved, "reserve");
-        // "FRESH" in the table: no master password.
-        QTEST(options->masterPassword.value_or(QStringLiteral("FRESH")), "master");
+        QTEST(options->masterPassword, "master");
     }
 
     void shortJobFileLeavesFieldsEmpty() {
@@ -405,20 +415,20 @@ class TestDataFiles : public QObject {
     // to stays as it was.
     void writeRefusesLink_data() {
         QTest::addColumn<bool>("dangling");
-        QTest::addColumn<int>("language");
+        QTest::addColumn<Language>("language");
         QTest::addColumn<QString>("said");
-        QTest::newRow("link to a file") << false << int(Language::German) << "ist ein symbolischer Link";
-        QTest::newRow("link to nowhere") << true << int(Language::German) << "ist ein symbolischer Link";
-        QTest::newRow("link to a file, English") << false << int(Language::English) << "is a symbolic link";
+        QTest::newRow("link to a file") << false << Language::German << "ist ein symbolischer Link";
+        QTest::newRow("link to nowhere") << true << Language::German << "ist ein symbolischer Link";
+        QTest::newRow("link to a file, English") << false << Language::English << "is a symbolic link";
     }
     void writeRefusesLink() {
         QFETCH(bool, dangling);
 #ifdef Q_OS_WIN
         QSKIP("symbolic links are POSIX ones (QFile::link makes a shortcut here)");
 #endif
-        QFETCH(int, language);
+        QFETCH(Language, language);
         QFETCH(QString, said);
-        programState().options.language = Language(language);
+        programState().options.language = language;
         QTemporaryDir local;
         const QString victim = local.filePath(QStringLiteral("victim"));
         if (!dangling) {
@@ -426,18 +436,20 @@ class TestDataFiles : public QObject {
         }
         const QString path = local.filePath(QStringLiteral("Job1.svd"));
         QVERIFY(QFile::link(victim, path));
-        const bool jobWritten =
-            DataFiles::writeJob(path, Job{QStringLiteral("n"), QStringLiteral("/f"), 3, std::nullopt});
-        const bool optionsWritten = DataFiles::writeOptions(path, Options{});
+        QString jobError;
+        QString optionsError;
+        const bool jobWritten = DataFiles::writeJob(
+            path, Job{QStringLiteral("n"), QStringLiteral("/f"), 3, std::nullopt}, &jobError);
+        const bool optionsWritten = DataFiles::writeOptions(path, Options{}, &optionsError);
         programState().options.language = Language::Unset;
         QVERIFY(!jobWritten);
         QVERIFY(!optionsWritten);
-        QCOMPARE(fake->messages.size(), 2);
-        for (const auto& m : fake->messages) {
-            QCOMPARE(m.icon, MessageIcon::Critical);
-            QCOMPARE(m.title, QStringLiteral("Fehler beim Speichern."));
-            QVERIFY2(m.text.startsWith(QDir::toNativeSeparators(path) + QLatin1Char(' ')) && m.text.contains(said),
-                     qPrintable(m.text));
+        // Said to the caller, which shows it; the data files show nothing themselves.
+        QCOMPARE(fake->messages.size(), 0);
+        for (const QString& error : {jobError, optionsError}) {
+            QVERIFY2(error.startsWith(QDir::toNativeSeparators(path) + QLatin1Char(' ')) &&
+                         error.contains(said),
+                     qPrintable(error));
         }
         QCOMPARE(readBytes(victim), dangling ? QByteArray("<missing>") : QByteArray("precious\n"));
         QVERIFY(QFileInfo(path).isSymLink());
@@ -481,14 +493,17 @@ class TestDataFiles : public QObject {
         QCOMPARE(DataFiles::readOptions(path), std::nullopt);
     }
 
+    // The reason is the system's description of what failed.
     void failedWriteKeepsOldFileAndSaysSo_data() {
         QTest::addColumn<QString>("how");
-        QTest::newRow("missing folder") << "missing";
-        QTest::newRow("read-only folder") << "readonly";
-        QTest::newRow("write cut short") << "short";
+        QTest::addColumn<int>("expectedErrno");
+        QTest::newRow("missing folder") << "missing" << ENOENT;
+        QTest::newRow("read-only folder") << "readonly" << EACCES;
+        QTest::newRow("write cut short") << "short" << EFBIG;
     }
     void failedWriteKeepsOldFileAndSaysSo() {
         QFETCH(QString, how);
+        QFETCH(int, expectedErrno);
 #ifdef Q_OS_WIN
         if (how == "short") {
             QSKIP("Windows has no file size limit to cut a write short");
@@ -509,12 +524,13 @@ class TestDataFiles : public QObject {
         Options options;
         options.language = Language::German;
         options.masterPassword = QStringLiteral("a long master password");
+        QString error;
 #ifdef Q_OS_WIN
         // Windows ignores a folder's read-only flag; a read-only file cannot be replaced.
         if (how == "readonly") {
             QFile::setPermissions(path, QFile::ReadOwner);
         }
-        const bool written = DataFiles::writeOptions(path, options);
+        const bool written = DataFiles::writeOptions(path, options, &error);
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 #else
         rlimit saved{};
@@ -528,15 +544,18 @@ class TestDataFiles : public QObject {
             small.rlim_cur = 8;
             ::setrlimit(RLIMIT_FSIZE, &small);
         }
-        const bool written = DataFiles::writeOptions(path, options);
+        const bool written = DataFiles::writeOptions(path, options, &error);
         ::setrlimit(RLIMIT_FSIZE, &saved);
         QFile::setPermissions(local.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 #endif
         QVERIFY(!written);
-        QCOMPARE(fake->messages.size(), 1);
-        QCOMPARE(fake->messages[0].icon, MessageIcon::Critical);
-        QCOMPARE(fake->messages[0].title, QStringLiteral("Fehler beim Speichern."));
-        QVERIFY(!fake->messages[0].text.isEmpty());
+        QCOMPARE(fake->messages.size(), 0);
+#ifdef Q_OS_WIN
+        Q_UNUSED(expectedErrno);
+        QVERIFY(!error.isEmpty());
+#else
+        QCOMPARE(error, QString::fromLocal8Bit(std::strerror(expectedErrno)));
+#endif
         QCOMPARE(readBytes(path), oldFile ? QByteArray("old\r\n") : QByteArray("<missing>"));
         // No temporary file is left beside it.
         QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden).size(), oldFile ? 1 : 0);

@@ -72,8 +72,8 @@ int recordedRun(const QString& path, const QByteArray& folder, int threshold,
     engine::RunOptions options;
     options.now = [] { return kNow; };
     record.beginJob(7, job, options);
-    engine::JobReport r = engine::runJob(folder.toStdString(), std::to_string(threshold),
-                                         engine::GuardContext{"/nowhere", {}}, options);
+    engine::JobReport r =
+        engine::runJob(folder.toStdString(), threshold, engine::GuardContext{"/nowhere", {}}, options);
     record.endJob(r);
     if (report)
         *report = r;

@@ -54,7 +54,7 @@ class TestStartup : public QObject {
     }
 
     void firstStartInEmptyFolder() {
-        Startup::run(dir->path(), recordingWindows());
+        QVERIFY(Startup::run(dir->path(), recordingWindows()).goOn);
         QCOMPARE(events, (QStringList{"firstRun Ops=1 Jobs=0", "splash Jobs=1", "main"}));
         QCOMPARE(programState().programFolder, QDir::toNativeSeparators(dir->path()));
         QVERIFY(exists("Ops/Option.fda"));
@@ -65,7 +65,7 @@ class TestStartup : public QObject {
     void laterStartReadsOptions() {
         // "geheim" scrambled with key 29.
         writeOptions("2\r\n5\r\n30\r\nFalse\r\nzxuxtp\r\n");
-        Startup::run(dir->path(), recordingWindows());
+        QVERIFY(Startup::run(dir->path(), recordingWindows()).goOn);
         QCOMPARE(events, (QStringList{"splash Jobs=1", "main"}));
         const Options& options = programState().options;
         QCOMPARE(options.language, Language::English);
@@ -76,7 +76,7 @@ class TestStartup : public QObject {
 
     void damagedOptionsDoNotStopStartUp() {
         writeOptions("\xff\xfe garbage");
-        Startup::run(dir->path(), recordingWindows());
+        QVERIFY(Startup::run(dir->path(), recordingWindows()).goOn);
         QCOMPARE(events, (QStringList{"splash Jobs=1", "main"}));
         QCOMPARE(programState().options.language, Language::Unset);
         QCOMPARE(programState().options.countdownSeconds, 10);
@@ -113,14 +113,10 @@ class TestStartup : public QObject {
         fake->otherCopy = true;
         Startup::Windows w = recordingWindows();
         w.noDisplay = noDisplay;
-        bool ended = false;
-        try {
-            Startup::run(dir->path(), w);
-        } catch (const ProgramEnded& e) {
-            ended = true;
-            QCOMPARE(e.status, status);
-        }
-        QVERIFY(ended);
+        const Startup::Outcome outcome = Startup::run(dir->path(), w);
+        QVERIFY(!outcome.goOn);
+        QCOMPARE(outcome.status, status);
+        QCOMPARE(outcome.refusal, QString());
         QVERIFY(events.isEmpty());
         QVERIFY(!exists("Jobs"));
         QCOMPARE(programState().programFolder, QString());
@@ -162,20 +158,17 @@ class TestStartup : public QObject {
         }
         Startup::Windows w = recordingWindows();
         w.noDisplay = true;
-        int ended = -1;
-        try {
-            Startup::run(dir->path(), w);
-        } catch (const ProgramEnded& e) {
-            ended = e.status;
-        }
-        QCOMPARE(ended, status);
+        const Startup::Outcome outcome = Startup::run(dir->path(), w);
+        QCOMPARE(outcome.goOn ? -1 : outcome.status, status);
+        QCOMPARE(outcome.refusal, QString());
         QCOMPARE(events, expected);
         QCOMPARE(exists("Ops"), options); // a first start writes nothing
     }
 
     // What start-up cannot go past ends the program with status 1 and shows no window of its
-    // own. With a display a message says it in the program's language, German while the
-    // language is not known (no options read yet, or a language neither German nor English).
+    // own. With a display start-up hands back a message for the user in the program's
+    // language, German while the language is not known (no options read yet, or a language
+    // neither German nor English); it shows nothing itself.
     void refusals_data() {
         QTest::addColumn<QString>("situation");
         QTest::addColumn<QByteArray>("options"); // the options file; empty: none
@@ -223,20 +216,13 @@ class TestStartup : public QObject {
         const QString programDir = situation == "nofolder" ? dir->filePath("missing") : dir->path();
         Startup::Windows w = recordingWindows();
         w.noDisplay = noDisplay;
-        int ended = -1;
-        try {
-            Startup::run(programDir, w);
-        } catch (const ProgramEnded& e) {
-            ended = e.status;
-        }
-        QCOMPARE(ended, 1);
+        const Startup::Outcome outcome = Startup::run(programDir, w);
+        QVERIFY(!outcome.goOn);
+        QCOMPARE(outcome.status, 1);
         QVERIFY(events.isEmpty());
-        QCOMPARE(fake->messages.size(), text.isEmpty() ? 0 : 1);
-        if (!text.isEmpty()) {
-            QCOMPARE(fake->messages.first().text, text.arg(QDir::toNativeSeparators(dir->filePath(path))));
-            QCOMPARE(fake->messages.first().title, QStringLiteral("Scythorn"));
-            QVERIFY(fake->messages.first().icon == MessageIcon::Critical);
-        }
+        QCOMPARE(fake->messages.size(), 0);
+        QCOMPARE(outcome.refusal,
+                 text.isEmpty() ? QString() : text.arg(QDir::toNativeSeparators(dir->filePath(path))));
     }
 
     void programFolder_data() {

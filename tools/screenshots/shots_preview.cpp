@@ -51,8 +51,8 @@ QImage take(Screenshots::Context& context, int language, bool link = false) {
 
     programState().options.language = languageFromCode(language);
     PreviewDialog window;
-    window.targetFolder = QDir::toNativeSeparators(shown);
-    window.thresholdText = QStringLiteral("24");
+    window.job.folder = QDir::toNativeSeparators(shown);
+    window.job.hours = 24;
     QImage picture;
     if (window.load()) {
         window.show();

@@ -1,5 +1,6 @@
 #include "ui/access/OptionsDialog.h"
 #include "ui/common/NumberSearch.h"
+#include "ui/common/Saving.h"
 #include "ui/common/StarEcho.h"
 #include "ui/common/StorableText.h"
 
@@ -321,7 +322,7 @@ void OptionsDialog::applyOptions() {
     options.language = chosenLanguage();
     options.countdownSeconds = countdownBox->currentIndex() + 1;
     // A failed write is reported by the writer; the new values stay in force for this run.
-    DataFiles::writeOptions(optionsFilePath(), options);
+    Saving::writeOptions(optionsFilePath(), options);
     done(QDialog::Accepted);
 }
 

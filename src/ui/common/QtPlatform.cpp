@@ -2,7 +2,7 @@
 
 #include "core/DataFiles.h"
 #include "core/Translation.h"
-#include "ui/common/Display.h"
+#include "core/Unattended.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -12,6 +12,8 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QUrl>
+#include <cstdio>
+#include <cstdlib>
 
 void QtPlatform::messageBox(MessageIcon icon, const QString& title, const QString& text) {
     QMessageBox::Icon qIcon = QMessageBox::NoIcon;
@@ -58,6 +60,12 @@ void QtPlatform::openUrl(const QString& url) {
     QDesktopServices::openUrl(QUrl(url));
 }
 
+void QtPlatform::endProgram(int status) {
+    releaseFolder();
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
 ProgramLock::Check QtPlatform::takeFolder(const QString& appPath) {
     return instance_.check(appPath);
 }
@@ -69,7 +77,7 @@ void QtPlatform::releaseFolder() {
 // Started on a desktop, the user learns it too, in the stored language: the options are read
 // only for that, since nothing else of this start goes on.
 void QtPlatform::tellLockUnusable(const QString& appPath, const QString& lockPath) {
-    if (QGuiApplication::platformName().isEmpty() || Unattended::invisible()) {
+    if (QGuiApplication::platformName().isEmpty() || Unattended::invisible(QGuiApplication::platformName())) {
         return; // no windows at all, or none anybody sees
     }
     const DataFiles::Read<Options> options =

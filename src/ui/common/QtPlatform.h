@@ -11,6 +11,8 @@ class QtPlatform : public ConsolePlatform {
     bool askYesNo(const QString& message, const QString& title) override;
     QString browseForFolder(const QString& title) override;
     void openUrl(const QString& url) override;
+    // At once: no close handler runs and nothing is saved; the folder is given free first.
+    [[noreturn]] void endProgram(int status) override;
 
     // Where the folder dialog opens: the desktop folder, or the home folder without one.
     static QString folderDialogStart();

@@ -376,7 +376,7 @@ void JobEditorDialog::previewJob() {
     if (!previewButton->isEnabled()) {
         return;
     }
-    previewDialog_.showFor(folderBox->text(), QString::number(hoursBox->currentIndex() + 1));
+    previewDialog_.showFor(jobFromFields());
 }
 void JobEditorDialog::passwordEdited() {
     trackChange(Field::Password);

@@ -3,6 +3,7 @@
 #include "core/DataFiles.h"
 #include "core/Platform.h"
 #include "core/ProgramState.h"
+#include "ui/common/Saving.h"
 #include "ui/editor/JobEditorDialog.h"
 
 #include <QCheckBox>
@@ -41,7 +42,7 @@ void JobEditorDialog::save() {
     // A job file that cannot be written has been reported by the writer; the window stays
     // open with everything the user typed, and no job number is used up.
     if (purpose_ == Purpose::EditJob) {
-        if (DataFiles::writeJob(jobFilePath(fileName_), job)) {
+        if (Saving::writeJob(jobFilePath(fileName_), job)) {
             accept();
         }
         return;
@@ -49,11 +50,11 @@ void JobEditorDialog::save() {
 
     Options& options = programState().options;
     const int number = JobSaving::freeJobNumber(options.jobCounter);
-    if (!DataFiles::writeJob(jobFilePath(JobSaving::jobFileName(number)), job)) {
+    if (!Saving::writeJob(jobFilePath(JobSaving::jobFileName(number)), job)) {
         return;
     }
     options.jobCounter = number + 1;
-    DataFiles::writeOptions(optionsFilePath(), options);
+    Saving::writeOptions(optionsFilePath(), options);
 
     if (platform().askYesNo(text(Text::FurtherJobText), QString())) {
         clearForFurtherJob();

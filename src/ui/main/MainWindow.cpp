@@ -9,6 +9,7 @@
 #include "ui/access/OptionsDialog.h"
 #include "ui/access/PasswordDialog.h"
 #include "ui/common/FontMeasure.h"
+#include "ui/common/Pictures.h"
 #include "ui/common/ProgramStyle.h"
 #include "ui/common/Resources.h"
 #include "ui/common/TransparentDraw.h"
@@ -17,7 +18,6 @@
 #include "ui/history/HistoryDialog.h"
 #include "ui/main/JobLineDelegate.h"
 #include "ui/preview/PreviewDialog.h"
-#include "ui/startup/ShapedWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -324,7 +324,7 @@ void MainWindow::drawLogo() {
     const QString file = dataPath(QStringLiteral("Ops"), QStringLiteral("Logo.bmp"));
     writeResource(kResLogo, file);
     // The one-pass reader of the start-up pictures: Qt's image reader costs more to set up.
-    const QImage logo = ShapedWindow::readPicture(file);
+    const QImage logo = Pictures::read(file);
     QFile::remove(file);
     QPixmap drawing(logoLabel->size());
     drawing.fill(Qt::transparent);

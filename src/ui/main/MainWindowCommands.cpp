@@ -10,7 +10,6 @@
 #include "core/Unattended.h"
 #include "ui/access/OptionsDialog.h"
 #include "ui/access/PasswordDialog.h"
-#include "ui/common/Display.h"
 #include "ui/editor/JobEditorDialog.h"
 #include "ui/history/HistoryDialog.h"
 #include "ui/preview/PreviewDialog.h"
@@ -19,6 +18,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -144,7 +144,7 @@ void MainWindow::runAllJobsAndEnd() {
     // 1 tells a scheduler that a job was skipped or a file could not be deleted.
     // So does a job file start-up found but could not use.
     const bool complete = runAllJobs() && programState().unusableJobFiles == 0;
-    if (Unattended::noDisplay()) {
+    if (Unattended::noDisplay(QGuiApplication::platformName())) {
         Unattended::reportRun(jobFiles(), lastRunReports_);
     }
     emit finished(complete ? 0 : 1);
@@ -375,6 +375,5 @@ void MainWindow::previewSelectedJob() {
     if (file.isEmpty()) {
         return;
     }
-    const Job job = jobIn(file);
-    previewDialog().showFor(job.folder, QString::number(job.hours));
+    previewDialog().showFor(jobIn(file));
 }

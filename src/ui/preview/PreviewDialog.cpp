@@ -104,9 +104,8 @@ PreviewDialog::PreviewDialog(QWidget* parent) : QDialog(parent, ProgramStyle::kD
     connect(acceptButton, &QPushButton::clicked, this, &PreviewDialog::closePreview);
 }
 
-void PreviewDialog::showFor(const QString& folder, const QString& threshold) {
-    targetFolder = folder;
-    thresholdText = threshold;
+void PreviewDialog::showFor(const Job& shown) {
+    job = shown;
     showModal();
 }
 
@@ -137,11 +136,11 @@ bool PreviewDialog::load() {
     engine::RunOptions options;
     options.dryRun = true;
     options.now = [now] { return now; };
-    lastReport_ = engine::runJob(EngineStrings::fromQString(targetFolder), thresholdText.toStdString(),
-                                 JobRunner::guardContext(), options);
+    lastReport_ =
+        engine::runJob(EngineStrings::fromQString(job.folder), job.hours, JobRunner::guardContext(), options);
 
     const Language language = shownLanguage();
-    const QString folder = QDir::toNativeSeparators(targetFolder);
+    const QString folder = QDir::toNativeSeparators(job.folder);
     if (lastReport_.skipped) {
         switch (lastReport_.skipReason) {
         case engine::SkipReason::NoFolder:
@@ -181,7 +180,7 @@ bool PreviewDialog::load() {
 
     // A folder that is a link: the user sees where the files really are.
     const QString resolved = EngineStrings::toQString(lastReport_.resolvedFolder);
-    if (!resolved.isEmpty() && QDir::cleanPath(resolved) != QDir::cleanPath(targetFolder)) {
+    if (!resolved.isEmpty() && QDir::cleanPath(resolved) != QDir::cleanPath(job.folder)) {
         resolvedFolder = resolved;
     }
     resolvedLabel->setVisible(!resolvedFolder.isEmpty());
@@ -213,7 +212,7 @@ void PreviewDialog::retranslate() {
         label->setText(prefix + metrics.elidedText(folder, Qt::ElideMiddle, room));
         label->setToolTip(folder);
     };
-    showFolder(folderLabel, Text::Folder, targetFolder);
+    showFolder(folderLabel, Text::Folder, job.folder);
     if (!resolvedFolder.isEmpty()) {
         showFolder(resolvedLabel, Text::Resolved, resolvedFolder);
     }

@@ -26,7 +26,7 @@ class PreviewDialog : public QDialog {
     // The preview of the job with target folder `folder` and threshold text `threshold` ("24"):
     // the dry run at the platform clock's time, with the program's folder guard, shown
     // modally; or a message instead of the list. No job is read or changed.
-    void showFor(const QString& folder, const QString& threshold);
+    void showFor(const Job& job);
     // load, then modal over the active window; only when there is a list to show.
     void showModal();
 
@@ -44,10 +44,9 @@ class PreviewDialog : public QDialog {
     QLabel* remainderLabel = nullptr;
     QPushButton* acceptButton = nullptr; // closes
 
-    // The job to preview (showFor() sets both).
-    QString targetFolder;
-    QString thresholdText;
-    // Where targetFolder led when it is a link (load() sets it); empty otherwise.
+    // The job to preview (showFor() sets it): its folder and threshold.
+    Job job;
+    // Where the job's folder led when it is a link (load() sets it); empty otherwise.
     QString resolvedFolder;
 
     PreviewModel* model() const { return model_; }
@@ -63,7 +62,7 @@ class PreviewDialog : public QDialog {
     }
 
   public slots:
-    // The load step: runs the dry run for targetFolder and thresholdText and fills the window.
+    // The load step: runs the dry run for job and fills the window.
     // Returns false when there is no list to show; the message has then been shown.
     bool load();
     void retranslate();

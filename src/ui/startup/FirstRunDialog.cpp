@@ -6,8 +6,10 @@
 #include "core/ProgramState.h"
 #include "core/Startup.h"
 #include "core/Translation.h"
+#include "ui/common/Pictures.h"
 #include "ui/common/ProgramStyle.h"
 #include "ui/common/Resources.h"
+#include "ui/common/Saving.h"
 #include "ui/common/Twips.h"
 #include "ui/startup/FitText.h"
 #include "ui/startup/ShapedWindow.h"
@@ -60,7 +62,7 @@ QLabel* makeFlag(QWidget* parent, const char* name, const QRect& geometry) {
 // The flag straight from the embedded picture: the program folder may not be writable,
 // and the choice must be offered all the same.
 void loadFlag(QLabel* flag, int resource) {
-    flag->setPixmap(QPixmap::fromImage(ShapedWindow::readPicture(resourceFile(resource))));
+    flag->setPixmap(QPixmap::fromImage(Pictures::read(resourceFile(resource))));
 }
 
 // Whether the options file can be written where it belongs: its folder is a folder and
@@ -213,7 +215,7 @@ void FirstRunDialog::chooseLanguage(Language language) {
     // Without the options file every start would be a first start again: the program says
     // where it cannot write and ends, not set up (a failed write has been reported by the
     // writer already).
-    if (!optionsFolderWritable() || !DataFiles::writeOptions(optionsFilePath(), options)) {
+    if (!optionsFolderWritable() || !Saving::writeOptions(optionsFilePath(), options)) {
         const QString folder = QDir::toNativeSeparators(programState().programFolder);
         // The language just chosen is stored nowhere yet: its texts are asked for directly.
         platform().messageBox(

@@ -13,20 +13,12 @@ class ShapedWindow : public QWidget {
   public:
     explicit ShapedWindow(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
 
-    // Shapes this window from the picture file at path: pictureBox (hidden) takes the
-    // picture, the window takes its size, its shape and the picture as background. False
-    // when the picture cannot be read; the window is then left as it was.
+    // Shapes this window from the picture file at path (read by Pictures::read): pictureBox
+    // (hidden) takes the picture, the window takes its size, its shape and the picture as
+    // background. False when the picture cannot be read; the window is then left as it was.
     bool shapeFromPicture(QLabel* pictureBox, const QString& path);
     // The same from a picture already in memory (false when it is null).
     bool shapeFromPicture(QLabel* pictureBox, const QImage& picture);
-
-    // Reads a picture file whatever its name ends in ("pic_Splash.gif" holds a bitmap);
-    // a null image when it cannot be read.
-    static QImage readPicture(const QString& path);
-    // The same from a file's bytes. Plain 24-bit bitmaps, the program's own pictures, are
-    // unpacked here in one pass (Qt's reader takes ten times as long); anything else goes
-    // to Qt's readers. The image is the same either way.
-    static QImage pictureFromBytes(const QByteArray& bytes);
 
     // The pixels of picture that differ from its top-left pixel (red, green, blue), as
     // row-by-row runs. Empty (no region) when there is no such pixel.

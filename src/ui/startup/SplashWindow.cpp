@@ -3,6 +3,7 @@
 #include "core/Maker.h"
 #include "core/ProgramState.h"
 #include "core/SystemTools.h"
+#include "ui/common/Pictures.h"
 #include "ui/common/ProgramStyle.h"
 #include "ui/common/Resources.h"
 
@@ -104,7 +105,7 @@ SplashWindow::SplashWindow(QWidget* parent)
 }
 
 bool SplashWindow::load() {
-    return load(readPicture(dataPath(QStringLiteral("Ops"), QStringLiteral("pic_Splash.gif"))));
+    return load(Pictures::read(dataPath(QStringLiteral("Ops"), QStringLiteral("pic_Splash.gif"))));
 }
 
 bool SplashWindow::load(const QImage& picture) {
@@ -128,7 +129,7 @@ void showSplashDuringStartup() {
         // Stored uncompressed in the program: these bytes are not copied.
         const QByteArray bytes = QResource(resourceFile(kResSplash)).uncompressedData();
         SplashWindow splash;
-        if (splash.load(ShapedWindow::pictureFromBytes(bytes))) {
+        if (splash.load(Pictures::fromBytes(bytes))) {
             splash.show();
             // The pause blocks the thread: the window must be on the screen and drawn before.
             QElapsedTimer waited;
