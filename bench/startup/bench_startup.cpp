@@ -5,9 +5,10 @@
 //   bench_startup --prepare-run FOLDER [--jobs N]   (the same with the jobs' folders, as the
 //                                                    windowless rounds have them, and the program)
 //
-// 1. Start-up: the program's own start-up (bench_startup_program: single-instance check,
-//    folders, options file, splash written, shown and removed without its two-second pause,
-//    main window loaded with N jobs and shown) against a bare Qt program that shows one window
+// 1. Start-up: the program's own start-up (the real windows' library, scythorn-desktop, run by
+//    bench_startup_program beside it in the program folder: single-instance check, folders,
+//    options file, splash written, shown for its two seconds and removed, main window loaded
+//    with N jobs and shown; the two seconds are subtracted) against a bare Qt program that shows one window
 //    (bench_startup_bare), once empty and once with a line of text (which loads the fonts).
 //    They are separate processes built the same way, started in turn R times each on the
 //    offscreen platform; the time runs from the spawn to the child's
@@ -30,6 +31,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -84,6 +86,23 @@ void storeJobs(const QString& appPath, int n, const QString& targets = QString()
         }
         DataFiles::writeJob(jobs + QStringLiteral("Job%1.svd").arg(i), job);
     }
+}
+
+// The splash's pause, which the program's start-up waits through (SplashWindow).
+constexpr double kSplashPauseMs = 2000;
+
+// Copies the benchmark's program file and the windows' library into the program folder at
+// appPath, where the program works and looks for its library; the program's path.
+std::string copyProgram(const QString& appPath) {
+    const QString program = appPath + QStringLiteral("/bench_startup_program");
+    const QString library = QString::fromLocal8Bit(BENCH_DESKTOP);
+    const QString libraryCopy = appPath + QLatin1Char('/') + QFileInfo(library).fileName();
+    QFile::remove(program);
+    QFile::remove(libraryCopy);
+    if (!QFile::copy(QString::fromLocal8Bit(BENCH_PROGRAM), program) || !QFile::copy(library, libraryCopy)) {
+        die("cannot copy the program into " + appPath.toStdString());
+    }
+    return program.toStdString();
 }
 
 // One child's run: wall time from the spawn to the "shown" line (or to its end), and the
@@ -180,15 +199,17 @@ void printRatio(const char* what, const Series& series, const Series& peer) {
 int startup(int rounds, int jobs) {
     Series bare{"bare Qt program, one empty window:"};
     Series text{"bare Qt program, one line of text:"};
-    Series program{"Scythorn, splash pause skipped:"};
+    Series program{"Scythorn, splash pause subtracted:"};
     for (int r = 0; r < rounds; ++r) {
         // A fresh program folder each time, so every run is a normal, not a first, start
         // and finds no lock of an earlier run.
         QTemporaryDir folder;
         storeJobs(folder.path(), jobs);
+        const std::string child = copyProgram(folder.path());
         const Timing b = timeChild(BENCH_BARE, {"-"}, true);
         const Timing t = timeChild(BENCH_BARE, {"text"}, true);
-        const Timing p = timeChild(BENCH_PROGRAM, {folder.path().toStdString()}, true);
+        Timing p = timeChild(child.c_str(), {}, true);
+        p.wall -= kSplashPauseMs;
         if (b.wall < 0 || t.wall < 0 || p.wall < 0) {
             std::fprintf(stderr, "bench_startup: a child did not show its window\n");
             return 1;
@@ -301,6 +322,7 @@ int main(int argc, char* argv[]) {
         const QString folder = QString::fromLocal8Bit(prepare);
         if (!withTargets) {
             storeJobs(folder, jobs);
+            copyProgram(folder);
             return 0;
         }
         storeJobs(folder, jobs, folder + QStringLiteral("/targets"));

@@ -1,6 +1,6 @@
 #include "app/DesktopLoader.h"
 
-#include "app/DesktopEntryPoint.h"
+#include "desktop/DesktopEntryPoint.h"
 
 #include <cstdio>
 #include <cstring>
@@ -90,7 +90,7 @@ std::string otherVersion(DesktopVersion version) {
 
 } // namespace
 
-int start(int* argc, char** argv, bool verbose) {
+int start(int* argc, char** argv) {
     const Path path = libraryPath(argv[0]);
 #ifdef _WIN32
     // The library's own folder first for what it needs: the program's Qt beside it.
@@ -114,7 +114,7 @@ int start(int* argc, char** argv, bool verbose) {
         return refuse(path, other.empty() ? std::string("it has no way in") : other);
     }
     // Never unloaded: the windows' objects live until the program ends.
-    return desktopMain(argc, argv, verbose ? 1 : 0);
+    return desktopMain(argc, argv);
 }
 
 } // namespace DesktopLoader

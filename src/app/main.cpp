@@ -161,5 +161,7 @@ int main(int argc, char* argv[]) {
         break;
     }
 
-    return DesktopLoader::start(&argc, argv, command.verbose);
+    // Everything the windows' library needs is prepared here, in the one core it uses.
+    Unattended::preparePlatform();
+    return DesktopLoader::start(&argc, argv);
 }

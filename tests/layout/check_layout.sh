@@ -2,7 +2,9 @@
 # Checks the code's one-way dependencies and the build files' explicit file lists.
 #   check_layout.sh <source folder>   the checks; non-zero with every breach named
 #   check_layout.sh --self-test       plants breaches in a scratch tree and expects each found
-# Dependencies run engine <- core <- ui <- app. Inside src/ui: main -> editor, access,
+# Dependencies run engine <- core <- ui <- desktop (the windows' library); the program file
+# (app) uses the core, the windows' way in (desktop/DesktopEntryPoint.h) and the Windows
+# console front end's package check (console/). Inside src/ui: main -> editor, access,
 # preview, history, startup; editor -> access, preview; history -> preview; every area -> common. tests/unit sees core
 # and engine only. The folders checked are every folder of sources below src (and tests/unit):
 # one the rules below do not know is a breach, so a new folder gets its rule when it is made.
@@ -19,7 +21,9 @@ allowed() {
     src/ui/editor) echo "engine core ui/common ui/access ui/preview ui/editor" ;;
     src/ui/history) echo "engine core ui/common ui/preview ui/history" ;;
     src/ui/main) echo "engine core ui/common ui/access ui/preview ui/history ui/startup ui/editor ui/main" ;;
-    src/app) echo "engine core ui/common ui/startup ui/access ui/preview ui/history ui/editor ui/main app" ;;
+    src/desktop) echo "engine core ui/common ui/startup ui/access ui/preview ui/history ui/editor ui/main desktop" ;;
+    src/app) echo "engine core app desktop console" ;;
+    src/console) echo "console" ;; # the Windows console front end: no Qt, no core
     tests/unit) echo "engine core" ;;
     *) return 1 ;; # not known: the layering has no rule for it
     esac
@@ -49,9 +53,9 @@ check() {
                 ui/*) area=$(echo "$target" | cut -d/ -f1-2) ;;
                 *) area=${target%%/*} ;;
                 esac
-                case "$area" in engine | core | app | ui/*) ;; *) continue ;; esac
+                case "$area" in engine | core | app | desktop | console | ui/*) ;; *) continue ;; esac
                 if [[ " $rule " != *" $area "* ]]; then
-                    echo "${file#"$root"/}: includes \"$target\" against the direction engine <- core <- ui <- app"
+                    echo "${file#"$root"/}: includes \"$target\" against the direction engine <- core <- ui <- desktop"
                     breaches=$((breaches + 1))
                 fi
             done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
@@ -85,6 +89,7 @@ self_test() {
     for planted in 'src/core/Bad.h|#include "ui/main/MainWindow.h"' \
         'src/ui/access/Bad.cpp|#include "ui/editor/FolderChoice.h"' \
         'tests/unit/tst_bad.cpp|  #  include "ui/common/QtPlatform.h"' \
+        'src/app/Bad.cpp|#include "ui/main/MainWindow.h"' \
         'src/core/CMakeLists.txt|file(GLOB sources *.cpp)' \
         'src/ui/main/CMakeLists.txt|list(REMOVE_ITEM sources x.cpp)' \
         'src/ui/settings/SettingsDialog.cpp|#include "ui/main/MainWindow.h"' \

@@ -1,4 +1,4 @@
-#include "app/DesktopEntryPoint.h"
+#include "desktop/DesktopEntryPoint.h"
 
 #include "core/Platform.h"
 #include "core/Startup.h"
@@ -12,25 +12,21 @@ SCYTHORN_DESKTOP_EXPORT const char* scythornDesktopVersion() {
     return SCYTHORN_VERSION_TEXT;
 }
 
-SCYTHORN_DESKTOP_EXPORT int scythornDesktopMain(int* argc, char** argv, int verbose) {
-    Unattended::setVerbose(verbose != 0);
-    Unattended::preparePlatform();
+SCYTHORN_DESKTOP_EXPORT int scythornDesktopMain(int* argc, char** argv) {
     QApplication app(*argc, argv);
     ProgramStart::prepare(app);
 
     QtPlatform services;
     setPlatform(&services);
 
+    // Owns the windows start-up shows; they live until the program ends.
     ProgramStart::Windows windows;
-    const bool noDisplay = Unattended::noDisplay(QGuiApplication::platformName());
+    const QString platformName = QGuiApplication::platformName();
     const Startup::Outcome outcome =
         Startup::run(QCoreApplication::applicationDirPath(),
-                     windows.forStartup(noDisplay, Unattended::invisible(QGuiApplication::platformName())));
+                     windows.forStartup(Unattended::noDisplay(platformName), Unattended::invisible(platformName)));
     if (!outcome.refusal.isEmpty()) {
         services.messageBox(MessageIcon::Critical, QStringLiteral("Scythorn"), outcome.refusal);
     }
-    if (!outcome.goOn) {
-        return outcome.status;
-    }
-    return app.exec();
+    return outcome.goOn ? app.exec() : outcome.status;
 }
