@@ -49,14 +49,24 @@ QString jobPasswordRefusal(int number, const Job& job, const Passwords& password
         .arg(number);
 }
 
-// The data files are written by the one writer of the windows; a failure says why on the
-// standard error stream (the console's message box) and leaves the old file whole.
+// reason without a full stop of its own, as the end of a sentence.
+QString sentenceEnd(QString reason) {
+    if (reason.endsWith(QLatin1Char('.'))) {
+        reason.chop(1);
+    }
+    return reason;
+}
+
+// The data files are written by the one writer of the windows; a failure says why (the
+// system's description, which the writer no longer shows itself) and leaves the old file whole.
 bool writeJob(int number, const Job& job, Outcome* outcome) {
-    if (DataFiles::writeJob(jobFilePath(jobFileName(number)), job)) {
+    QString reason;
+    if (DataFiles::writeJob(jobFilePath(jobFileName(number)), job, &reason)) {
         return true;
     }
     outcome->status = kWriteFailed;
-    outcome->errors.append(QStringLiteral("the job file %1 could not be written.").arg(jobPath(number)));
+    outcome->errors.append(
+        QStringLiteral("the job file %1 could not be written: %2.").arg(jobPath(number), sentenceEnd(reason)));
     return false;
 }
 
@@ -64,12 +74,13 @@ bool writeOptions(const Options& options, Outcome* outcome) {
     if (!SystemTools::pathExists(dataPath(QStringLiteral("Ops")))) {
         SystemTools::makePath(dataPath(QStringLiteral("Ops")) + QDir::separator());
     }
-    if (DataFiles::writeOptions(optionsFilePath(), options)) {
+    QString reason;
+    if (DataFiles::writeOptions(optionsFilePath(), options, &reason)) {
         return true;
     }
     outcome->status = kWriteFailed;
-    outcome->errors.append(QStringLiteral("the options file %1 could not be written.")
-                               .arg(QDir::toNativeSeparators(optionsFilePath())));
+    outcome->errors.append(QStringLiteral("the options file %1 could not be written: %2.")
+                               .arg(QDir::toNativeSeparators(optionsFilePath()), sentenceEnd(reason)));
     return false;
 }
 
