@@ -43,6 +43,66 @@
         <source>Löscht alte Dateien nach Regeln. Ohne Argument zeigt das Programm sein Fenster, zählt herunter und führt dann jeden JOB aus.</source>
         <translation>Deletes old files by rule. Without an argument the program shows its window, counts down and then runs every job.</translation>
     </message>
+    <message>
+        <source>Legt einen neuen JOB an (mit --name, --folder und --hours) und gibt seine Nummer aus.</source>
+        <translation>Create a new job (with --name, --folder and --hours) and print its number.</translation>
+    </message>
+    <message>
+        <source>Ändert den JOB in Jobs/JobN.svd; was nicht angegeben ist, bleibt.</source>
+        <translation>Change the job in Jobs/JobN.svd; what is not given stays.</translation>
+    </message>
+    <message>
+        <source>Mit --add-job, --edit-job: der Name des JOBs.</source>
+        <translation>With --add-job, --edit-job: the job&apos;s name.</translation>
+    </message>
+    <message>
+        <source>Mit --add-job, --edit-job: der Ordner, dessen alte Dateien der JOB löscht (ein absoluter Pfad).</source>
+        <translation>With --add-job, --edit-job: the folder whose old files the job deletes (an absolute path).</translation>
+    </message>
+    <message>
+        <source>Mit --add-job, --edit-job: die Schwelle, 1 bis 48 Stunden.</source>
+        <translation>With --add-job, --edit-job: the threshold, 1 to 48 hours.</translation>
+    </message>
+    <message>
+        <source>Mit --add-job, --edit-job: das neue Passwort des JOBs ist die erste Zeile von FILE (eine leere Zeile: keines).</source>
+        <translation>With --add-job, --edit-job: the job&apos;s new password is the first line of FILE (an empty line: none).</translation>
+    </message>
+    <message>
+        <source>Löscht den JOB in Jobs/JobN.svd (nur seine JOB-Datei).</source>
+        <translation>Remove the job in Jobs/JobN.svd (its job file only).</translation>
+    </message>
+    <message>
+        <source>Setzt den Countdown vor dem geplanten Lauf auf S Sekunden (1 bis 59).</source>
+        <translation>Set the countdown before the scheduled run to S seconds (1 to 59).</translation>
+    </message>
+    <message>
+        <source>Setzt die Sprache, de oder en; richtet das Programm hier ein, wenn es noch nicht eingerichtet ist.</source>
+        <translation>Set the language, de or en; sets the program up here when it is not set up yet.</translation>
+    </message>
+    <message>
+        <source>Schreibt jeden JOB und jede Einstellung als JOB-Datei (docs/fleet.md) in FILE oder auf die Standardausgabe, ohne Passwörter.</source>
+        <translation>Write every job and option as a jobs file (docs/fleet.md) into FILE or to the standard output, without passwords.</translation>
+    </message>
+    <message>
+        <source>Mit --export FILE: auch die Passwörter, in eine Datei, die nur ihr Besitzer lesen kann.</source>
+        <translation>With --export FILE: the passwords too, into a file only its owner can read.</translation>
+    </message>
+    <message>
+        <source>Macht die gespeicherten JOBs (nach ihren Namen) und Einstellungen gleich der JOB-Datei FILE und gibt eine Zeile je Änderung aus. Eine Datei mit einem Fehler wird ganz abgelehnt.</source>
+        <translation>Make the stored jobs (matched by name) and options equal to the jobs file FILE, printing one line per change. A file with any error is refused whole.</translation>
+    </message>
+    <message>
+        <source>Mit --import: nichts ausgeben.</source>
+        <translation>With --import: print nothing.</translation>
+    </message>
+    <message>
+        <source>Die Passwörter (das Master-Passwort, das eines geschützten JOBs), eines je Zeile, aus FILE; nie auf der Befehlszeile.</source>
+        <translation>The passwords (the master password, a protected job&apos;s), one per line, from FILE; never on the command line.</translation>
+    </message>
+    <message>
+        <source>Dasselbe von der Standardeingabe.</source>
+        <translation>The same from the standard input.</translation>
+    </message>
 </context>
 <context>
     <name>DataFiles</name>

@@ -2,6 +2,7 @@
 #include "core/CommandLine.h"
 #include "core/ConsolePlatform.h"
 #include "core/DesktopEntry.h"
+#include "core/JobShell.h"
 #include "core/ProgramState.h"
 #include "core/Startup.h"
 #include "core/Unattended.h"
@@ -66,6 +67,16 @@ int runNowWithoutWindow(int argc, char* argv[]) {
     windows.invisible = true;
     const Startup::Outcome outcome = Startup::run(QCoreApplication::applicationDirPath(), windows);
     return outcome.goOn ? Startup::runEveryJob() : outcome.status;
+}
+
+// --add-job, --edit-job, --remove-job, --set-countdown, --set-language, --export, --import:
+// no window; the lock is held while the data files are read and written.
+int runJobCommand(int argc, char* argv[], const CommandLine::Command& command) {
+    QCoreApplication app(argc, argv);
+    ConsolePlatform services;
+    setPlatform(&services);
+    programState().programFolder = Startup::programFolder(QCoreApplication::applicationDirPath());
+    return JobShell::run(command.jobs, stdout, stderr);
 }
 
 // --install-desktop-entry, --remove-desktop-entry: no window, no lock, no data file.
@@ -153,6 +164,15 @@ int main(int argc, char* argv[]) {
     case CommandLine::Action::InstallDesktopEntry:
     case CommandLine::Action::RemoveDesktopEntry:
         return changeDesktopEntry(argc, argv, command.action);
+    case CommandLine::Action::AddJob:
+    case CommandLine::Action::EditJob:
+    case CommandLine::Action::RemoveJob:
+    case CommandLine::Action::SetCountdown:
+    case CommandLine::Action::SetLanguage:
+    case CommandLine::Action::Export:
+    case CommandLine::Action::Import:
+        Unattended::preparePlatform(true);
+        return runJobCommand(argc, argv, command);
     case CommandLine::Action::Run:
         Unattended::setVerbose(command.verbose);
         Unattended::preparePlatform(true);

@@ -110,21 +110,42 @@ namespace {
 // action it names and may take a value.
 struct Definition {
     QStringList names; // the short name first, when there is one
-    Action action;
+    Action action;     // an action option's action; a modifier's first action
     const char* description;
     bool modifier = false;
     QString valueName;
-    // A modifier's value into command: empty when it is fine, otherwise what is wrong.
+    // The value into command: empty when it is fine, otherwise what is wrong.
     QString (*take)(const QString& value, Command& command) = nullptr;
+    // A modifier: every action it goes with (action first).
+    QList<Action> with;
+    // An action that takes one argument of its own, which may be left out ("FILE").
+    QString optionalArgument;
 };
 
 Definition option(QStringList names, Action action, const char* description) {
-    return Definition{std::move(names), action, description, false, QString(), nullptr};
+    return Definition{std::move(names), action, description, false, QString(), nullptr, {}, QString()};
+}
+
+// An action option with a value, or with an argument that may be left out.
+Definition option(QStringList names, Action action, const char* description,
+                  QString (*take)(const QString&, Command&), QString valueName,
+                  QString optionalArgument = QString()) {
+    return Definition{std::move(names),     action, description, false,
+                      std::move(valueName), take,   {},          std::move(optionalArgument)};
 }
 
 Definition modifier(QStringList names, Action with, const char* description,
                     QString (*take)(const QString&, Command&), QString valueName = QString()) {
-    return Definition{std::move(names), with, description, true, std::move(valueName), take};
+    return Definition{std::move(names),     with, description, true,
+                      std::move(valueName), take, {with},      QString()};
+}
+
+// A modifier of several actions.
+Definition modifier(QStringList names, QList<Action> with, const char* description,
+                    QString (*take)(const QString&, Command&), QString valueName = QString()) {
+    const Action first = with.constFirst();
+    return Definition{std::move(names),     first, description,     true,
+                      std::move(valueName), take,  std::move(with), QString()};
 }
 
 QString takeJobNumber(const QString& value, Command& command) {
@@ -142,6 +163,123 @@ QString takeVerbose(const QString&, Command& command) {
     command.verbose = true;
     return QString();
 }
+
+// A number of at most nine digits without a leading zero; nothing otherwise.
+std::optional<int> plainNumber(const QString& value) {
+    const bool number =
+        !value.isEmpty() && value.size() <= 9 && (value.front() != u'0' || value.size() == 1) &&
+        std::all_of(value.cbegin(), value.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return number ? std::optional<int>(value.toInt()) : std::nullopt;
+}
+
+QString takeAddJob(const QString&, Command& command) {
+    command.jobs.kind = JobShell::Kind::AddJob;
+    return QString();
+}
+
+QString takeJobToChange(const QString& value, Command& command, JobShell::Kind kind, const char* option) {
+    const std::optional<int> number = plainNumber(value);
+    if (!number || *number == 0) {
+        return QStringLiteral("%1 needs a job number (N of Jobs/JobN.svd), not '%2'.")
+            .arg(QLatin1String(option), value);
+    }
+    command.jobs.kind = kind;
+    command.jobs.number = *number;
+    return QString();
+}
+
+QString takeEditJob(const QString& value, Command& command) {
+    return takeJobToChange(value, command, JobShell::Kind::EditJob, "--edit-job");
+}
+
+QString takeRemoveJob(const QString& value, Command& command) {
+    return takeJobToChange(value, command, JobShell::Kind::RemoveJob, "--remove-job");
+}
+
+QString takeCountdown(const QString& value, Command& command) {
+    const std::optional<int> seconds = plainNumber(value);
+    if (!seconds) {
+        return QStringLiteral("--set-countdown needs a number of seconds (1 to 59), not '%1'.").arg(value);
+    }
+    command.jobs.kind = JobShell::Kind::SetCountdown;
+    command.jobs.seconds = *seconds;
+    return QString();
+}
+
+QString takeLanguage(const QString& value, Command& command) {
+    if (value != QLatin1String("de") && value != QLatin1String("en")) {
+        return QStringLiteral("--set-language needs de or en, not '%1'.").arg(value);
+    }
+    command.jobs.kind = JobShell::Kind::SetLanguage;
+    command.jobs.language = value == QLatin1String("en") ? Language::English : Language::German;
+    return QString();
+}
+
+QString takeExport(const QString& value, Command& command) {
+    command.jobs.kind = JobShell::Kind::Export;
+    command.jobs.file = value;
+    return QString();
+}
+
+QString takeImport(const QString& value, Command& command) {
+    command.jobs.kind = JobShell::Kind::Import;
+    command.jobs.file = value;
+    return QString();
+}
+
+QString takeName(const QString& value, Command& command) {
+    command.jobs.name = value;
+    return QString();
+}
+
+QString takeFolder(const QString& value, Command& command) {
+    command.jobs.folder = value;
+    return QString();
+}
+
+QString takeHours(const QString& value, Command& command) {
+    const std::optional<int> hours = plainNumber(value);
+    if (!hours) {
+        return QStringLiteral("--hours needs a number of hours (1 to 48), not '%1'.").arg(value);
+    }
+    command.jobs.hours = *hours;
+    return QString();
+}
+
+QString takeJobPasswordFile(const QString& value, Command& command) {
+    command.jobs.jobPasswordFile = value;
+    return QString();
+}
+
+QString takeWithPasswords(const QString&, Command& command) {
+    command.jobs.withPasswords = true;
+    return QString();
+}
+
+QString takeQuiet(const QString&, Command& command) {
+    command.jobs.quiet = true;
+    return QString();
+}
+
+QString takePasswordFile(const QString& value, Command& command) {
+    if (command.jobs.passwordStdin) {
+        return QStringLiteral("Only one of --password-file and --password-stdin.");
+    }
+    command.jobs.passwordFile = value;
+    return QString();
+}
+
+QString takePasswordStdin(const QString&, Command& command) {
+    if (!command.jobs.passwordFile.isEmpty()) {
+        return QStringLiteral("Only one of --password-file and --password-stdin.");
+    }
+    command.jobs.passwordStdin = true;
+    return QString();
+}
+
+// The actions that change the jobs or options, and the export: the master password guards them.
+const QList<Action> kGuarded{Action::AddJob,      Action::EditJob, Action::RemoveJob, Action::SetCountdown,
+                             Action::SetLanguage, Action::Export,  Action::Import};
 
 // Every option of this platform, in the order of the help. A new option is one line here
 // and one case where the program acts on its Action.
@@ -182,6 +320,70 @@ const std::vector<Definition>& definitions() {
         option({QStringLiteral("remove-desktop-entry")}, Action::RemoveDesktopEntry,
                QT_TRANSLATE_NOOP("CommandLine", "Entfernt genau diese Dateien wieder.")),
 #endif
+        option({QStringLiteral("add-job")}, Action::AddJob,
+               QT_TRANSLATE_NOOP("CommandLine",
+                                 "Legt einen neuen JOB an (mit --name, --folder und --hours) und gibt seine "
+                                 "Nummer aus."),
+               takeAddJob, QString()),
+        option({QStringLiteral("edit-job")}, Action::EditJob,
+               QT_TRANSLATE_NOOP("CommandLine",
+                                 "Ändert den JOB in Jobs/JobN.svd; was nicht angegeben ist, bleibt."),
+               takeEditJob, QStringLiteral("N")),
+        modifier({QStringLiteral("name")}, {Action::AddJob, Action::EditJob},
+                 QT_TRANSLATE_NOOP("CommandLine", "Mit --add-job, --edit-job: der Name des JOBs."), takeName,
+                 QStringLiteral("TEXT")),
+        modifier({QStringLiteral("folder")}, {Action::AddJob, Action::EditJob},
+                 QT_TRANSLATE_NOOP("CommandLine",
+                                   "Mit --add-job, --edit-job: der Ordner, dessen alte Dateien der "
+                                   "JOB löscht (ein absoluter Pfad)."),
+                 takeFolder, QStringLiteral("PATH")),
+        modifier(
+            {QStringLiteral("hours")}, {Action::AddJob, Action::EditJob},
+            QT_TRANSLATE_NOOP("CommandLine", "Mit --add-job, --edit-job: die Schwelle, 1 bis 48 Stunden."),
+            takeHours, QStringLiteral("N")),
+        modifier({QStringLiteral("job-password-file")}, {Action::AddJob, Action::EditJob},
+                 QT_TRANSLATE_NOOP("CommandLine",
+                                   "Mit --add-job, --edit-job: das neue Passwort des JOBs ist die "
+                                   "erste Zeile von FILE (eine leere Zeile: keines)."),
+                 takeJobPasswordFile, QStringLiteral("FILE")),
+        option({QStringLiteral("remove-job")}, Action::RemoveJob,
+               QT_TRANSLATE_NOOP("CommandLine", "Löscht den JOB in Jobs/JobN.svd (nur seine JOB-Datei)."),
+               takeRemoveJob, QStringLiteral("N")),
+        option({QStringLiteral("set-countdown")}, Action::SetCountdown,
+               QT_TRANSLATE_NOOP("CommandLine",
+                                 "Setzt den Countdown vor dem geplanten Lauf auf S Sekunden (1 bis "
+                                 "59)."),
+               takeCountdown, QStringLiteral("S")),
+        option({QStringLiteral("set-language")}, Action::SetLanguage,
+               QT_TRANSLATE_NOOP("CommandLine",
+                                 "Setzt die Sprache, de oder en; richtet das Programm hier ein, "
+                                 "wenn es noch nicht eingerichtet ist."),
+               takeLanguage, QStringLiteral("de|en")),
+        option({QStringLiteral("export")}, Action::Export,
+               QT_TRANSLATE_NOOP("CommandLine", "Schreibt jeden JOB und jede Einstellung als JOB-Datei "
+                                                "(docs/fleet.md) in FILE oder auf die Standardausgabe, ohne "
+                                                "Passwörter."),
+               takeExport, QString(), QStringLiteral("FILE")),
+        modifier({QStringLiteral("with-passwords")}, Action::Export,
+                 QT_TRANSLATE_NOOP("CommandLine",
+                                   "Mit --export FILE: auch die Passwörter, in eine Datei, die nur "
+                                   "ihr Besitzer lesen kann."),
+                 takeWithPasswords),
+        option({QStringLiteral("import")}, Action::Import,
+               QT_TRANSLATE_NOOP("CommandLine",
+                                 "Macht die gespeicherten JOBs (nach ihren Namen) und Einstellungen "
+                                 "gleich der JOB-Datei FILE und gibt eine Zeile je Änderung aus. Eine "
+                                 "Datei mit einem Fehler wird ganz abgelehnt."),
+               takeImport, QStringLiteral("FILE")),
+        modifier({QStringLiteral("quiet")}, Action::Import,
+                 QT_TRANSLATE_NOOP("CommandLine", "Mit --import: nichts ausgeben."), takeQuiet),
+        modifier({QStringLiteral("password-file")}, kGuarded,
+                 QT_TRANSLATE_NOOP("CommandLine",
+                                   "Die Passwörter (das Master-Passwort, das eines geschützten JOBs), "
+                                   "eines je Zeile, aus FILE; nie auf der Befehlszeile."),
+                 takePasswordFile, QStringLiteral("FILE")),
+        modifier({QStringLiteral("password-stdin")}, kGuarded,
+                 QT_TRANSLATE_NOOP("CommandLine", "Dasselbe von der Standardeingabe."), takePasswordStdin),
     };
     return all;
 }
@@ -192,7 +394,11 @@ QString longName(const Definition& d) {
 
 // "--job N", "--verbose"
 QString longForm(const Definition& d) {
-    return d.valueName.isEmpty() ? longName(d) : longName(d) + QLatin1Char(' ') + d.valueName;
+    QString form = d.valueName.isEmpty() ? longName(d) : longName(d) + QLatin1Char(' ') + d.valueName;
+    if (!d.optionalArgument.isEmpty()) {
+        form += QStringLiteral(" [") + d.optionalArgument + QLatin1Char(']');
+    }
+    return form;
 }
 
 // a, b and c
@@ -223,17 +429,6 @@ const Definition& actionOption(Action action) {
         }
     }
     Q_UNREACHABLE();
-}
-
-// The actions the modifiers go with.
-QStringList modifiedActions() {
-    QStringList names;
-    for (const Definition& d : definitions()) {
-        if (d.modifier && !names.contains(longName(actionOption(d.action)))) {
-            names.append(longName(actionOption(d.action)));
-        }
-    }
-    return names;
 }
 
 constexpr qsizetype kHelpWidth = 90;
@@ -301,11 +496,6 @@ Command parse(const QStringList& arguments) {
         command.error = parser.errorText();
         return command;
     }
-    if (!parser.positionalArguments().isEmpty()) {
-        command.error =
-            QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst());
-        return command;
-    }
     const QStringList given = parser.optionNames();
     for (const QString& name : given) {
         if (given.count(name) > 1) {
@@ -321,22 +511,62 @@ Command parse(const QStringList& arguments) {
             ++actions;
         }
     }
-    if (actions != 1) {
+    const QStringList positional = parser.positionalArguments();
+    // Only an action's own optional argument may stand alone, once.
+    if (!positional.isEmpty() &&
+        (chosen == nullptr || actions > 1 || chosen->optionalArgument.isEmpty() || positional.size() > 1)) {
         command.error =
-            actions == 0 ? joined(longNames(true), QStringLiteral("and")) + QStringLiteral(" need ") +
-                               joined(modifiedActions(), QStringLiteral("or")) + QLatin1Char('.')
-                         : QStringLiteral("Only one of ") + joined(longNames(false), QStringLiteral("and")) +
-                               QStringLiteral(" at a time.");
+            QStringLiteral("Unexpected argument '%1'.")
+                .arg(chosen != nullptr && !chosen->optionalArgument.isEmpty() && positional.size() > 1
+                         ? positional.at(1)
+                         : positional.constFirst());
         return command;
+    }
+    if (actions == 0) {
+        // Modifiers alone: what they need.
+        QStringList modifiers;
+        QStringList needed;
+        for (std::size_t i = 0; i < options.size(); ++i) {
+            const Definition& d = definitions()[i];
+            if (d.modifier && parser.isSet(options[i])) {
+                modifiers.append(longName(d));
+                for (const Action a : d.with) {
+                    if (!needed.contains(longName(actionOption(a)))) {
+                        needed.append(longName(actionOption(a)));
+                    }
+                }
+            }
+        }
+        command.error = joined(modifiers, QStringLiteral("and")) +
+                        (modifiers.size() == 1 ? QStringLiteral(" needs ") : QStringLiteral(" need ")) +
+                        joined(needed, QStringLiteral("or")) + QLatin1Char('.');
+        return command;
+    }
+    if (actions > 1) {
+        command.error = QStringLiteral("Only one of ") + joined(longNames(false), QStringLiteral("and")) +
+                        QStringLiteral(" at a time.");
+        return command;
+    }
+    if (chosen->take != nullptr) {
+        const std::size_t index = std::size_t(chosen - definitions().data());
+        command.error = chosen->take(
+            chosen->valueName.isEmpty() ? positional.value(0) : parser.value(options[index]), command);
+        if (!command.error.isEmpty()) {
+            return command;
+        }
     }
     for (std::size_t i = 0; i < options.size(); ++i) {
         const Definition& d = definitions()[i];
         if (!d.modifier || !parser.isSet(options[i])) {
             continue;
         }
-        if (d.action != chosen->action) {
-            command.error =
-                QStringLiteral("%1 goes with %2 only.").arg(longName(d), longName(actionOption(d.action)));
+        if (!d.with.contains(chosen->action)) {
+            QStringList actionNames;
+            for (const Action a : d.with) {
+                actionNames.append(longName(actionOption(a)));
+            }
+            command.error = QStringLiteral("%1 goes with %2 only.")
+                                .arg(longName(d), joined(actionNames, QStringLiteral("or")));
             return command;
         }
         command.error = d.take(parser.value(options[i]), command);
@@ -349,30 +579,61 @@ Command parse(const QStringList& arguments) {
 }
 
 QString usageLine() {
-    QStringList forms;
+    // Each action with the modifiers that go with it; those that go with many (the
+    // passwords) once at the end. A form is its words: the action, then each "[modifier]".
+    QList<QStringList> forms;
+    QStringList common;
     for (const Definition& d : definitions()) {
-        if (d.modifier) {
-            forms.last() += QStringLiteral(" [") + longForm(d) + QLatin1Char(']');
-        } else {
-            forms.append(longForm(d));
+        if (!d.modifier) {
+            forms.append({longForm(d)});
+            for (const Definition& m : definitions()) {
+                if (m.modifier && m.with.size() <= 2 && m.with.contains(d.action)) {
+                    forms.last().append(QLatin1Char('[') + longForm(m) + QLatin1Char(']'));
+                }
+            }
+        } else if (d.with.size() > 2) {
+            common.append(longForm(d));
         }
     }
+    if (!common.isEmpty()) {
+        forms.last().last() += QLatin1Char(']');
+        forms.last().append(QLatin1Char('[') + common.join(QStringLiteral(" | ")));
+    }
+    forms.last().last() += QLatin1Char(']');
     const QString start = QStringLiteral("Usage: scythorn [");
+    // Further lines stand under the bracket's contents; a form too long for one line goes on
+    // below, indented a little more.
+    const qsizetype indent = start.size() - 1;
     QString line = start;
     qsizetype column = start.size();
+    bool wrappedForm = false; // the form before went on below: the next starts a line
     for (qsizetype i = 0; i < forms.size(); ++i) {
-        const QString item =
-            forms.at(i) + (i + 1 < forms.size() ? QStringLiteral(" |") : QStringLiteral("]"));
-        if (i > 0 && column + 1 + item.size() > kHelpWidth) {
-            // Further lines stand under the bracket's contents.
-            line += QLatin1Char('\n') + QString(start.size() - 1, QLatin1Char(' '));
-            column = start.size() - 1;
+        QStringList words = forms.at(i);
+        if (i + 1 < forms.size()) {
+            words.last() += QStringLiteral(" |");
+        }
+        const QString whole = words.join(QLatin1Char(' '));
+        if (i > 0 && (wrappedForm || column + 1 + whole.size() > kHelpWidth)) {
+            line += QLatin1Char('\n') + QString(indent, QLatin1Char(' '));
+            column = indent;
         } else if (i > 0) {
             line += QLatin1Char(' ');
             ++column;
         }
-        line += item;
-        column += item.size();
+        wrappedForm = false;
+        for (qsizetype w = 0; w < words.size(); ++w) {
+            const QString& word = words.at(w);
+            if (w > 0 && column + 1 + word.size() > kHelpWidth) {
+                line += QLatin1Char('\n') + QString(indent + 2, QLatin1Char(' '));
+                column = indent + 2;
+                wrappedForm = true;
+            } else if (w > 0) {
+                line += QLatin1Char(' ');
+                ++column;
+            }
+            line += word;
+            column += word.size();
+        }
     }
     return line;
 }
@@ -406,9 +667,10 @@ QString helpText(const QString& programFolder) {
         QDir::toNativeSeparators(programFolder.isEmpty() ? QStringLiteral("/") : programFolder);
     // The output's fields and the statuses are the same in every language.
     text += native(QStringLiteral(R"(
-Output of --list and --dry-run: one line per item, fields separated by a TAB. In names and
-folders a backslash is written \\, a TAB \t, a line feed \n, a carriage return \r, and any
-other control byte or a byte that is not valid UTF-8 as \xHH (two lowercase hex digits).
+Output of --list, --dry-run and --import: one line per item, fields separated by a TAB. In
+names and folders a backslash is written \\, a TAB \t, a line feed \n, a carriage return
+\r, and any other control byte or a byte that is not valid UTF-8 as \xHH (two lowercase
+hex digits).
   --list:     <number> <name> <folder> <hours> <protected|open>
   --dry-run:  <job number> <path> <age in hours> <size in bytes>   (one line per file)
               summary job=<N> delete=<files> bytes=<bytes> kept_newer=<n> kept_hidden=<n>
@@ -416,11 +678,14 @@ other control byte or a byte that is not valid UTF-8 as \xHH (two lowercase hex 
                   kept_other=<n> kept_otherfs=<n> vanished=<n> [resolved=<folder>]
               skipped job=<N> reason=<why> detail=<the system's description>
               resolved= only when the job's folder is a link: the folder it led to.
+  --import:   added <N> <name> | changed <N> <name> <folder,hours,password> |
+              removed <N> <name> | option <language|countdown|master-password> <value>
+  --add-job:  <N>, the new job's number
 
 Exit status:
   0  everything went (a dry run: no job would be skipped)
-  1  a job was skipped or a file could not be deleted
-  2  not set up yet, or a bad argument
+  1  a job was skipped or a file could not be deleted; a data file could not be written
+  2  not set up yet, a bad argument, or a change refused (nothing was changed)
   3  another copy of the program is already running in this folder: nothing was done
 
 Data (beside the program):

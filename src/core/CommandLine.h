@@ -4,6 +4,7 @@
 // misspelt option never starts a run. Each option is defined once (CommandLine.cpp's
 // table, with its description); the usage line and the help are made from the table.
 
+#include "core/JobShell.h"
 #include "core/Startup.h"
 #include "engine/Engine.h"
 
@@ -25,14 +26,22 @@ enum class Action {
     Run,                 // --run [--verbose]
     InstallDesktopEntry, // --install-desktop-entry: the menu entry for this program
     RemoveDesktopEntry,  // --remove-desktop-entry
+    AddJob,              // --add-job --name TEXT --folder PATH --hours N
+    EditJob,             // --edit-job N [--name TEXT] [--folder PATH] [--hours N]
+    RemoveJob,           // --remove-job N
+    SetCountdown,        // --set-countdown S
+    SetLanguage,         // --set-language de|en
+    Export,              // --export [FILE] [--with-passwords]
+    Import,              // --import FILE [--quiet]
     Invalid,             // anything else: nothing runs
 };
 
 struct Command {
     Action action = Action::Window;
-    int job = 0;          // --job N: only Jobs/JobN.svd (0: every job)
-    bool verbose = false; // --verbose: a summary per job on standard output
-    QString error;        // with Invalid: what was wrong
+    int job = 0;            // --job N: only Jobs/JobN.svd (0: every job)
+    bool verbose = false;   // --verbose: a summary per job on standard output
+    QString error;          // with Invalid: what was wrong
+    JobShell::Request jobs; // the job commands' values (AddJob to Import)
 };
 
 // Exit statuses (3, another copy: Startup::kExitOtherCopy).

@@ -113,7 +113,8 @@ QString scrambled(const QString& text, bool encode, int key) {
 // opened: nothing can swap the file for a link between a check and the open.
 Read<QByteArray> readFileBytes(const QString& path) {
     // Non-blocking, so that a pipe planted there does not wait for a writer.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         // ELOOP: a link. Other systems say EMLINK or EFTYPE for the same.
         if (errno == ELOOP || errno == EMLINK
@@ -290,7 +291,7 @@ bool replaceFile(const QString& path, const QByteArray& bytes, QString* error) {
 
 // Writes lines up to the first empty one, each followed by CR LF. Written beside the old
 // file and renamed over it: a failed save leaves the old file whole, and error says why.
-bool writeLines(const QString& path, const QStringList& lines, QString* error) {
+QByteArray bytesOf(const QStringList& lines) {
     QByteArray bytes;
     for (const QString& line : lines) {
         if (line.isEmpty()) {
@@ -299,6 +300,11 @@ bool writeLines(const QString& path, const QStringList& lines, QString* error) {
         bytes += CodePage1252::encode(line);
         bytes += "\r\n";
     }
+    return bytes;
+}
+
+bool writeLines(const QString& path, const QStringList& lines, QString* error) {
+    const QByteArray bytes = bytesOf(lines);
     // The rename would replace a link with the file; the user learns that the link is there
     // instead, and it stays as it is.
     QString reason;
@@ -412,14 +418,22 @@ bool writeOptions(const QString& path, const Options& options, QString* error) {
         error);
 }
 
-bool writeJob(const QString& path, const Job& job, QString* error) {
+namespace {
+QStringList jobLines(const Job& job) {
     // The record ends before its first empty field.
-    return writeLines(path,
-                      {format::scramble(job.name, format::kJobNameKey),
-                       format::scramble(job.folder, format::kJobFolderKey),
-                       job.hours > 0 ? QString::number(job.hours) : QString(),
-                       format::scramble(job.password.value_or(kNoJobPassword), format::kJobPasswordKey)},
-                      error);
+    return {format::scramble(job.name, format::kJobNameKey),
+            format::scramble(job.folder, format::kJobFolderKey),
+            job.hours > 0 ? QString::number(job.hours) : QString(),
+            format::scramble(job.password.value_or(kNoJobPassword), format::kJobPasswordKey)};
+}
+} // namespace
+
+bool writeJob(const QString& path, const Job& job, QString* error) {
+    return writeLines(path, jobLines(job), error);
+}
+
+QByteArray jobFileBytes(const Job& job) {
+    return bytesOf(jobLines(job));
 }
 
 bool storesExactly(Field field, const QString& text) {

@@ -45,6 +45,8 @@ std::optional<Job> readJob(const QString& path);
 // through). Showing it is the caller's business.
 bool writeOptions(const QString& path, const Options& options, QString* error = nullptr);
 bool writeJob(const QString& path, const Job& job, QString* error = nullptr);
+// The bytes writeJob writes for job, for a writer of many job files at once.
+QByteArray jobFileBytes(const Job& job);
 
 // The password a file gives back for the one typed: trailing blanks dropped, and one that
 // would read back as none (empty, or the word that stands for none) is none.

@@ -15,7 +15,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <algorithm>
 #include <limits>
+
+#ifndef Q_OS_WIN
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace JobCommands {
 namespace {
@@ -82,6 +91,91 @@ bool writeOptions(const Options& options, Outcome* outcome) {
     outcome->errors.append(QStringLiteral("the options file %1 could not be written: %2.")
                                .arg(QDir::toNativeSeparators(optionsFilePath()), sentenceEnd(reason)));
     return false;
+}
+
+// Many job files at once, each replaced whole with writeJob's bytes, as writeJob replaces
+// one: every new file is written beside its job file, the file system is flushed once for
+// all of them (one flush a file made a large import take seconds), and only then is each
+// renamed over its job file. Nothing is replaced when a file cannot be written.
+bool writeJobsTogether(const QList<std::pair<int, Job>>& jobs, Outcome* outcome) {
+    if (jobs.isEmpty()) {
+        return true;
+    }
+#ifdef Q_OS_WIN
+    for (const auto& [number, job] : jobs) {
+        if (!writeJob(number, job, outcome)) {
+            return false;
+        }
+    }
+    return true;
+#else
+    struct Pending {
+        int number;
+        QByteArray target;
+        QByteArray temporary;
+    };
+    QList<Pending> pending;
+    const auto fail = [&](int number, int error) {
+        for (const Pending& p : pending) {
+            ::unlink(p.temporary.constData());
+        }
+        outcome->status = kWriteFailed;
+        outcome->errors.append(QStringLiteral("the job file %1 could not be written: %2")
+                                   .arg(jobPath(number), QString::fromLocal8Bit(std::strerror(error))));
+        return false;
+    };
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    for (const auto& [number, job] : jobs) {
+        const QByteArray target = QFile::encodeName(jobFilePath(jobFileName(number)));
+        struct stat old {};
+        const bool there = ::lstat(target.constData(), &old) == 0;
+        // A link in a job file's place is never written through (see DataFiles::writeJob).
+        if (there && S_ISLNK(old.st_mode)) {
+            return fail(number, ELOOP);
+        }
+        // The name start-up removes when a save was cut short: the file's, a dot, six letters.
+        QByteArray temporary = target + ".XXXXXX";
+        const int fd = ::mkstemp(temporary.data());
+        if (fd < 0) {
+            return fail(number, errno);
+        }
+        pending.append(Pending{number, target, temporary});
+        int failure =
+            ::fchmod(fd, there && S_ISREG(old.st_mode) ? old.st_mode & 07777 : 0666 & ~mask) != 0 ? errno : 0;
+        const QByteArray bytes = DataFiles::jobFileBytes(job);
+        if (failure == 0) {
+            failure = SystemTools::writeAll(fd, bytes.constData(), std::size_t(bytes.size()));
+        }
+        if (::close(fd) != 0 && failure == 0) {
+            failure = errno;
+        }
+        if (failure != 0) {
+            return fail(number, failure);
+        }
+    }
+    const int folder =
+        ::open(QFile::encodeName(jobsFolder()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0 || ::syncfs(folder) != 0) {
+        const int error = errno;
+        if (folder >= 0) {
+            ::close(folder);
+        }
+        return fail(pending.constFirst().number, error);
+    }
+    for (qsizetype i = 0; i < pending.size(); ++i) {
+        if (::rename(pending.at(i).temporary.constData(), pending.at(i).target.constData()) != 0) {
+            const int error = errno;
+            const int number = pending.at(i).number;
+            pending.remove(0, i); // those before are in place
+            ::close(folder);
+            return fail(number, error);
+        }
+    }
+    ::fsync(folder);
+    ::close(folder);
+    return true;
+#endif
 }
 
 bool ensureJobsFolder() {
@@ -237,6 +331,7 @@ Outcome editJob(int number, const Edit& edit, const Passwords& passwords) {
     job.name = edit.name.value_or(job.name);
     job.folder = edit.folder.value_or(job.folder);
     job.hours = edit.hours.value_or(job.hours);
+    job.password = edit.password.value_or(job.password);
     if (const QString why = JobRules::refusal(job); !why.isEmpty()) {
         return refused(why);
     }
@@ -466,31 +561,34 @@ Outcome importJobs(const QByteArray& bytes, const QString& fileName, const Passw
         }
         said(changeLine(QStringLiteral("removed"), entry->number, entry->job->name));
     }
-    for (const Change& change : changes) {
-        if (!writeJob(change.number, change.job, &outcome)) {
-            return outcome;
-        }
-        said(changeLine(QStringLiteral("changed"), change.number, change.job.name, change.fields));
-    }
     if (!additions.isEmpty() && !ensureJobsFolder()) {
         outcome.status = kWriteFailed;
         outcome.errors.append(
             QStringLiteral("the job folder %1 cannot be made.").arg(QDir::toNativeSeparators(jobsFolder())));
         return outcome;
     }
-    // New jobs as the editor saves them, the counter raised behind each; the options file
-    // is written once, with the counter the last of them leaves.
+    // New jobs take the numbers the editor would give them one after another, the counter
+    // raised behind each; the options file is written once, with the counter the last leaves.
+    QList<std::pair<int, Job>> writes;
+    QStringList lines;
+    for (const Change& change : changes) {
+        writes.append({change.number, change.job});
+        lines.append(changeLine(QStringLiteral("changed"), change.number, change.job.name, change.fields));
+    }
     int counter = options.jobCounter;
-    bool added = false;
     for (const Job& job : additions) {
         const int number = freeJobNumber(counter);
-        if (!writeJob(number, job, &outcome)) {
-            break;
-        }
+        writes.append({number, job});
+        lines.append(changeLine(QStringLiteral("added"), number, job.name));
         counter = number + 1;
-        added = true;
-        said(changeLine(QStringLiteral("added"), number, job.name));
     }
+    if (!writeJobsTogether(writes, &outcome)) {
+        return outcome;
+    }
+    for (const QString& line : lines) {
+        said(line);
+    }
+    const bool added = !additions.isEmpty();
     options.jobCounter = counter;
     if (added || !optionLines.isEmpty() || !stored.setUp) {
         if (writeOptions(options, &outcome)) {

@@ -67,6 +67,7 @@ struct Edit {
     std::optional<QString> name;
     std::optional<QString> folder;
     std::optional<int> hours;
+    std::optional<std::optional<QString>> password; // given: the new password, or none
 };
 
 // Each reads the stored state, checks and writes; the caller holds the lock (locked()).

@@ -77,7 +77,14 @@ bool rawFileExists(const QString& folder, const QByteArray& name) {
 // Every action with the options that go with it, as the help and every rejection begin.
 const QByteArray kUsage =
     "Usage: scythorn [--help | --version | --list | --dry-run [--job N] | --run [--verbose] |\n"
-    "                --install-desktop-entry | --remove-desktop-entry]";
+    "                --install-desktop-entry | --remove-desktop-entry |\n"
+    "                --add-job [--name TEXT] [--folder PATH] [--hours N]\n"
+    "                  [--job-password-file FILE] |\n"
+    "                --edit-job N [--name TEXT] [--folder PATH] [--hours N]\n"
+    "                  [--job-password-file FILE] |\n"
+    "                --remove-job N | --set-countdown S | --set-language de|en |\n"
+    "                --export [FILE] [--with-passwords] |\n"
+    "                --import FILE [--quiet]] [--password-file FILE | --password-stdin]";
 
 QByteArray summary(const char* job, const char* counts) {
     return QByteArray("summary\tjob=") + job + "\t" + counts;
@@ -153,10 +160,45 @@ Options:
                    ~/.local/share). Touches no job or option.
       --remove-desktop-entry
                    Remove exactly those files again.
+      --add-job    Create a new job (with --name, --folder and --hours) and print its
+                   number.
+      --edit-job N Change the job in Jobs/JobN.svd; what is not given stays.
+      --name TEXT  With --add-job, --edit-job: the job's name.
+      --folder PATH
+                   With --add-job, --edit-job: the folder whose old files the job deletes
+                   (an absolute path).
+      --hours N    With --add-job, --edit-job: the threshold, 1 to 48 hours.
+      --job-password-file FILE
+                   With --add-job, --edit-job: the job's new password is the first line of
+                   FILE (an empty line: none).
+      --remove-job N
+                   Remove the job in Jobs/JobN.svd (its job file only).
+      --set-countdown S
+                   Set the countdown before the scheduled run to S seconds (1 to 59).
+      --set-language de|en
+                   Set the language, de or en; sets the program up here when it is not set
+                   up yet.
+      --export [FILE]
+                   Write every job and option as a jobs file (docs/fleet.md) into FILE or
+                   to the standard output, without passwords.
+      --with-passwords
+                   With --export FILE: the passwords too, into a file only its owner can
+                   read.
+      --import FILE
+                   Make the stored jobs (matched by name) and options equal to the jobs
+                   file FILE, printing one line per change. A file with any error is
+                   refused whole.
+      --quiet      With --import: print nothing.
+      --password-file FILE
+                   The passwords (the master password, a protected job's), one per line,
+                   from FILE; never on the command line.
+      --password-stdin
+                   The same from the standard input.
 
-Output of --list and --dry-run: one line per item, fields separated by a TAB. In names and
-folders a backslash is written \\, a TAB \t, a line feed \n, a carriage return \r, and any
-other control byte or a byte that is not valid UTF-8 as \xHH (two lowercase hex digits).
+Output of --list, --dry-run and --import: one line per item, fields separated by a TAB. In
+names and folders a backslash is written \\, a TAB \t, a line feed \n, a carriage return
+\r, and any other control byte or a byte that is not valid UTF-8 as \xHH (two lowercase
+hex digits).
   --list:     <number> <name> <folder> <hours> <protected|open>
   --dry-run:  <job number> <path> <age in hours> <size in bytes>   (one line per file)
               summary job=<N> delete=<files> bytes=<bytes> kept_newer=<n> kept_hidden=<n>
@@ -164,11 +206,14 @@ other control byte or a byte that is not valid UTF-8 as \xHH (two lowercase hex 
                   kept_other=<n> kept_otherfs=<n> vanished=<n> [resolved=<folder>]
               skipped job=<N> reason=<why> detail=<the system's description>
               resolved= only when the job's folder is a link: the folder it led to.
+  --import:   added <N> <name> | changed <N> <name> <folder,hours,password> |
+              removed <N> <name> | option <language|countdown|master-password> <value>
+  --add-job:  <N>, the new job's number
 
 Exit status:
   0  everything went (a dry run: no job would be skipped)
-  1  a job was skipped or a file could not be deleted
-  2  not set up yet, or a bad argument
+  1  a job was skipped or a file could not be deleted; a data file could not be written
+  2  not set up yet, a bad argument, or a change refused (nothing was changed)
   3  another copy of the program is already running in this folder: nothing was done
 
 Data (beside the program):
@@ -189,16 +234,53 @@ Data (beside the program):
         QTest::newRow("unknown option") << QStringList{"--dry-rn"} << QByteArray("Unknown option 'dry-rn'.");
         QTest::newRow("bare word") << QStringList{"run"} << QByteArray("Unexpected argument 'run'.");
         QTest::newRow("twice") << QStringList{"-n", "-n"} << QByteArray("Option 'n' given more than once.");
+        QTest::newRow("modifier alone") << QStringList{"--verbose"} << QByteArray("--verbose needs --run.");
         QTest::newRow("modifiers alone")
-            << QStringList{"--verbose"} << QByteArray("--job and --verbose need --dry-run or --run.");
-        QTest::newRow("two actions") << QStringList{"--run", "--list"}
-                                     << QByteArray(
-                                            "Only one of --help, --version, --list, --dry-run, --run, "
-                                            "--install-desktop-entry and --remove-desktop-entry at a time.");
+            << QStringList{"--name", "x", "--quiet"}
+            << QByteArray("--name and --quiet need --add-job, --edit-job or --import.");
+        QTest::newRow("two actions")
+            << QStringList{"--run", "--list"}
+            << QByteArray("Only one of --help, --version, --list, --dry-run, --run, "
+                          "--install-desktop-entry, --remove-desktop-entry, --add-job, --edit-job, "
+                          "--remove-job, --set-countdown, --set-language, --export and --import at "
+                          "a time.");
         QTest::newRow("--job with --run")
             << QStringList{"--run", "--job", "1"} << QByteArray("--job goes with --dry-run only.");
         QTest::newRow("--verbose with --list")
             << QStringList{"--list", "--verbose"} << QByteArray("--verbose goes with --run only.");
+        QTest::newRow("--edit-job 0")
+            << QStringList{"--edit-job", "0"}
+            << QByteArray("--edit-job needs a job number (N of Jobs/JobN.svd), not '0'.");
+        QTest::newRow("--remove-job not a number")
+            << QStringList{"--remove-job", "x"}
+            << QByteArray("--remove-job needs a job number (N of Jobs/JobN.svd), not 'x'.");
+        QTest::newRow("--hours not a number")
+            << QStringList{"--add-job", "--name", "a", "--folder", "/srv/a", "--hours", "2h"}
+            << QByteArray("--hours needs a number of hours (1 to 48), not '2h'.");
+        QTest::newRow("--set-countdown not a number")
+            << QStringList{"--set-countdown", "1.5"}
+            << QByteArray("--set-countdown needs a number of seconds (1 to 59), not '1.5'.");
+        QTest::newRow("--set-language fr")
+            << QStringList{"--set-language", "fr"} << QByteArray("--set-language needs de or en, not 'fr'.");
+        QTest::newRow("both password sources")
+            << QStringList{"--remove-job", "1", "--password-file", "pw", "--password-stdin"}
+            << QByteArray("Only one of --password-file and --password-stdin.");
+        QTest::newRow("--quiet with --export")
+            << QStringList{"--export", "--quiet"} << QByteArray("--quiet goes with --import only.");
+        QTest::newRow("--name with --remove-job")
+            << QStringList{"--remove-job", "1", "--name", "x"}
+            << QByteArray("--name goes with --add-job or --edit-job only.");
+        QTest::newRow("--password-file with --list")
+            << QStringList{"--list", "--password-file", "pw"}
+            << QByteArray("--password-file goes with --add-job, --edit-job, "
+                          "--remove-job, --set-countdown, --set-language, "
+                          "--export or --import only.");
+        QTest::newRow("--import without its file")
+            << QStringList{"--import"} << QByteArray("Missing value after '--import'.");
+        QTest::newRow("--export with two files")
+            << QStringList{"--export", "a", "b"} << QByteArray("Unexpected argument 'b'.");
+        QTest::newRow("an argument for --list")
+            << QStringList{"--list", "a"} << QByteArray("Unexpected argument 'a'.");
         QTest::newRow("--job not a number")
             << QStringList{"--dry-run", "--job", "01"}
             << QByteArray("--job needs a job number (N of Jobs/JobN.svd), not '01'.");
