@@ -14,6 +14,7 @@ packages=(
   clang libclang-rt-14-dev
   desktop-file-utils
   libglib2.0-bin gvfs dbus trash-cli
+  ansible-core # packaging/ansible's test (tests/packaging/verify_ansible.sh)
 )
 # Cross build of the engine for Windows, tested under Wine (only with SCYTHORN_WINE != 0).
 if [ "${SCYTHORN_WINE:-1}" != "0" ]; then
