@@ -73,7 +73,7 @@ int runNowWithoutWindow(int argc, char* argv[]) {
 // no window; the lock is held while the data files are read and written.
 int runJobCommand(int argc, char* argv[], const CommandLine::Command& command) {
     QCoreApplication app(argc, argv);
-    ConsolePlatform services;
+    WindowlessPlatform services;
     setPlatform(&services);
     programState().programFolder = Startup::programFolder(QCoreApplication::applicationDirPath());
     return JobShell::run(command.jobs, stdout, stderr);

@@ -32,7 +32,7 @@ struct Request {
 
 // Runs request in programState().programFolder; the exit status (JobCommands::kDone ...).
 // Lines for the user go to out, reasons to err (each "Scythorn: ..."). Needs a platform
-// (ConsolePlatform) for the data files' writer.
+// (the folder guard asks it for the system folder).
 int run(const Request& request, std::FILE* out, std::FILE* err);
 
 } // namespace JobShell
