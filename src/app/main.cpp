@@ -164,7 +164,7 @@ int main(int argc, char* argv[]) {
     case CommandLine::Action::InstallDesktopEntry:
     case CommandLine::Action::RemoveDesktopEntry:
         return changeDesktopEntry(argc, argv, command.action);
-    case CommandLine::Action::AddJob:
+    case CommandLine::Action::NewJob:
     case CommandLine::Action::EditJob:
     case CommandLine::Action::RemoveJob:
     case CommandLine::Action::SetCountdown:

@@ -173,7 +173,7 @@ std::optional<int> plainNumber(const QString& value) {
 }
 
 QString takeAddJob(const QString&, Command& command) {
-    command.jobs.kind = JobShell::Kind::AddJob;
+    command.jobs.kind = JobShell::Kind::NewJob;
     return QString();
 }
 
@@ -278,7 +278,7 @@ QString takePasswordStdin(const QString&, Command& command) {
 }
 
 // The actions that change the jobs or options, and the export: the master password guards them.
-const QList<Action> kGuarded{Action::AddJob,      Action::EditJob, Action::RemoveJob, Action::SetCountdown,
+const QList<Action> kGuarded{Action::NewJob,      Action::EditJob, Action::RemoveJob, Action::SetCountdown,
                              Action::SetLanguage, Action::Export,  Action::Import};
 
 // Every option of this platform, in the order of the help. A new option is one line here
@@ -320,7 +320,7 @@ const std::vector<Definition>& definitions() {
         option({QStringLiteral("remove-desktop-entry")}, Action::RemoveDesktopEntry,
                QT_TRANSLATE_NOOP("CommandLine", "Entfernt genau diese Dateien wieder.")),
 #endif
-        option({QStringLiteral("add-job")}, Action::AddJob,
+        option({QStringLiteral("add-job")}, Action::NewJob,
                QT_TRANSLATE_NOOP("CommandLine",
                                  "Legt einen neuen JOB an (mit --name, --folder und --hours) und gibt seine "
                                  "Nummer aus."),
@@ -329,19 +329,19 @@ const std::vector<Definition>& definitions() {
                QT_TRANSLATE_NOOP("CommandLine",
                                  "Ändert den JOB in Jobs/JobN.svd; was nicht angegeben ist, bleibt."),
                takeEditJob, QStringLiteral("N")),
-        modifier({QStringLiteral("name")}, {Action::AddJob, Action::EditJob},
+        modifier({QStringLiteral("name")}, {Action::NewJob, Action::EditJob},
                  QT_TRANSLATE_NOOP("CommandLine", "Mit --add-job, --edit-job: der Name des JOBs."), takeName,
                  QStringLiteral("TEXT")),
-        modifier({QStringLiteral("folder")}, {Action::AddJob, Action::EditJob},
+        modifier({QStringLiteral("folder")}, {Action::NewJob, Action::EditJob},
                  QT_TRANSLATE_NOOP("CommandLine",
                                    "Mit --add-job, --edit-job: der Ordner, dessen alte Dateien der "
                                    "JOB löscht (ein absoluter Pfad)."),
                  takeFolder, QStringLiteral("PATH")),
         modifier(
-            {QStringLiteral("hours")}, {Action::AddJob, Action::EditJob},
+            {QStringLiteral("hours")}, {Action::NewJob, Action::EditJob},
             QT_TRANSLATE_NOOP("CommandLine", "Mit --add-job, --edit-job: die Schwelle, 1 bis 48 Stunden."),
             takeHours, QStringLiteral("N")),
-        modifier({QStringLiteral("job-password-file")}, {Action::AddJob, Action::EditJob},
+        modifier({QStringLiteral("job-password-file")}, {Action::NewJob, Action::EditJob},
                  QT_TRANSLATE_NOOP("CommandLine",
                                    "Mit --add-job, --edit-job: das neue Passwort des JOBs ist die "
                                    "erste Zeile von FILE (eine leere Zeile: keines)."),

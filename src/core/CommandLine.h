@@ -26,7 +26,7 @@ enum class Action {
     Run,                 // --run [--verbose]
     InstallDesktopEntry, // --install-desktop-entry: the menu entry for this program
     RemoveDesktopEntry,  // --remove-desktop-entry
-    AddJob,              // --add-job --name TEXT --folder PATH --hours N
+    NewJob,              // --add-job --name TEXT --folder PATH --hours N (not AddJob: windows.h makes that a macro)
     EditJob,             // --edit-job N [--name TEXT] [--folder PATH] [--hours N]
     RemoveJob,           // --remove-job N
     SetCountdown,        // --set-countdown S
@@ -41,7 +41,7 @@ struct Command {
     int job = 0;            // --job N: only Jobs/JobN.svd (0: every job)
     bool verbose = false;   // --verbose: a summary per job on standard output
     QString error;          // with Invalid: what was wrong
-    JobShell::Request jobs; // the job commands' values (AddJob to Import)
+    JobShell::Request jobs; // the job commands' values (NewJob to Import)
 };
 
 // Exit statuses (3, another copy: Startup::kExitOtherCopy).

@@ -116,7 +116,7 @@ bool writeExport(const QString& path, const QByteArray& bytes, bool ownerOnly, Q
 Outcome runLocked(const Request& request, const JobCommands::Passwords& passwords,
                   const std::optional<QString>& jobPassword, const QByteArray& jobsFile, std::FILE* out) {
     switch (request.kind) {
-    case Kind::AddJob: {
+    case Kind::NewJob: {
         Job job;
         job.name = request.name.value_or(QString());
         job.folder = QDir::toNativeSeparators(request.folder.value_or(QString()));

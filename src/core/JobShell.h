@@ -12,10 +12,10 @@
 
 namespace JobShell {
 
-enum class Kind { AddJob, EditJob, RemoveJob, SetCountdown, SetLanguage, Export, Import };
+enum class Kind { NewJob, EditJob, RemoveJob, SetCountdown, SetLanguage, Export, Import };
 
 struct Request {
-    Kind kind = Kind::AddJob;
+    Kind kind = Kind::NewJob;
     int number = 0; // --edit-job N, --remove-job N
     std::optional<QString> name;
     std::optional<QString> folder;
