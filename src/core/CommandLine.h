@@ -26,14 +26,15 @@ enum class Action {
     Run,                 // --run [--verbose]
     InstallDesktopEntry, // --install-desktop-entry: the menu entry for this program
     RemoveDesktopEntry,  // --remove-desktop-entry
-    NewJob,              // --add-job --name TEXT --folder PATH --hours N (not AddJob: windows.h makes that a macro)
-    EditJob,             // --edit-job N [--name TEXT] [--folder PATH] [--hours N]
-    RemoveJob,           // --remove-job N
-    SetCountdown,        // --set-countdown S
-    SetLanguage,         // --set-language de|en
-    Export,              // --export [FILE] [--with-passwords]
-    Import,              // --import FILE [--quiet]
-    Invalid,             // anything else: nothing runs
+    // Not AddJob: windows.h makes that name a macro.
+    NewJob,       // --add-job --name TEXT --folder PATH --hours N
+    EditJob,      // --edit-job N [--name TEXT] [--folder PATH] [--hours N]
+    RemoveJob,    // --remove-job N
+    SetCountdown, // --set-countdown S
+    SetLanguage,  // --set-language de|en
+    Export,       // --export [FILE] [--with-passwords]
+    Import,       // --import FILE [--quiet]
+    Invalid,      // anything else: nothing runs
 };
 
 struct Command {
