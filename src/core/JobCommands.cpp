@@ -312,19 +312,36 @@ Outcome addJob(const Job& job, const Passwords& passwords) {
     return outcome;
 }
 
-Outcome editJob(int number, const Edit& edit, const Passwords& passwords) {
-    const Stored stored = readStored();
-    if (const QString why = commonRefusal(stored, passwords); !why.isEmpty()) {
-        return refused(why);
+namespace {
+
+// The stored job a command may change, or why not. A file that cannot be read cannot say
+// whether a password guards it: the windows offer neither edit nor delete for it either.
+const Stored::Entry* changeableJob(const Stored& stored, int number, const Passwords& passwords,
+                                   QString* why) {
+    *why = commonRefusal(stored, passwords);
+    if (!why->isEmpty()) {
+        return nullptr;
     }
     const Stored::Entry* entry = findJob(stored, number);
     if (entry == nullptr) {
-        return refused(QStringLiteral("there is no job %1 (%2).").arg(number).arg(jobPath(number)));
+        *why = QStringLiteral("there is no job %1 (%2).").arg(number).arg(jobPath(number));
+        return nullptr;
     }
     if (!entry->job) {
-        return refused(QStringLiteral("the job file %1 cannot be read.").arg(jobPath(number)));
+        *why = QStringLiteral("the job file %1 cannot be read.").arg(jobPath(number));
+        return nullptr;
     }
-    if (const QString why = jobPasswordRefusal(number, *entry->job, passwords); !why.isEmpty()) {
+    *why = jobPasswordRefusal(number, *entry->job, passwords);
+    return why->isEmpty() ? entry : nullptr;
+}
+
+} // namespace
+
+Outcome editJob(int number, const Edit& edit, const Passwords& passwords) {
+    const Stored stored = readStored();
+    QString why;
+    const Stored::Entry* entry = changeableJob(stored, number, passwords, &why);
+    if (entry == nullptr) {
         return refused(why);
     }
     Job job = *entry->job;
@@ -345,19 +362,9 @@ Outcome editJob(int number, const Edit& edit, const Passwords& passwords) {
 
 Outcome removeJob(int number, const Passwords& passwords) {
     const Stored stored = readStored();
-    if (const QString why = commonRefusal(stored, passwords); !why.isEmpty()) {
-        return refused(why);
-    }
-    const Stored::Entry* entry = findJob(stored, number);
+    QString why;
+    const Stored::Entry* entry = changeableJob(stored, number, passwords, &why);
     if (entry == nullptr) {
-        return refused(QStringLiteral("there is no job %1 (%2).").arg(number).arg(jobPath(number)));
-    }
-    // A file that cannot be read cannot say whether a password guards it: the windows offer
-    // no delete for it either.
-    if (!entry->job) {
-        return refused(QStringLiteral("the job file %1 cannot be read.").arg(jobPath(number)));
-    }
-    if (const QString why = jobPasswordRefusal(number, *entry->job, passwords); !why.isEmpty()) {
         return refused(why);
     }
     Outcome outcome;

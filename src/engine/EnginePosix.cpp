@@ -6,6 +6,7 @@
 #ifndef _WIN32
 
 #include "engine/Backend.h"
+#include "engine/PosixFd.h"
 #include "engine/Trash.h"
 
 #include <algorithm>
@@ -25,31 +26,8 @@ namespace engine {
 
 namespace {
 
-std::string errorText(int error) {
-    return std::generic_category().message(error);
-}
-
-class Fd {
-  public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Fd& operator=(Fd&& other) noexcept {
-        if (this != &other) {
-            if (fd_ >= 0)
-                ::close(fd_);
-            fd_ = std::exchange(other.fd_, -1);
-        }
-        return *this;
-    }
-    ~Fd() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
+using posix::errorText;
+using posix::Fd;
 
 bool isDotOrDotDot(const char* name) {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));

@@ -2,6 +2,7 @@
 
 #ifndef _WIN32
 
+#include "engine/PosixFd.h"
 #include "engine/Trash.h"
 
 #include <cerrno>
@@ -21,31 +22,8 @@ namespace engine::detail {
 
 namespace {
 
-std::string errorText(int error) {
-    return std::generic_category().message(error);
-}
-
-class Fd {
-  public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Fd& operator=(Fd&& other) noexcept {
-        if (this != &other) {
-            if (fd_ >= 0)
-                ::close(fd_);
-            fd_ = std::exchange(other.fd_, -1);
-        }
-        return *this;
-    }
-    ~Fd() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
+using posix::errorText;
+using posix::Fd;
 
 #ifdef O_PATH
 constexpr int kDirFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
