@@ -397,6 +397,9 @@ Read<Job> readJobFile(const QString& path) {
     if (password != kNoJobPassword) {
         job.password = password; // a missing line guards the job with an empty password
     }
+    // The fifth line, written only when the job's files go to the trash: a file without it
+    // reads as before. A flag, plain as the options file's flag is.
+    job.toTrash = toFlag(lineAt(*lines, 4)).value_or(false);
     return {job, Damage::None};
 }
 
@@ -420,11 +423,16 @@ bool writeOptions(const QString& path, const Options& options, QString* error) {
 
 namespace {
 QStringList jobLines(const Job& job) {
-    // The record ends before its first empty field.
-    return {format::scramble(job.name, format::kJobNameKey),
-            format::scramble(job.folder, format::kJobFolderKey),
-            job.hours > 0 ? QString::number(job.hours) : QString(),
-            format::scramble(job.password.value_or(kNoJobPassword), format::kJobPasswordKey)};
+    // The record ends before its first empty field. The fifth line only when the choice is
+    // on, so a job that deletes is stored byte for byte as before.
+    QStringList lines{format::scramble(job.name, format::kJobNameKey),
+                      format::scramble(job.folder, format::kJobFolderKey),
+                      job.hours > 0 ? QString::number(job.hours) : QString(),
+                      format::scramble(job.password.value_or(kNoJobPassword), format::kJobPasswordKey)};
+    if (job.toTrash) {
+        lines.append(QStringLiteral("True"));
+    }
+    return lines;
 }
 } // namespace
 

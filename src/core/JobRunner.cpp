@@ -13,14 +13,16 @@
 namespace JobRunner {
 
 engine::GuardContext guardContext() {
-    return engine::keepingFacts(engine::GuardContext{EngineStrings::fromQString(programState().programFolder),
-                                                     EngineStrings::fromQString(platform().systemDirectory())});
+    return engine::keepingFacts(
+        engine::GuardContext{EngineStrings::fromQString(programState().programFolder),
+                             EngineStrings::fromQString(platform().systemDirectory())});
 }
 
 namespace {
 
 engine::JobReport runWith(const Job& job, engine::RunOptions& options, const engine::GuardContext& guard) {
     options.now = [] { return platform().nowSeconds(); };
+    options.toTrash = job.toTrash;
     return engine::runJob(EngineStrings::fromQString(job.folder), job.hours, guard, options);
 }
 

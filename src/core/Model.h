@@ -25,6 +25,7 @@ struct Job {
     QString folder;
     int hours = 0; // 1 to 48 as the editor stores it; 0 when the file holds no usable number
     std::optional<QString> password;
+    bool toTrash = false; // its files go to the user's trash instead of being deleted
 
     bool operator==(const Job&) const = default;
 };

@@ -296,6 +296,9 @@ void RunRecord::writeJobLine(const std::string& resolved) {
     if (!resolved.empty() && resolved != folder) {
         field("resolved", resolved);
     }
+    if (job_.toTrash) {
+        field("way", "trash"); // absent: the job deletes, as before the choice existed
+    }
     finishLine();
 }
 
@@ -312,7 +315,18 @@ void RunRecord::beginJob(int jobNumber, const Job& job, engine::RunOptions& opti
     options.onDeleted = [this](const engine::PlannedFile& file) {
         const auto size = static_cast<std::uint64_t>(file.size < 0 ? 0 : file.size);
         jobBytes_ += size;
-        deletedLine(size, file);
+        if (file.trashName.empty()) {
+            deletedLine(size, file);
+            return;
+        }
+        // Moved to the trash: the keys of a deleted line, then its name in the trash.
+        line("trashed");
+        buffer_ += jobField_;
+        number("size", size);
+        field("mtime", mtimeWriter_.text(file.mtime));
+        field("name", file.name);
+        field("in_trash", file.trashName);
+        finishLine();
     };
     options.onFailed = [this, jobText](const std::string& name, const std::string& reason) {
         writeJobLine({});
@@ -352,11 +366,18 @@ void RunRecord::endJob(const engine::JobReport& report) {
     number("kept_other", report.kept.otherKind);
     number("kept_otherfs", report.kept.otherFileSystem);
     number("vanished", report.vanished);
+    if (report.toTrash) {
+        number("trashed", report.trashed);
+        if (!report.trashFolder.empty()) {
+            field("trash", report.trashFolder);
+        }
+    }
     finishLine();
     flush();
     ++totals_.jobs;
     totals_.deleted += report.deleted;
-    totals_.bytes += jobBytes_;
+    totals_.trashed += report.trashed;
+    (report.toTrash ? totals_.trashedBytes : totals_.bytes) += jobBytes_;
     totals_.failed += report.failed;
     totals_.skipped += report.skipped ? 1 : 0;
 }
@@ -372,6 +393,10 @@ int RunRecord::end(int status) {
         number("bytes", totals_.bytes);
         number("failed", totals_.failed);
         number("skipped", totals_.skipped);
+        if (totals_.trashed > 0) {
+            number("trashed", totals_.trashed);
+            number("trashed_bytes", totals_.trashedBytes);
+        }
         finishLine();
         flush();
     }

@@ -42,6 +42,9 @@ class RunRecord {
     // What the run deleted so far: files and their bytes (counted also when the record fails).
     std::uint64_t deletedFiles() const { return totals_.deleted; }
     std::uint64_t deletedBytes() const { return totals_.bytes; }
+    // What the run moved to the trash so far: files and their bytes.
+    std::uint64_t trashedFiles() const { return totals_.trashed; }
+    std::uint64_t trashedBytes() const { return totals_.trashedBytes; }
     const std::string& runId() const { return id_; }
 
   private:
@@ -74,7 +77,8 @@ class RunRecord {
     int jobNumber_ = 0;
     Job job_;
     struct Totals {
-        std::uint64_t jobs = 0, deleted = 0, bytes = 0, failed = 0, skipped = 0;
+        std::uint64_t jobs = 0, deleted = 0, bytes = 0, failed = 0, skipped = 0, trashed = 0,
+                      trashedBytes = 0;
     } totals_;
     std::uint64_t jobBytes_ = 0;
     void writeJobLine(const std::string& resolved);

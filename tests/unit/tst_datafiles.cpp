@@ -238,6 +238,57 @@ class TestDataFiles : public QObject {
         QCOMPARE(readBytes(path).left(4), QByteArray("Bs{f"));
     }
 
+    // The choice to move files to the trash: a fifth line "True", written only when it is on,
+    // so a job that deletes is stored byte for byte as before; read back either way.
+    void trashLine_data() {
+        QTest::addColumn<bool>("toTrash");
+        QTest::addColumn<QByteArray>("fifthLine");
+        QTest::newRow("off: four lines") << false << QByteArray();
+        QTest::newRow("on: a fifth line") << true << QByteArray("True\r\n");
+    }
+    void trashLine() {
+        QFETCH(bool, toTrash);
+        QFETCH(QByteArray, fifthLine);
+        Job job{QStringLiteral("Temp"), QStringLiteral("/tmp/x"), 24, QStringLiteral("pw")};
+        job.toTrash = toTrash;
+        const QString path = dir.filePath(QStringLiteral("Job4.svd"));
+        QVERIFY(DataFiles::writeJob(path, job));
+        QCOMPARE(readBytes(path), scrambled(QStringLiteral("Temp"), kJobNameKey) + "\r\n" +
+                                      scrambled(QStringLiteral("/tmp/x"), kJobFolderKey) + "\r\n24\r\n" +
+                                      scrambled(QStringLiteral("pw"), kJobPasswordKey) + "\r\n" + fifthLine);
+        const std::optional<Job> read = DataFiles::readJob(path);
+        QVERIFY(read);
+        QCOMPARE(*read, job);
+    }
+
+    // What a fifth line holds, as it reads: a flag as the options file's flag reads.
+    void trashLineRead_data() {
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<bool>("toTrash");
+        QTest::newRow("no fifth line") << QByteArray() << false;
+        QTest::newRow("True") << QByteArray("True\r\n") << true;
+        QTest::newRow("true without line end") << QByteArray("true") << true;
+        QTest::newRow("False") << QByteArray("False\r\n") << false;
+        QTest::newRow("1") << QByteArray("1\r\n") << true;
+        QTest::newRow("0") << QByteArray("0\r\n") << false;
+        QTest::newRow("damaged") << QByteArray("Tru\r\n") << false;
+        QTest::newRow("empty, then more") << QByteArray("\r\nTrue\r\n") << false;
+    }
+    void trashLineRead() {
+        QFETCH(QByteArray, tail);
+        const QString path = dir.filePath(QStringLiteral("fifth.svd"));
+        writeBytes(path, scrambled("n", kJobNameKey) + "\r\n" + scrambled("/f", kJobFolderKey) + "\r\n5\r\n" +
+                             scrambled("ZeroPw", kJobPasswordKey) + "\r\n" + tail);
+        const std::optional<Job> job = DataFiles::readJob(path);
+        QVERIFY(job);
+        QTEST(job->toTrash, "toTrash");
+        // The four lines read as they always did.
+        QCOMPARE(job->name, QStringLiteral("n"));
+        QCOMPARE(job->folder, QStringLiteral("/f"));
+        QCOMPARE(job->hours, 5);
+        QCOMPARE(job->password, std::nullopt);
+    }
+
     // The record ends before its first empty field: a job without a threshold keeps name and
     // folder only, one without a name nothing, and an empty password drops the last line.
     void recordEndsAtFirstEmptyField_data() {

@@ -63,14 +63,16 @@ template <typename F> QByteArray stderrOf(F&& fn) {
 
 // One run of one job over folder, recorded at path; returns the record's status.
 int recordedRun(const QString& path, const QByteArray& folder, int threshold,
-                engine::JobReport* report = nullptr) {
+                engine::JobReport* report = nullptr, bool toTrash = false) {
     RunRecord record(path, RunRecord::Source::Job, [] { return kNow; });
     Job job;
     job.name = QStringLiteral("Müll");
     job.folder = QString::fromLocal8Bit(folder);
     job.hours = threshold;
+    job.toTrash = toTrash;
     engine::RunOptions options;
     options.now = [] { return kNow; };
+    options.toTrash = toTrash;
     record.beginJob(7, job, options);
     engine::JobReport r =
         engine::runJob(folder.toStdString(), threshold, engine::GuardContext{"/nowhere", {}}, options);
@@ -309,6 +311,73 @@ class TestRunRecord : public QObject {
         }
         std::sort(read.begin(), read.end());
         QCOMPARE(read, expected);
+    }
+
+    // A job that moves its files to the trash: its job line says so, each file has a
+    // "trashed" line with its name in the trash, and the summary and end count them apart
+    // from deleted ones. A job that deletes writes no trace of the choice.
+    void trashedLinesNameTheTrash() {
+        const QByteArray t = target();
+        const QString data = dir.filePath(QStringLiteral("data"));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+        const QList<QByteArray> old{"old.log", "tab\there"};
+        for (int i = 0; i < old.size(); ++i)
+            oldFile(t + '/' + old[i], kNow - 100 * 3600, 10 + i);
+        // One of that name is in the trash already: the new one gets another name there.
+        QVERIFY(QDir().mkpath(data + QStringLiteral("/Trash/files")));
+        writeBytes(data + QStringLiteral("/Trash/files/old.log"), "earlier");
+
+        engine::JobReport report;
+        QCOMPARE(recordedRun(logPath(), t, 24, &report, true), 0);
+        qunsetenv("XDG_DATA_HOME");
+        QCOMPARE(report.trashed, 2u);
+        QStringList kinds;
+        QList<QByteArray> recorded;
+        for (const QByteArray& l : lines(bytesOf(logPath()))) {
+            RecordLine parsed;
+            QVERIFY(parseRecordLine(l.toStdString(), parsed));
+            kinds << QString::fromStdString(parsed.kind);
+            if (parsed.kind == "job")
+                QCOMPARE(parsed.value("way"), std::string("trash"));
+            if (parsed.kind == "trashed") {
+                const QByteArray name = QByteArray::fromStdString(parsed.value("name"));
+                const std::string inTrash = parsed.value("in_trash");
+                QCOMPARE(parsed.value("size"), std::to_string(10 + old.indexOf(name)));
+                QCOMPARE(parsed.value("mtime"), RunLogFormat::utcTime(kNow - 100 * 3600));
+                // The name it has in the trash, where it is now.
+                QVERIFY(!inTrash.empty());
+                QVERIFY(QFile::exists(data + QStringLiteral("/Trash/files/") +
+                                      QFile::decodeName(inTrash.c_str())));
+                if (name == "old.log")
+                    QVERIFY(inTrash != "old.log");
+                recorded << name;
+            }
+            if (parsed.kind == "summary") {
+                QCOMPARE(parsed.value("deleted"), std::string("0"));
+                QCOMPARE(parsed.value("trashed"), std::string("2"));
+                QCOMPARE(parsed.value("bytes"), std::string("21"));
+                QCOMPARE(QString::fromStdString(parsed.value("trash")), data + QStringLiteral("/Trash"));
+            }
+            if (parsed.kind == "end") {
+                QCOMPARE(parsed.value("deleted"), std::string("0"));
+                QCOMPARE(parsed.value("trashed"), std::string("2"));
+                QCOMPARE(parsed.value("trashed_bytes"), std::string("21"));
+            }
+        }
+        QCOMPARE(kinds, (QStringList{"run", "job", "trashed", "trashed", "summary", "end"}));
+        std::sort(recorded.begin(), recorded.end());
+        QList<QByteArray> expected = old;
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(recorded, expected);
+
+        // The same without the choice: no way key, no trash keys, deleted lines.
+        QFile::remove(logPath());
+        oldFile(t + "/again.log", kNow - 100 * 3600, 3);
+        QCOMPARE(recordedRun(logPath(), t, 24), 0);
+        const QByteArray plain = bytesOf(logPath());
+        QVERIFY(!plain.contains("\tway="));
+        QVERIFY(!plain.contains("trash"));
+        QVERIFY(plain.contains("\tdeleted\t"));
     }
 
     // A skipped job and a failure are recorded too, with the system's reason.
