@@ -274,6 +274,14 @@
         <source>Der Name des ausgewählten Ordners enthält ein Steuerzeichen oder endet mit einem  <byte value="xd"/>Leerzeichen und würde als anderer Ordner gespeichert. Bitte wählen Sie einen anderen Ordner aus.  </source>
         <translation>The name of the selected folder holds a control character or ends in a blank  <byte value="xd"/>and would be stored as another folder. Please select another folder.</translation>
     </message>
+    <message>
+        <source>In den Papierkorb verschieben</source>
+        <translation>Move to trash</translation>
+    </message>
+    <message>
+        <source>Die alten Dateien dieses Jobs werden in den Papierkorb verschoben statt gelöscht; von dort lassen sie sich wiederherstellen. Eine Datei, die nicht in den Papierkorb kann, bleibt, wo sie ist, und wird als Fehler gemeldet.</source>
+        <translation>This job moves its old files to the trash instead of deleting them; they can be restored from there. A file that cannot go to the trash stays where it is and is reported as a failure.</translation>
+    </message>
 </context>
 <context>
     <name>JobList</name>
@@ -423,6 +431,14 @@
     <message>
         <source>Die JOB-Datei ist beschädigt oder kann nicht gelesen werden.</source>
         <translation>The job file is damaged or cannot be read.</translation>
+    </message>
+    <message>
+        <source>1 Datei (%1) in den Papierkorb verschoben.</source>
+        <translation>1 file (%1) moved to trash.</translation>
+    </message>
+    <message>
+        <source>%1 Dateien (%2) in den Papierkorb verschoben.</source>
+        <translation>%1 files (%2) moved to trash.</translation>
     </message>
 </context>
 <context>

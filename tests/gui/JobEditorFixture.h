@@ -55,6 +55,7 @@ struct LoadedJob {
     QString hours = QStringLiteral("24");
     QString password = QStringLiteral("ZeroPw");
     QString file = QStringLiteral("Job3.svd");
+    bool toTrash = false;
 };
 
 // Bytes each XORed with key, as a job file holds them.
@@ -109,6 +110,7 @@ struct JobEditorFixture : WindowTestFolder {
         stored.name = job.name;
         stored.folder = job.folder;
         stored.hours = job.hours.toInt();
+        stored.toTrash = job.toTrash;
         if (job.password != QStringLiteral("ZeroPw")) {
             stored.password = job.password;
         }

@@ -273,6 +273,70 @@ class TestJobEditorSaving : public QObject {
         QCOMPARE(readBytes(fx.optionsPath()), optionsBytes(language, 2));
     }
 
+    // The tick box "In den Papierkorb verschieben" / "Move to trash": off for a new job, its
+    // tip says what it does; ticked, the job file gets a fifth line "True".
+    void trashChoiceOfNewJob_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("German")
+            << 1 << "In den Papierkorb verschieben"
+            << "Die alten Dateien dieses Jobs werden in den Papierkorb verschoben statt "
+               "gelöscht; von dort lassen sie sich wiederherstellen. Eine Datei, die nicht "
+               "in den Papierkorb kann, bleibt, wo sie ist, und wird als Fehler gemeldet.";
+        QTest::newRow("English")
+            << 2 << "Move to trash"
+            << "This job moves its old files to the trash instead of deleting them; they "
+               "can be restored from there. A file that cannot go to the trash stays where "
+               "it is and is reported as a failure.";
+    }
+    void trashChoiceOfNewJob() {
+        QFETCH(int, language);
+        fx.openNew(language);
+        QCOMPARE(w().trashCheck->objectName(), QStringLiteral("chk_Papierkorb"));
+        QTEST(w().trashCheck->text(), "caption");
+        QTEST(w().trashCheck->toolTip(), "tip");
+        QVERIFY(!w().trashCheck->isChecked());
+        // Shown whole, inside the window, over no other control.
+        QVERIFY(w().rect().contains(w().trashCheck->geometry()));
+        QVERIFY(w().trashCheck->sizeHint().width() <= w().trashCheck->width());
+        for (QWidget* other : w().findChildren<QWidget*>()) {
+            if (other != w().trashCheck && other->parent() == &w() && other->isVisible()) {
+                QVERIFY2(!other->geometry().intersects(w().trashCheck->geometry()),
+                         qPrintable(other->objectName()));
+            }
+        }
+        fill(QStringLiteral("Papierkorb"), kFolder, 24, QStringLiteral("pw"));
+        QTest::mouseClick(w().trashCheck, Qt::LeftButton, {}, QPoint(8, w().trashCheck->height() / 2));
+        QVERIFY(w().trashCheck->isChecked());
+        fx.fake->answerYesNo(false); // no further job
+        w().save();
+        QCOMPARE(readBytes(fx.jobPath(QStringLiteral("Job1.svd"))),
+                 jobBytes(QStringLiteral("Papierkorb"), kFolder, 24, QStringLiteral("pw")) + "True\r\n");
+    }
+
+    // A stored trash job shows the tick; changing it alone enables saving, and unticked the
+    // job is stored in four lines again.
+    void trashChoiceOfStoredJob() {
+        LoadedJob job;
+        job.file = QStringLiteral("Job4.svd");
+        job.toTrash = true;
+        writeBytes(fx.jobPath(job.file), jobBytes(job.name, job.folder, 24, job.password) + "True\r\n");
+        fx.openEdit(job, 1);
+        QVERIFY(w().trashCheck->isChecked());
+        QVERIFY(!w().acceptButton->isEnabled());
+        w().trashCheck->setChecked(false);
+        QVERIFY(w().acceptButton->isEnabled());
+        w().trashCheck->setChecked(true);
+        QVERIFY(!w().acceptButton->isEnabled());
+        w().trashCheck->setChecked(false);
+        fx.fake->answerYesNo(true); // no password: store anyway
+        w().save();
+        QCOMPARE(w().result(), int(QDialog::Accepted));
+        QCOMPARE(readBytes(fx.jobPath(job.file)),
+                 jobBytes(job.name, job.folder, 24, QStringLiteral("ZeroPw")));
+    }
+
     // Editing rewrites the job's own file; no counter, no options file, no further question.
     void editJobBytes_data() {
         QTest::addColumn<QString>("password"); // of the stored job

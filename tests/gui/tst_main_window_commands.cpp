@@ -153,22 +153,44 @@ class TestMainWindowCommands : public QObject {
             << 2 << QList<qint64>{314573, 314573, 314573, 314574} << "4 files (1.2 MB) deleted.";
         QTest::newRow("en, 1 file, GB") << 2 << QList<qint64>{qint64(5) << 30} << "1 file (5.0 GB) deleted.";
         QTest::newRow("de, 0 files") << 1 << QList<qint64>{} << "0 Dateien (0 Byte) gelöscht.";
+        // A job whose files go to the trash says so.
+        QTest::newRow("de, 1 file, to the trash")
+            << 1 << QList<qint64>{512} << "1 Datei (512 Byte) in den Papierkorb verschoben.";
+        QTest::newRow("en, 2 files, to the trash")
+            << 2 << QList<qint64>{1024, 536} << "2 files (1.5 KB) moved to trash.";
+        QTest::newRow("en, 0 files, to the trash")
+            << 2 << QList<qint64>{} << "0 files (0 bytes) moved to trash.";
     }
     void runMessageCounts() {
         QFETCH(int, language);
         QFETCH(QList<qint64>, sizes);
         QFETCH(QString, line);
+        const bool toTrash =
+            line.contains(QStringLiteral("Papierkorb")) || line.contains(QStringLiteral("trash"));
         manualWith(language, QStringLiteral("Job1.svd"));
+        const QString data = f.path(QStringLiteral("data"));
+        if (toTrash) {
+            // The job's fifth line; the trash in a data folder of the test's own.
+            QFile job(jobFilePath(QStringLiteral("Job1.svd")));
+            QVERIFY(job.open(QIODevice::Append));
+            job.write("True\r\n");
+            job.close();
+            qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+        }
         QVERIFY(QFile::remove(f.path(QStringLiteral("A/old.txt"))));
         for (int i = 0; i < sizes.size(); ++i) {
             const QString file = f.path(QStringLiteral("A/old%1.bin").arg(i));
             f.agedFile(file, 30, sizes.at(i));
         }
         QTest::mouseClick(button(mainWindow(), "cmd_JOB_ToDo"), Qt::LeftButton);
+        qunsetenv("XDG_DATA_HOME");
         QCOMPARE(f.fake->messages,
                  QList<RecordedMessage>{language == 1 ? runMessageDe(line) : runMessageEn(line)});
         for (int i = 0; i < sizes.size(); ++i) {
             QVERIFY(!QFile::exists(f.path(QStringLiteral("A/old%1.bin").arg(i))));
+#ifndef Q_OS_WIN
+            QCOMPARE(QFile::exists(data + QStringLiteral("/Trash/files/old%1.bin").arg(i)), toTrash);
+#endif
         }
     }
 

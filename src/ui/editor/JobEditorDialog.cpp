@@ -54,6 +54,12 @@ constexpr TextRow kTexts[] = {
     {T::FolderCaption, QT_TRANSLATE_NOOP("JobEditorDialog", "Zielordner:")},
     {T::HoursCaption, QT_TRANSLATE_NOOP("JobEditorDialog", "Dateien älter als ...")},
     {T::PasswordCaption, QT_TRANSLATE_NOOP("JobEditorDialog", "Passwortvergabe:")},
+    {T::TrashCaption, QT_TRANSLATE_NOOP("JobEditorDialog", "In den Papierkorb verschieben")},
+    {T::TrashTip,
+     QT_TRANSLATE_NOOP("JobEditorDialog",
+                       "Die alten Dateien dieses Jobs werden in den Papierkorb verschoben statt gelöscht; "
+                       "von dort lassen sie sich wiederherstellen. Eine Datei, die nicht in den Papierkorb "
+                       "kann, bleibt, wo sie ist, und wird als Fehler gemeldet.")},
     {T::SaveNew, QT_TRANSLATE_NOOP("JobEditorDialog", "Speichern")},
     {T::SaveEdit, QT_TRANSLATE_NOOP("JobEditorDialog", "Ändern")},
     {T::Cancel, QT_TRANSLATE_NOOP("JobEditorDialog", "Abbrechen")},
@@ -163,6 +169,11 @@ void JobEditorDialog::buildControls() {
     // stores as they are.
     passwordBox->setValidator(
         new StorableTextValidator(StorableTextValidator::Characters::CodePage1252, passwordBox));
+    // In the free space left of the two buttons, as wide as it is (the German caption needs
+    // all of it): no other control moves for it. Last in the tab order, after the buttons.
+    trashCheck = new QCheckBox(this);
+    trashCheck->setObjectName(QStringLiteral("chk_Papierkorb"));
+    trashCheck->setGeometry(Twips::rect(45, 3570, 2910, 255));
     button(acceptButton, "cmd_Universal", Twips::rect(2985, 3510, 1860, 375));
     button(cancelButton, "cmd_Abbrechen", Twips::rect(5025, 3510, 1860, 375));
     label(widthProbeLabel, "lbl_Laenge", Twips::rect(120, 3480, 780, 195));
@@ -180,6 +191,7 @@ void JobEditorDialog::buildControls() {
     setTabOrder(passwordCheck, passwordBox);
     setTabOrder(passwordBox, acceptButton);
     setTabOrder(acceptButton, cancelButton);
+    setTabOrder(cancelButton, trashCheck);
 
     // Changes made by the program raise the handlers as a user's edits do.
     connect(nameBox, &QLineEdit::textChanged, this, &JobEditorDialog::nameEdited);
@@ -187,6 +199,7 @@ void JobEditorDialog::buildControls() {
     connect(hoursBox, &QComboBox::currentIndexChanged, this, &JobEditorDialog::hoursChosen);
     connect(passwordBox, &QLineEdit::textChanged, this, &JobEditorDialog::passwordEdited);
     connect(passwordCheck, &QCheckBox::toggled, this, &JobEditorDialog::passwordTicked);
+    connect(trashCheck, &QCheckBox::toggled, this, &JobEditorDialog::trashTicked);
     connect(acceptButton, &QPushButton::clicked, this, &JobEditorDialog::save);
     connect(folderButton, &QPushButton::clicked, this, &JobEditorDialog::chooseFolder);
     connect(previewButton, &QPushButton::clicked, this, &JobEditorDialog::previewJob);
@@ -240,7 +253,7 @@ void JobEditorDialog::showModal() {
 }
 
 void JobEditorDialog::resetControls() {
-    const QList<QObject*> controls{nameBox, folderBox, hoursBox, passwordCheck, passwordBox};
+    const QList<QObject*> controls{nameBox, folderBox, hoursBox, passwordCheck, passwordBox, trashCheck};
     std::vector<std::unique_ptr<QSignalBlocker>> blockers;
     for (QObject* c : controls) {
         blockers.push_back(std::make_unique<QSignalBlocker>(c));
@@ -250,6 +263,9 @@ void JobEditorDialog::resetControls() {
         l->clear();
     }
     passwordCheck->setText(QString());
+    trashCheck->setText(QString());
+    trashCheck->setToolTip(QString());
+    trashCheck->setChecked(false);
     acceptButton->setText(QString());
     cancelButton->setText(QString());
     previewButton->setText(QString());
@@ -304,6 +320,7 @@ void JobEditorDialog::load() {
         nameBox->setText(job_.name);
         folderBox->setText(job_.folder);
         hours = job_.hours;
+        trashCheck->setChecked(job_.toTrash);
         if (protectedJob) {
             passwordCheck->setChecked(true);
             passwordBox->setText(*job_.password);
@@ -333,6 +350,8 @@ void JobEditorDialog::retranslate() {
     setText(folderLabel, Text::FolderCaption);
     setText(hoursLabel, Text::HoursCaption);
     setText(passwordCheck, Text::PasswordCaption);
+    setText(trashCheck, Text::TrashCaption);
+    trashCheck->setToolTip(text(Text::TrashTip));
     setText(acceptButton, editJob ? Text::SaveEdit : Text::SaveNew);
     setText(cancelButton, Text::Cancel);
     previewButton->setText(PreviewDialog::commandCaption());
@@ -381,6 +400,9 @@ void JobEditorDialog::previewJob() {
 void JobEditorDialog::passwordEdited() {
     trackChange(Field::Password);
 }
+void JobEditorDialog::trashTicked() {
+    trackChange(Field::Trash);
+}
 
 bool JobEditorDialog::differsFromStored(Field field) {
     switch (field) {
@@ -397,6 +419,8 @@ bool JobEditorDialog::differsFromStored(Field field) {
             return !typed.isEmpty() && DataFiles::storedJobPassword(typed).has_value();
         }
         return passwordBox->text() != *job_.password;
+    case Field::Trash:
+        return trashCheck->isChecked() != job_.toTrash;
     }
     return false;
 }
@@ -407,6 +431,7 @@ Job JobEditorDialog::jobFromFields() const {
     job.folder = folderBox->text();
     job.hours = hoursBox->currentIndex() + 1;
     job.password = DataFiles::storedJobPassword(passwordBox->text());
+    job.toTrash = trashCheck->isChecked();
     return job;
 }
 
@@ -531,6 +556,7 @@ void JobEditorDialog::clearForFurtherJob() {
     }
     passwordBox->clear();
     passwordCheck->setChecked(false);
+    trashCheck->setChecked(false);
     nameBox->setFocus();
 }
 

@@ -52,6 +52,7 @@ class JobEditorDialog : public QDialog {
     QComboBox* hoursBox = nullptr;
     QCheckBox* passwordCheck = nullptr;
     QLineEdit* passwordBox = nullptr;
+    QCheckBox* trashCheck = nullptr; // the job's files go to the trash instead of being deleted
     QPushButton* acceptButton = nullptr;
     QPushButton* cancelButton = nullptr;
     QPushButton* previewButton = nullptr; // what the job would delete now
@@ -91,6 +92,8 @@ class JobEditorDialog : public QDialog {
         FolderNotStorableTitle,
         FolderNotStorableText,
         FolderNotStoredExactlyText,
+        TrashCaption,
+        TrashTip,
     };
     // The text in the installed language.
     static QString text(Text id);
@@ -101,7 +104,7 @@ class JobEditorDialog : public QDialog {
 
   public:
     // The fields whose changes enable saving a stored job.
-    enum class Field { Name, Folder, Hours, Password };
+    enum class Field { Name, Folder, Hours, Password, Trash };
 
   public slots:
     void load();
@@ -112,6 +115,7 @@ class JobEditorDialog : public QDialog {
     void folderEdited();
     void hoursChosen();
     void passwordEdited();
+    void trashTicked();
 
     // Key filters: take the typed character code and return it, or 0 to discard it.
     int filterNameKey(int code);
@@ -158,7 +162,7 @@ class JobEditorDialog : public QDialog {
     Purpose purpose_ = Purpose::NewJob;
     Job job_;                                  // the job as stored (editing)
     QString fileName_;                         // its job file (editing)
-    std::array<bool, 4> changed_{};            // per Field
+    std::array<bool, 5> changed_{};            // per Field
     bool nameAtWidthLimit_ = false;            // the name is as wide as it may get
     QString heldPassword_;                     // the password held while the tick box is cleared
     Language textsLanguage_ = Language::Unset; // the language of the texts shown

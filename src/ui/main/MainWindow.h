@@ -145,6 +145,8 @@ class MainWindow : public QWidget {
     bool lastRunHadFailures_ = false;
     std::uint64_t lastRunDeletedFiles_ = 0; // in every job of the last run
     std::uint64_t lastRunDeletedBytes_ = 0;
+    std::uint64_t lastRunTrashedFiles_ = 0; // moved to the trash by jobs of that way
+    std::uint64_t lastRunTrashedBytes_ = 0;
 
     // The job folder's lines in the stored language, in jobList.
     void showJobs();

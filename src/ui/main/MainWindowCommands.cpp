@@ -42,6 +42,19 @@ QString deletedText(std::uint64_t files, std::uint64_t bytes) {
     return QCoreApplication::translate("MainWindow", "%1 Dateien (%2) gelöscht.").arg(count, size);
 }
 
+// "4 Dateien (1,2 MB) in den Papierkorb verschoben." / "4 files (1.2 MB) moved to trash.":
+// what a job of the trash way moved.
+QString trashedText(std::uint64_t files, std::uint64_t bytes) {
+    const QString size = PreviewTexts::sizeText(static_cast<std::int64_t>(bytes), language());
+    const QString count = PreviewTexts::count(files, language());
+    if (files == 1) {
+        return QCoreApplication::translate("MainWindow", "1 Datei (%1) in den Papierkorb verschoben.")
+            .arg(size);
+    }
+    return QCoreApplication::translate("MainWindow", "%1 Dateien (%2) in den Papierkorb verschoben.")
+        .arg(count, size);
+}
+
 // Why a job could not run, in the current language.
 QString skipText(engine::SkipReason reason) {
     switch (reason) {
@@ -212,6 +225,8 @@ bool MainWindow::runJobs(RunScope scope) {
     }
     lastRunDeletedFiles_ = record.deletedFiles();
     lastRunDeletedBytes_ = record.deletedBytes();
+    lastRunTrashedFiles_ = record.trashedFiles();
+    lastRunTrashedBytes_ = record.trashedBytes();
     // A record that could not be written fails the run's status too, after the run.
     return record.end(lastRunHadFailures_ ? 1 : 0) == 0;
 }
@@ -226,7 +241,10 @@ void MainWindow::runSelectedJob() {
         const QString message =
             QCoreApplication::translate(
                 "MainWindow", "Der von Ihnen ausgewählte JOB wurde \rerfolgreich durchgeführt.           ") +
-            QLatin1Char('\n') + deletedText(lastRunDeletedFiles_, lastRunDeletedBytes_);
+            QLatin1Char('\n') +
+            (!lastRunReports_.empty() && lastRunReports_.back().toTrash
+                 ? trashedText(lastRunTrashedFiles_, lastRunTrashedBytes_)
+                 : deletedText(lastRunDeletedFiles_, lastRunDeletedBytes_));
         platform().messageBox(MessageIcon::Information, title, message);
     } else {
         reportRunProblems();
