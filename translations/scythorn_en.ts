@@ -32,8 +32,12 @@
         <translation>With --run: print a summary line per job.</translation>
     </message>
     <message>
-        <source>Trägt dieses Programm in das Menü des Desktops ein: schreibt applications/scythorn.desktop und icons/hicolor/&lt;size&gt;/apps/scythorn.png in $XDG_DATA_HOME (oder ~/.local/share). Berührt keinen JOB und keine Einstellung.</source>
-        <translation>Put this program into the desktop&apos;s menu: writes applications/scythorn.desktop and icons/hicolor/&lt;size&gt;/apps/scythorn.png in $XDG_DATA_HOME (or ~/.local/share). Touches no job or option.</translation>
+        <source>Zeigt das Fenster im Modus Manuell: kein Countdown und kein Lauf aller JOBs. Ist ein Master-Passwort gesetzt, wird es zuerst abgefragt; Abbrechen oder ein falsches Passwort beendet das Programm, ohne etwas auszuführen. Der Menüeintrag startet das Programm so; ein Start ohne Argument ist der des Aufgabenplaners (Countdown, dann jeder JOB).</source>
+        <translation>Show the window in manual mode: no countdown and no run of every job. Where a master password is set it is asked for first; Cancel or a wrong password ends the program without running anything. The menu entry starts the program this way; a start without an argument is the scheduler&apos;s (countdown, then every job).</translation>
+    </message>
+    <message>
+        <source>Trägt dieses Programm in das Menü des Desktops ein, gestartet mit --manual: schreibt applications/scythorn.desktop und icons/hicolor/&lt;size&gt;/apps/scythorn.png in $XDG_DATA_HOME (oder ~/.local/share). Berührt keinen JOB und keine Einstellung.</source>
+        <translation>Put this program into the desktop&apos;s menu, started with --manual: writes applications/scythorn.desktop and icons/hicolor/&lt;size&gt;/apps/scythorn.png in $XDG_DATA_HOME (or ~/.local/share). Touches no job or option.</translation>
     </message>
     <message>
         <source>Entfernt genau diese Dateien wieder.</source>
@@ -282,6 +286,14 @@
         <source>Die alten Dateien dieses Jobs werden in den Papierkorb verschoben statt gelöscht; von dort lassen sie sich wiederherstellen. Eine Datei, die nicht in den Papierkorb kann, bleibt, wo sie ist, und wird als Fehler gemeldet.</source>
         <translation>This job moves its old files to the trash instead of deleting them; they can be restored from there. A file that cannot go to the trash stays where it is and is reported as a failure.</translation>
     </message>
+    <message>
+        <source>Achtung: Home-Ordner!</source>
+        <translation>Caution: home folder!</translation>
+    </message>
+    <message>
+        <source>Der Zielordner %1 ist ein Home-Ordner. <byte value="xd"/>Dieser JOB würde darin jetzt %2 Datei(en) löschen. <byte value="xd"/>Möchten Sie ihn wirklich so speichern?</source>
+        <translation>The target folder %1 is a home folder. <byte value="xd"/>This JOB would now delete %2 file(s) in it. <byte value="xd"/>Do you really want to save it like this?</translation>
+    </message>
 </context>
 <context>
     <name>JobList</name>
@@ -440,6 +452,10 @@
         <source>%1 Dateien (%2) in den Papierkorb verschoben.</source>
         <translation>%1 files (%2) moved to trash.</translation>
     </message>
+    <message>
+        <source>Altes, nach Regel</source>
+        <translation>Old files, by rule</translation>
+    </message>
 </context>
 <context>
     <name>OptionsDialog</name>
@@ -517,6 +533,29 @@
     <message>
         <source>Zugriff verweigert.</source>
         <translation>Access denied. </translation>
+    </message>
+</context>
+<context>
+    <name>PasswordRepeat</name>
+    <message>
+        <source>Bitte geben Sie das neue Passwort zur Bestätigung noch einmal ein.</source>
+        <translation>Please type the new password once more to confirm it.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Passwörter verschieden.</source>
+        <translation>Passwords differ.</translation>
+    </message>
+    <message>
+        <source>Die beiden Eingaben stimmen nicht überein. <byte value="xd"/>Das Passwort wurde nicht gespeichert.     </source>
+        <translation>The two entries do not match. <byte value="xd"/>The password was not stored.     </translation>
     </message>
 </context>
 <context>

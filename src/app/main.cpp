@@ -178,6 +178,7 @@ int main(int argc, char* argv[]) {
         Unattended::preparePlatform(true);
         return runNowWithoutWindow(argc, argv);
     case CommandLine::Action::Window:
+    case CommandLine::Action::Manual: // the windows' library reads it from the same arguments
         break;
     }
 

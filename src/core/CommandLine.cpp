@@ -309,12 +309,19 @@ const std::vector<Definition>& definitions() {
         modifier({QStringLiteral("verbose")}, Action::Run,
                  QT_TRANSLATE_NOOP("CommandLine", "Mit --run: eine Zusammenfassungszeile je JOB ausgeben."),
                  takeVerbose),
+        option({QStringLiteral("manual")}, Action::Manual,
+               QT_TRANSLATE_NOOP(
+                   "CommandLine",
+                   "Zeigt das Fenster im Modus Manuell: kein Countdown und kein Lauf aller JOBs. Ist ein "
+                   "Master-Passwort gesetzt, wird es zuerst abgefragt; Abbrechen oder ein falsches Passwort "
+                   "beendet das Programm, ohne etwas auszuführen. Der Menüeintrag startet das Programm so; "
+                   "ein Start ohne Argument ist der des Aufgabenplaners (Countdown, dann jeder JOB).")),
 #ifndef Q_OS_WIN
         // A Linux desktop's menu; Windows has none of that kind, so there they are unknown options.
         option({QStringLiteral("install-desktop-entry")}, Action::InstallDesktopEntry,
                QT_TRANSLATE_NOOP(
                    "CommandLine",
-                   "Trägt dieses Programm in das Menü des Desktops ein: schreibt "
+                   "Trägt dieses Programm in das Menü des Desktops ein, gestartet mit --manual: schreibt "
                    "applications/scythorn.desktop und icons/hicolor/<size>/apps/scythorn.png in "
                    "$XDG_DATA_HOME (oder ~/.local/share). Berührt keinen JOB und keine Einstellung.")),
         option({QStringLiteral("remove-desktop-entry")}, Action::RemoveDesktopEntry,

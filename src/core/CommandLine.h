@@ -19,6 +19,7 @@ namespace CommandLine {
 // the table in CommandLine.cpp and its case where main() acts on the action.
 enum class Action {
     Window,              // no argument: the program as always (countdown, then every job)
+    Manual,              // --manual: the window in manual mode, no countdown (the menu entry)
     Help,                // --help, -h (and /? on Windows)
     Version,             // --version
     List,                // --list

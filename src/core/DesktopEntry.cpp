@@ -98,7 +98,8 @@ Outcome install(const QString& programPath, const QString& home) {
     if (end < 0) {
         return {false, QStringLiteral("the desktop entry is missing from this program")};
     }
-    entry.replace(exec + 1, end - exec - 1, "Exec=" + execValue(programPath).toUtf8());
+    // The menu opens the window in manual mode: a click there must never start a run.
+    entry.replace(exec + 1, end - exec - 1, "Exec=" + execValue(programPath).toUtf8() + " --manual");
     QString error;
     for (const char* size : kIconSizes) {
         const QByteArray icon = resource(iconPath(size));

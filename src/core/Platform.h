@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 enum class MessageIcon { None, Information, Exclamation, Critical };
 
@@ -24,6 +25,14 @@ class Platform {
     virtual void messageBox(MessageIcon icon, const QString& title, const QString& text) = 0;
     // Yes and No, no icon, Yes preselected; true for Yes.
     virtual bool askYesNo(const QString& message, const QString& title) = 0;
+    // The same with No preselected, for a question whose Yes may cost files. A service that
+    // cannot show a window answers as askYesNo does.
+    virtual bool askYesNoNoPreselected(const QString& message, const QString& title) {
+        return askYesNo(message, title);
+    }
+    // A new password asked for once more (it is typed masked): what was typed, or nothing on
+    // cancel. A service that cannot show a window has nobody to ask and hands password back.
+    virtual std::optional<QString> repeatPassword(const QString& password) { return password; }
     // The folder dialog: the chosen folder's path, or an empty text on cancel.
     virtual QString browseForFolder(const QString& title) = 0;
     // The system folder (on Linux empty: there is none of that kind).

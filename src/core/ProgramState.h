@@ -21,6 +21,8 @@ struct ProgramState {
     // The job files start-up listed, in the folder's order: a run that starts at once (--run)
     // takes these instead of listing the folder again.
     QStringList jobFilesAtStart;
+    // --manual (the menu entry): the main window opens in manual mode and never counts down.
+    bool manualStart = false;
 };
 
 ProgramState& programState();

@@ -1,27 +1,41 @@
 #include "desktop/DesktopEntryPoint.h"
 
+#include "core/CommandLine.h"
 #include "core/Platform.h"
+#include "core/ProgramState.h"
 #include "core/Startup.h"
 #include "core/Unattended.h"
 #include "ui/common/QtPlatform.h"
 #include "ui/main/ProgramStart.h"
 
 #include <QApplication>
+#include <cstdio>
 
 SCYTHORN_DESKTOP_EXPORT const char* scythornDesktopVersion() {
     return SCYTHORN_VERSION_TEXT;
 }
 
 SCYTHORN_DESKTOP_EXPORT int scythornDesktopMain(int* argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < *argc; ++i) {
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    }
+    // Read here from the same arguments: on Windows this library has a core of its own.
+    programState().manualStart = CommandLine::parse(arguments).action == CommandLine::Action::Manual;
     QApplication app(*argc, argv);
     ProgramStart::prepare(app);
+    const QString platformName = QGuiApplication::platformName();
+    // Nobody could answer the prompt or use manual mode: end before the lock is taken.
+    if (programState().manualStart && Unattended::invisible(platformName)) {
+        std::fputs("Scythorn: --manual needs a window that somebody sees; nothing was done.\n", stderr);
+        return CommandLine::kExitUsage;
+    }
 
     QtPlatform services;
     setPlatform(&services);
 
     // Owns the windows start-up shows; they live until the program ends.
     ProgramStart::Windows windows;
-    const QString platformName = QGuiApplication::platformName();
     const Startup::Outcome outcome =
         Startup::run(QCoreApplication::applicationDirPath(),
                      windows.forStartup(Unattended::noDisplay(platformName), Unattended::invisible(platformName)));

@@ -241,7 +241,7 @@ Data (beside the program):
         QTest::newRow("two actions")
             << QStringList{"--run", "--list"}
             << QByteArray("Only one of --help, --version, --list, --dry-run, --run, "
-                          "--install-desktop-entry, --remove-desktop-entry, --add-job, --edit-job, "
+                          "--manual, --install-desktop-entry, --remove-desktop-entry, --add-job, --edit-job, "
                           "--remove-job, --set-countdown, --set-language, --export and --import at "
                           "a time.");
         QTest::newRow("--job with --run")
@@ -328,6 +328,10 @@ Data (beside the program):
         QTest::newRow("--remove-desktop-entry --verbose")
             << QStringList{"--remove-desktop-entry", "--verbose"};
         QTest::newRow("--install-desktop-entr") << QStringList{"--install-desktop-entr"};
+        QTest::newRow("--manual --run") << QStringList{"--manual", "--run"};
+        QTest::newRow("--manual --verbose") << QStringList{"--manual", "--verbose"};
+        QTest::newRow("--manual --job 1") << QStringList{"--manual", "--job", "1"};
+        QTest::newRow("--manual twice") << QStringList{"--manual", "--manual"};
     }
     void rejectedArguments() {
         QFETCH(QStringList, arguments);
@@ -599,7 +603,9 @@ Data (beside the program):
         QFile entry(data + "/applications/scythorn.desktop");
         QVERIFY(entry.open(QIODevice::ReadOnly));
         const QByteArray text = entry.readAll();
-        QVERIFY2(text.contains("\nExec=\"" + QFile::encodeName(folder.program()) + "\"\n"), text.constData());
+        // The menu opens the window in manual mode, never a countdown.
+        QVERIFY2(text.contains("\nExec=\"" + QFile::encodeName(folder.program()) + "\" --manual\n"),
+                 text.constData());
         QVERIFY(text.contains("\nIcon=scythorn\n"));
         for (const int size : {16, 32, 48, 64, 128, 256}) {
             const QImage icon(QStringLiteral("%1/icons/hicolor/%2x%2/apps/scythorn.png").arg(data).arg(size));
@@ -653,7 +659,7 @@ Data (beside the program):
         QVERIFY(entry.open(QIODevice::ReadOnly));
         const QByteArray text = entry.readAll();
         const QByteArray exec =
-            "\nExec=\"" + QFile::encodeName(base.path()) + '/' + execPath + "/scythorn\"\n";
+            "\nExec=\"" + QFile::encodeName(base.path()) + '/' + execPath + "/scythorn\" --manual\n";
         QVERIFY2(text.contains(exec), (text + "\nwanted: " + exec).constData());
     }
 
@@ -671,6 +677,28 @@ Data (beside the program):
         QVERIFY2(r.err.startsWith("Scythorn: cannot create the folder " + QFile::encodeName(home.path())),
                  r.err.constData());
         QCOMPARE(filesBelow(home.path()), QStringList{"data"});
+    }
+
+    // Manual mode is for a user at a window: where nobody can see one, it does nothing at
+    // all (no countdown to fall back on, no run, no lock, no record).
+    void manualNeedsAWindow_data() {
+        QTest::addColumn<bool>("forcedOffscreen");
+        QTest::newRow("no display") << false;
+        QTest::newRow("offscreen") << true;
+    }
+    void manualNeedsAWindow() {
+        QFETCH(bool, forcedOffscreen);
+        Prepared p;
+        const QStringList before = p.folder.snapshot();
+        const QProcessEnvironment env =
+            forcedOffscreen ? ProgramFolder::environment(false) : cronEnvironment();
+        const ProgramFolder::Outcome r = p.folder.runWith({"--manual"}, env, 20000);
+        QCOMPARE(r.status, 2);
+        QCOMPARE(r.out, QByteArray());
+        QCOMPARE(r.err,
+                 QByteArray("Scythorn: --manual needs a window that somebody sees; nothing was done.\n"));
+        QVERIFY(p.oldFileThere());
+        QCOMPARE(p.folder.snapshot(), before);
     }
 
     // Not set up: nothing can run, nothing is written; a forced offscreen platform is no

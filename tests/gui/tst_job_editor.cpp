@@ -831,19 +831,21 @@ class TestJobEditor : public QObject {
         w().reject();
     }
 
-    // Enter and Escape have no meaning in the window.
+    // Enter in a text box and Escape have no meaning in the window; Enter on the focused
+    // button presses it, as Space does.
     void enterAndEscape() {
         fx.openNew();
         showActive();
         w().nameBox->setFocus();
         QTest::keyClick(w().nameBox, Qt::Key_Return);
         QTest::keyClick(&w(), Qt::Key_Escape);
-        w().acceptButton->setFocus();
-        QTest::keyClick(w().acceptButton, Qt::Key_Return);
-        QTest::keyClick(w().acceptButton, Qt::Key_Enter);
         QTest::keyClick(w().acceptButton, Qt::Key_Escape);
         QVERIFY(w().isVisible());
         QVERIFY(fx.fake->messages.isEmpty()); // the save did not run (it would refuse the name)
+        w().acceptButton->setFocus();
+        QTest::keyClick(w().acceptButton, Qt::Key_Return);
+        QVERIFY(w().isVisible());
+        QCOMPARE(fx.fake->messages.size(), 1); // the save ran and refused the missing name
         w().reject();
     }
 

@@ -7,6 +7,7 @@
 // timer would make each case slow, hang on the machine's load and change the counts the
 // cases compare. The end of the program is the window's finished signal.
 #include "MainWindowFixture.h"
+#include "ui/access/PasswordDialog.h"
 
 #include <QScrollBar>
 
@@ -110,7 +111,7 @@ class TestMainWindow : public QObject {
     // Every text of the window, per language; an unknown language changes nothing.
     void texts_data() {
         QTest::addColumn<int>("language");
-        QTest::addColumn<QStringList>("expected"); // caption, intro, 5 commands, manual, mode
+        QTest::addColumn<QStringList>("expected"); // caption, intro, 5 commands, manual, mode, maker line
         const QStringList german{QStringLiteral("Scythorn 2010 - Version 1.0.0"),
                                  kIntroDe,
                                  QStringLiteral("Neuen Job erstellen"),
@@ -119,7 +120,8 @@ class TestMainWindow : public QObject {
                                  QStringLiteral("Job durchführen"),
                                  QStringLiteral("Einstellungen"),
                                  QStringLiteral("Modus: Manuell "),
-                                 QStringLiteral("Modus: Automatik")};
+                                 QStringLiteral("Modus: Automatik"),
+                                 QStringLiteral("Altes, nach Regel")};
         QTest::newRow("German") << 1 << german;
         const QStringList english{QStringLiteral("Scythorn 2010 - Version 1.0.0"),
                                   kIntroEn,
@@ -129,7 +131,8 @@ class TestMainWindow : public QObject {
                                   QStringLiteral("Job todo"),
                                   QStringLiteral("Setup"),
                                   QStringLiteral("Modus: Manuell "),
-                                  QStringLiteral("Modus: Automatic")};
+                                  QStringLiteral("Modus: Automatic"),
+                                  QStringLiteral("Old files, by rule")};
         QTest::newRow("English") << 2 << english;
         // Set from English first: no language, or a damaged one, shows German.
         QTest::newRow("language 0: German") << 0 << german;
@@ -150,7 +153,8 @@ class TestMainWindow : public QObject {
                                  button(w, "cmd_JOB_ToDo")->text(),
                                  button(w, "cmd_Einstellungen")->text(),
                                  button(w, "cmd_Manuell")->text(),
-                                 modeCaption(w)};
+                                 modeCaption(w),
+                                 child<QLabel>(&w, "lbl_Firma2")->text()};
         QCOMPARE(actual, expected);
     }
 
@@ -746,6 +750,124 @@ class TestMainWindow : public QObject {
         QVERIFY(w.close()); // manual mode: the window closes
     }
 
+    // The menu's start (--manual): no countdown ever; the master password, where one is set,
+    // is asked for once the window is up, and manual mode follows.
+    void manualStartNeverCounts_data() {
+        QTest::addColumn<bool>("master");
+        QTest::newRow("master password") << true;
+        QTest::newRow("no master password") << false;
+    }
+    void manualStartNeverCounts() {
+        QFETCH(bool, master);
+        const QString password = QStringLiteral("Geheim");
+        f.twoJobs();
+        programState().manualStart = true;
+        MainWindow& w = mainWindow();
+        {
+            std::unique_ptr<ModalDriver> prompt;
+            std::unique_ptr<NoModal> watchdog;
+            if (master) {
+                prompt = std::make_unique<ModalDriver>(QStringLiteral("frm_Passwort"), [&](QWidget* p) {
+                    QCOMPARE(commandsEnabled(w), QStringLiteral("00000"));
+                    answerPrompt(p, password);
+                });
+            } else {
+                watchdog = std::make_unique<NoModal>();
+            }
+            f.load(1, master ? std::optional<QString>(password) : std::nullopt, 3);
+            QTRY_COMPARE(commandsEnabled(w), QStringLiteral("11111"));
+        }
+        QVERIFY(!button(w, "cmd_Manuell")->isEnabled());
+        QCOMPARE(modeCaption(w), QStringLiteral("Modus: Automatik "));
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(nextSecond(), std::nullopt);
+        }
+        QVERIFY(QFile::exists(f.path(QStringLiteral("A/old.txt"))));
+        QVERIFY(QFile::exists(f.path(QStringLiteral("B/old.txt"))));
+        QVERIFY(w.close()); // manual mode: the window closes
+    }
+
+    // Started for manual mode, Cancel or a wrong master password ends the program with 0 and
+    // nothing run: there is no countdown to go back to.
+    void manualStartRefusedEnds_data() {
+        QTest::addColumn<std::optional<QString>>("typed");
+        QTest::newRow("cancel") << std::optional<QString>();
+        QTest::newRow("wrong password") << std::optional<QString>(QStringLiteral("falsch"));
+    }
+    void manualStartRefusedEnds() {
+        QFETCH(std::optional<QString>, typed);
+        f.twoJobs();
+        programState().manualStart = true;
+        MainWindow& w = mainWindow();
+        QSignalSpy ended(&w, &MainWindow::finished);
+        {
+            ModalDriver d(QStringLiteral("frm_Passwort"), [&](QWidget* p) { answerPrompt(p, typed); });
+            f.load(1, QStringLiteral("Geheim"), 3);
+            QTRY_VERIFY(d.done());
+        }
+        QTRY_COMPARE(ended.count(), 1);
+        QCOMPARE(ended.first().first().toInt(), 0);
+        QVERIFY(QFile::exists(f.path(QStringLiteral("A/old.txt"))));
+        QVERIFY(QFile::exists(f.path(QStringLiteral("B/old.txt"))));
+        QVERIFY(!QFile::exists(f.path(QStringLiteral("Ops/Scythorn.log"))));
+        if (typed) {
+            f.fake->messages.clear(); // the wrong password's message
+        }
+    }
+
+    // The master password's prompt from the countdown left unanswered: after 60 s of the
+    // clock without a key it counts as cancelled and the count goes on; a key starts the
+    // minute again. The prompt of the menu's start (--manual) waits however long it takes.
+    void unansweredPromptGivesUp_data() {
+        QTest::addColumn<bool>("manualStart");
+        QTest::newRow("from the countdown") << false;
+        QTest::newRow("menu start") << true;
+    }
+    void unansweredPromptGivesUp() {
+        QFETCH(bool, manualStart);
+        f.twoJobs();
+        programState().manualStart = manualStart;
+        MainWindow& w = mainWindow();
+        QStringList seen;
+        {
+            ModalDriver d(QStringLiteral("frm_Passwort"), [&](QWidget* p) {
+                auto* prompt = qobject_cast<PasswordDialog*>(p);
+                const auto after = [&](int seconds) {
+                    f.fake->now += seconds;
+                    QMetaObject::invokeMethod(prompt, "checkIdleTime");
+                    seen << QStringLiteral("%1:%2").arg(seconds).arg(p->isVisible() ? "open" : "closed");
+                };
+                after(59);
+                QTest::keyClick(p->findChild<QLineEdit*>(QStringLiteral("txt_Passwort")), Qt::Key_G);
+                after(59);
+                after(1);
+                if (p->isVisible()) {
+                    after(10000);
+                    answerPrompt(p, QStringLiteral("Geheim"));
+                }
+            });
+            f.load(1, QStringLiteral("Geheim"), 10);
+            if (!manualStart) {
+                for (int i = 0; i < 6; ++i) {
+                    QCOMPARE(nextSecond(), std::nullopt);
+                }
+                QTest::mouseClick(button(w, "cmd_Manuell"), Qt::LeftButton);
+            }
+            QTRY_VERIFY(d.done());
+        }
+        if (manualStart) {
+            QCOMPARE(seen, (QStringList{"59:open", "59:open", "1:open", "10000:open"}));
+            QTRY_COMPARE(commandsEnabled(w), QStringLiteral("11111"));
+            return;
+        }
+        QCOMPARE(seen, (QStringList{"59:open", "59:open", "1:closed"}));
+        // As after Cancel: the count resumes where it stopped, the switch is spent.
+        QVERIFY(!button(w, "cmd_Manuell")->isEnabled());
+        QCOMPARE(commandsEnabled(w), QStringLiteral("00000"));
+        QCOMPARE(nextSecond(), std::nullopt);
+        QCOMPARE(modeCaption(w), QStringLiteral("Modus: Automatik (3)"));
+    }
+
     // Manual mode from the countdown: the count stops where it is; the mode button later
     // runs every job and ends the program.
     void manualThenModeButton() {
@@ -846,13 +968,33 @@ class TestMainWindow : public QObject {
         QCOMPARE(jobList(w)->currentRow(), 0);
     }
 
-    // The web label: blue, underlined, opens the maker's address.
+    // The web label: in the palette's link colour (blue on a light palette, and it follows a
+    // dark one set later), underlined, opens the maker's address.
+    void webLabel_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light palette") << false;
+        QTest::newRow("dark palette") << true;
+    }
     void webLabel() {
+        QFETCH(bool, dark);
         f.load(1);
         MainWindow& w = mainWindow();
+        const QPalette before = QApplication::palette();
+        QColor expected(0, 0, 255);
+        if (dark) {
+            QPalette night = before;
+            night.setColor(QPalette::Window, QColor(40, 40, 40));
+            night.setColor(QPalette::WindowText, QColor(230, 230, 230));
+            night.setColor(QPalette::Link, QColor(120, 180, 255));
+            QApplication::setPalette(night);
+            expected = QColor(120, 180, 255);
+        }
+        // A palette change reaches the windows through the event loop.
+        QTRY_COMPARE(child<QLabel>(&w, "lbl_WWW")->palette().color(QPalette::WindowText), expected);
+        QApplication::setPalette(before);
+        QTRY_COMPARE(child<QLabel>(&w, "lbl_WWW")->palette().color(QPalette::WindowText), QColor(0, 0, 255));
         QCOMPARE(child<QLabel>(&w, "lbl_WWW")->text(), Maker::webLabel);
         QVERIFY(child<QLabel>(&w, "lbl_WWW")->font().underline());
-        QCOMPARE(child<QLabel>(&w, "lbl_WWW")->palette().color(QPalette::WindowText), QColor(0, 0, 255));
         QVERIFY(!child<QLabel>(&w, "lbl_WWW")->autoFillBackground());
         QTest::mouseClick(child<QLabel>(&w, "lbl_WWW"), Qt::LeftButton);
         QCOMPARE(f.fake->openedUrls, QStringList{Maker::webAddress});

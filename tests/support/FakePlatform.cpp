@@ -25,11 +25,15 @@ bool FakePlatform::verifyAllUsed(const char* file, int line) {
     for (const QString& f : folderAnswers_) {
         left << QStringLiteral("folder answer \"%1\"").arg(f);
     }
+    for (const std::optional<QString>& typed : repeatAnswers_) {
+        left << QStringLiteral("password repeated \"%1\"").arg(typed.value_or(QStringLiteral("(cancel)")));
+    }
     if (left.isEmpty()) {
         return true;
     }
     yesNoAnswers_.clear();
     folderAnswers_.clear();
+    repeatAnswers_.clear();
     QTest::qFail(qPrintable(QStringLiteral("Answers left unused: ") + left.join(QStringLiteral(", "))), file,
                  line);
     return false;

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <optional>
 
 struct RecordedMessage {
     MessageIcon icon;
@@ -26,16 +27,21 @@ class FakePlatform : public Platform {
     // Queues
     void answerYesNo(bool yes) { yesNoAnswers_.push_back(yes); }
     void answerFolder(const QString& folder) { folderAnswers_.push_back(folder); }
+    // What is typed when a new password is asked for again (nothing: Cancel). Without a
+    // queued answer it is typed the same.
+    void answerPasswordRepeat(const std::optional<QString>& typed) { repeatAnswers_.push_back(typed); }
     // Checks that every queued answer was used; reports the rest as a test failure.
     bool verifyAllUsed(const char* file, int line);
 
     // Records
     QList<RecordedMessage> messages;  // message boxes in order
     QList<RecordedMessage> questions; // yes/no questions (icon None) in order
+    QStringList noPreselected;        // the texts of the questions asked with No preselected
     QStringList folderDialogTitles;
     QStringList openedUrls;
     QList<int> sleeps;
     int endCalls = 0;
+    int passwordRepeats = 0; // new passwords asked for again
 
     // Settings
     std::int64_t now = 1'700'000'000; // the clock
@@ -48,7 +54,21 @@ class FakePlatform : public Platform {
 
     void messageBox(MessageIcon icon, const QString& title, const QString& text) override;
     bool askYesNo(const QString& message, const QString& title) override;
+    // Recorded in questions too; noPreselected lists their texts.
+    bool askYesNoNoPreselected(const QString& message, const QString& title) override {
+        noPreselected.append(message);
+        return askYesNo(message, title);
+    }
     QString browseForFolder(const QString& title) override;
+    std::optional<QString> repeatPassword(const QString& password) override {
+        ++passwordRepeats;
+        if (repeatAnswers_.empty()) {
+            return password;
+        }
+        const std::optional<QString> typed = repeatAnswers_.front();
+        repeatAnswers_.pop_front();
+        return typed;
+    }
     QString systemDirectory() override {
         ++systemDirCalls;
         return systemDir;
@@ -62,6 +82,7 @@ class FakePlatform : public Platform {
   private:
     std::deque<bool> yesNoAnswers_;
     std::deque<QString> folderAnswers_;
+    std::deque<std::optional<QString>> repeatAnswers_;
     Platform* previous_ = nullptr;
 };
 

@@ -270,4 +270,45 @@ badlock() { # program folder name, language, screenshot suffix
 }
 badlock badlock 1 ""     # German
 badlock badlock-en 2 -en
+# 8. The menu entry, as --install-desktop-entry writes it, opens manual mode: the master
+#    password first, then no countdown and no run; Cancel (Escape) ends the program with
+#    status 0 and nothing run.
+menu() { # program folder name, language, screenshot suffix
+    local dir status
+    dir=$(program "$1")
+    mkdir -p "$dir/Ops" "$dir/Jobs" "$work/$1-target"
+    printf '%s\r\n2\r\n2\r\nFalse\r\n' "$2" >"$dir/Ops/Option.fda"
+    line geheim 29 >>"$dir/Ops/Option.fda"
+    touch -d '3 hours ago' "$work/$1-target/old.txt"
+    job "$dir" Job1.svd Alt "$work/$1-target" 1
+    XDG_DATA_HOME="$work/$1-data" "$dir/scythorn" --install-desktop-entry >/dev/null
+    local exec
+    exec=$(sed -n 's/^Exec=//p' "$work/$1-data/applications/scythorn.desktop")
+    [ "$exec" = "\"$dir/scythorn\" --manual" ] || fail "$1: the entry starts '$exec'"
+    eval "set -- $exec" # the test's folders have plain names: no desktop escapes in them
+    "$@" &
+    app=$!
+    main=$(window 'Scythorn 2010')
+    sleep 3.5                      # the splash, then the prompt
+    shot "x11-manual-start-prompt$3"
+    xdotool type --delay 50 geheim
+    xdotool key Tab space          # OK
+    sleep 5                        # more than twice the countdown
+    kill -0 "$app" 2>/dev/null || fail "$1: the program ended in manual mode"
+    [ -e "$work/$1-target/old.txt" ] || fail "$1: a job ran in manual mode"
+    shot "x11-manual-start$3"
+    kill "$app"; wait "$app" 2>/dev/null || true
+    "$@" &
+    app=$!
+    window 'Scythorn 2010' >/dev/null
+    sleep 3.5
+    xdotool key Escape             # Cancel
+    ended "$app"
+    [ "$status" = 0 ] || fail "$1: status $status after Cancel, not 0"
+    [ -e "$work/$1-target/old.txt" ] || fail "$1: a job ran after Cancel"
+    [ ! -e "$dir/Ops/Scythorn.log" ] || fail "$1: a run was recorded after Cancel"
+}
+menu menu 1 ""     # German
+menu menu-en 2 -en
+
 echo "x11: all passed"

@@ -1,4 +1,5 @@
 #include "ui/access/OptionsDialog.h"
+#include "ui/access/PasswordRepeat.h"
 #include "ui/common/NumberSearch.h"
 #include "ui/common/Saving.h"
 #include "ui/common/StarEcho.h"
@@ -201,6 +202,7 @@ void OptionsDialog::load() {
     if (!masterPasswordCheck->isChecked()) {
         setPasswordBoxGrey(true); // stays enabled; its key filter discards the typing
     }
+    warningLabel->setVisible(masterPasswordBox->text().isEmpty());
 
     languageBox->addItems({QStringLiteral("Deutsch"), QStringLiteral("Englisch")});
     languageBox->setCurrentIndex(languageEntry(stored.language));
@@ -276,6 +278,8 @@ void OptionsDialog::masterPasswordTicked() {
 }
 
 void OptionsDialog::masterPasswordEdited() {
+    // The warning is about no password: it goes while one is typed.
+    warningLabel->setVisible(masterPasswordBox->text().isEmpty());
     changed_[std::size_t(Field::MasterPassword)] = differsFromStored(Field::MasterPassword);
     enableOkWhenChanged();
 }
@@ -318,7 +322,14 @@ void OptionsDialog::applyOptions() {
     }
     // Kept as the file keeps it (without trailing blanks), so the password asked for in this
     // run is the one asked for after a restart.
-    options.masterPassword = DataFiles::storedMasterPassword(box);
+    const std::optional<QString> master = DataFiles::storedMasterPassword(box);
+    // Typed masked, a new password is typed twice: a slip would lock the user out.
+    if (master && master != options.masterPassword && !PasswordRepeat::confirm(box)) {
+        masterPasswordBox->setFocus();
+        masterPasswordBox->selectAll();
+        return;
+    }
+    options.masterPassword = master;
     options.language = chosenLanguage();
     options.countdownSeconds = countdownBox->currentIndex() + 1;
     // A failed write is reported by the writer; the new values stay in force for this run.

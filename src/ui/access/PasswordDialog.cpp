@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTimer>
 #include <limits>
 
 namespace {
@@ -75,7 +76,7 @@ PasswordDialog::PasswordDialog(QWidget* parent) : QDialog(parent, ProgramStyle::
     passwordBox->setMaxLength(std::numeric_limits<int>::max());
     useStarEcho(passwordBox);
 
-    // Neither button is a default button: Enter presses nothing.
+    // Neither button is a default button: Enter in the box presses nothing (EnterKey).
     acceptButton = new QPushButton(this);
     acceptButton->setObjectName(QStringLiteral("cmd_Universal"));
     acceptButton->setGeometry(Twips::rect(3765, 1665, 1860, 375));
@@ -95,6 +96,13 @@ PasswordDialog::PasswordDialog(QWidget* parent) : QDialog(parent, ProgramStyle::
     setTabOrder(passwordBox, acceptButton);
     setTabOrder(acceptButton, cancelButton);
 
+    idleTimer_ = new QTimer(this);
+    idleTimer_->setInterval(1000);
+    connect(idleTimer_, &QTimer::timeout, this, &PasswordDialog::checkIdleTime);
+    for (QWidget* w : std::initializer_list<QWidget*>{passwordBox, acceptButton, cancelButton}) {
+        w->installEventFilter(this);
+    }
+
     connect(acceptButton, &QPushButton::clicked, this, &PasswordDialog::checkPassword);
     connect(cancelButton, &QPushButton::clicked, this, &PasswordDialog::cancel);
 }
@@ -106,11 +114,18 @@ void PasswordDialog::prepare(Purpose purpose, const QString& expected) {
     granted_ = purpose == Purpose::MasterPassword;
 }
 
-bool PasswordDialog::ask(Purpose purpose, const QString& expected) {
+bool PasswordDialog::ask(Purpose purpose, const QString& expected, int giveUpAfterSeconds) {
     prepare(purpose, expected);
     ProgramStyle::centreOnOwner(this);
     passwordBox->setFocus();
+    giveUpAfterSeconds_ = giveUpAfterSeconds;
+    lastKeySeconds_ = platform().nowSeconds();
+    if (giveUpAfterSeconds_ > 0) {
+        idleTimer_->start();
+    }
     exec();
+    idleTimer_->stop();
+    giveUpAfterSeconds_ = 0;
     return granted_;
 }
 
@@ -119,6 +134,20 @@ void PasswordDialog::showEvent(QShowEvent* event) {
         load();
     }
     QDialog::showEvent(event);
+}
+
+void PasswordDialog::checkIdleTime() {
+    if (giveUpAfterSeconds_ > 0 && isVisible() &&
+        platform().nowSeconds() - lastKeySeconds_ >= giveUpAfterSeconds_) {
+        cancel();
+    }
+}
+
+bool PasswordDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        lastKeySeconds_ = platform().nowSeconds();
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void PasswordDialog::load() {
@@ -152,6 +181,8 @@ void PasswordDialog::checkPassword() {
     }
     platform().messageBox(MessageIcon::Exclamation, text("msg_Titel"), text("msg_Text"));
     passwordBox->setFocus();
+    // The next try types over the wrong one.
+    passwordBox->selectAll();
     granted_ = false;
     if (oneAttempt) {
         done(QDialog::Rejected);

@@ -2,6 +2,7 @@
 // The one font of every window (the layouts in twips are made for an 8 point face).
 
 #include "ui/common/DeferredIconEngine.h"
+#include "ui/common/EnterKey.h"
 
 #include <QApplication>
 #include <QFont>
@@ -20,6 +21,7 @@ inline QFont windowFont() {
 // Call in every window's constructor, before its controls are made.
 inline void apply(QWidget* window) {
     window->setFont(windowFont());
+    EnterKey::pressFocusedButtons();
 }
 
 // The program icon, decoded only when a window first needs its pixels, not at start-up.

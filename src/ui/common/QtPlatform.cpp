@@ -3,6 +3,7 @@
 #include "core/DataFiles.h"
 #include "core/Translation.h"
 #include "core/Unattended.h"
+#include "ui/access/PasswordRepeat.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -39,6 +40,17 @@ bool QtPlatform::askYesNo(const QString& message, const QString& title) {
                     QApplication::activeWindow());
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
+}
+
+bool QtPlatform::askYesNoNoPreselected(const QString& message, const QString& title) {
+    QMessageBox box(QMessageBox::Warning, title, message, QMessageBox::Yes | QMessageBox::No,
+                    QApplication::activeWindow());
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<QString> QtPlatform::repeatPassword(const QString&) {
+    return PasswordRepeat::ask(QApplication::activeWindow());
 }
 
 QString QtPlatform::folderDialogStart() {
@@ -83,11 +95,11 @@ void QtPlatform::tellLockUnusable(const QString& appPath, const QString& lockPat
     const DataFiles::Read<Options> options =
         DataFiles::readOptionsFile(QDir(appPath).filePath(QStringLiteral("Ops/Option.fda")));
     const Language language = options.value ? options.value->language : Language::Unset;
-    messageBox(MessageIcon::Critical, QStringLiteral("Scythorn"),
-               Translation::text(language, "Startup",
-                                 QT_TRANSLATE_NOOP("Startup",
-                                                   "Die Sperrdatei %1 kann weder angelegt noch geprüft "
-                                                   "werden; vielleicht läuft schon eine andere Kopie des "
-                                                   "Programms. Es wurde nichts getan."))
-                   .arg(lockPath));
+    messageBox(
+        MessageIcon::Critical, QStringLiteral("Scythorn"),
+        Translation::text(language, "Startup",
+                          QT_TRANSLATE_NOOP("Startup", "Die Sperrdatei %1 kann weder angelegt noch geprüft "
+                                                       "werden; vielleicht läuft schon eine andere Kopie des "
+                                                       "Programms. Es wurde nichts getan."))
+            .arg(lockPath));
 }

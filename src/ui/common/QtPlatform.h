@@ -9,6 +9,8 @@ class QtPlatform : public ConsolePlatform {
   public:
     void messageBox(MessageIcon icon, const QString& title, const QString& text) override;
     bool askYesNo(const QString& message, const QString& title) override;
+    bool askYesNoNoPreselected(const QString& message, const QString& title) override;
+    std::optional<QString> repeatPassword(const QString& password) override;
     QString browseForFolder(const QString& title) override;
     void openUrl(const QString& url) override;
     // At once: no close handler runs and nothing is saved; the folder is given free first.

@@ -5,6 +5,14 @@
 #include "ui/editor/JobEditorDialog.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#ifndef Q_OS_WIN
+#include <pwd.h>
+#include <unistd.h>
+#endif
 #include <QLineEdit>
 
 namespace FolderChoice {
@@ -13,6 +21,61 @@ namespace FolderChoice {
 // writes it (C:\WINDOWS).
 QString browseForFolder(const QString& title) {
     return QDir::toNativeSeparators(platform().browseForFolder(title));
+}
+
+namespace {
+
+// The folder as the system finds it: links followed, where it exists.
+QString resolved(const QString& path) {
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return QDir::cleanPath(QDir::fromNativeSeparators(canonical.isEmpty() ? path : canonical));
+}
+
+} // namespace
+
+bool isHomeFolder(const QString& folder) {
+    if (folder.isEmpty()) {
+        return false;
+    }
+#ifdef Q_OS_WIN
+    const Qt::CaseSensitivity cs = Qt::CaseInsensitive;
+#else
+    const Qt::CaseSensitivity cs = Qt::CaseSensitive;
+#endif
+    const QString path = resolved(folder);
+    const QString home = resolved(QDir::homePath());
+    QStringList homes{home, QStringLiteral("/root")};
+    if (const QString variable = qEnvironmentVariable("HOME"); !variable.isEmpty()) {
+        homes.append(resolved(variable));
+    }
+#ifdef Q_OS_WIN
+    // Another account's: beside the user's own in the profiles folder (C:\Users\x).
+    const QString profiles = QFileInfo(home).path();
+    const QString pathParent = QFileInfo(path).path();
+    if (pathParent != path && QFileInfo(profiles).path() != profiles &&
+        pathParent.compare(profiles, cs) == 0) {
+        return true;
+    }
+#else
+    // The accounts' own: the user's, root's and every person's (the system's service accounts
+    // have numbers below 1000 and homes such as /var/lib/x, which hold no one's own files).
+    ::setpwent();
+    while (const passwd* account = ::getpwent()) {
+        if (account->pw_dir != nullptr &&
+            (account->pw_uid == 0 || account->pw_uid >= 1000 || account->pw_uid == ::getuid())) {
+            const QString dir = resolved(QFile::decodeName(account->pw_dir));
+            if (dir != QLatin1String("/")) {
+                homes.append(dir);
+            }
+        }
+    }
+    ::endpwent();
+    // Another account's in the usual place, whether or not this system lists it.
+    if (QFileInfo(path).path() == QLatin1String("/home")) {
+        return true;
+    }
+#endif
+    return homes.contains(path, cs);
 }
 
 } // namespace FolderChoice

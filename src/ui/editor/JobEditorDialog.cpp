@@ -100,6 +100,12 @@ constexpr TextRow kTexts[] = {
                        "Der Name des ausgewählten Ordners enthält ein Steuerzeichen oder endet mit einem  "
                        "\rLeerzeichen und würde als anderer Ordner gespeichert. Bitte wählen Sie einen "
                        "anderen Ordner aus.  ")},
+    // A home folder itself holds the user's own files: asked once, No preselected.
+    {T::HomeFolderTitle, QT_TRANSLATE_NOOP("JobEditorDialog", "Achtung: Home-Ordner!")},
+    {T::HomeFolderText,
+     QT_TRANSLATE_NOOP("JobEditorDialog",
+                       "Der Zielordner %1 ist ein Home-Ordner. \rDieser JOB würde darin jetzt %2 "
+                       "Datei(en) löschen. \rMöchten Sie ihn wirklich so speichern?")},
 };
 
 } // namespace

@@ -94,6 +94,8 @@ class JobEditorDialog : public QDialog {
         FolderNotStoredExactlyText,
         TrashCaption,
         TrashTip,
+        HomeFolderTitle,
+        HomeFolderText,
     };
     // The text in the installed language.
     static QString text(Text id);

@@ -80,6 +80,8 @@ HistoryDialog::HistoryDialog(QWidget* parent) : QDialog(parent, ProgramStyle::kD
     closeButton = new QPushButton(this);
     closeButton->setObjectName(QStringLiteral("cmd_Universal"));
     closeButton->setGeometry(Twips::rect(7650, 5340, 1860, 375));
+    // No default button here either: Enter presses the button only when it has the focus.
+    closeButton->setAutoDefault(false);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 

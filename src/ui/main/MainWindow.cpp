@@ -71,6 +71,7 @@ const Text kTexts[] = {
          "bestimmten Bedingungen löschen zu lassen. Mit dem Windowseigenen Taskmanager können Sie dann in "
          "den von Ihnen eingestellen Zeitraum automatisch abarbeiten lassen.")},
     {"cmd_JOB_New", QT_TRANSLATE_NOOP("MainWindow", "Neuen Job erstellen")},
+    {"lbl_Firma2", QT_TRANSLATE_NOOP("MainWindow", "Altes, nach Regel")},
     {"cmd_JOB_Work", QT_TRANSLATE_NOOP("MainWindow", "Job bearbeiten")},
     {"cmd_JOB_Delete", QT_TRANSLATE_NOOP("MainWindow", "Job löschen")},
     {"cmd_JOB_ToDo", QT_TRANSLATE_NOOP("MainWindow", "Job durchführen")},
@@ -218,9 +219,7 @@ void MainWindow::buildControls() {
     link.setPointSize(7);
     link.setUnderline(true);
     webLabel->setFont(link);
-    QPalette blue = webLabel->palette();
-    blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
-    webLabel->setPalette(blue);
+    showWebLabelAsLink();
     webLabel->setCursor(Qt::PointingHandCursor);
     webLabel->installEventFilter(this);
 
@@ -250,6 +249,10 @@ void MainWindow::showMain() {
     }
     show();
     activateWindow();
+    if (programState().manualStart) {
+        // After the window is up, so the prompt has its owner on screen.
+        QTimer::singleShot(0, this, &MainWindow::enterManualMode);
+    }
 }
 
 QString MainWindow::selectedJobFile() const {
@@ -300,12 +303,16 @@ void MainWindow::load() {
     drawLogo();
     automaticMode_ = true;
     retranslate();
-    if (options.masterPassword) {
+    if (options.masterPassword || programState().manualStart) {
         for (QPushButton* b : {newJobButton, editJobButton, deleteJobButton, runJobButton, optionsButton}) {
             b->setEnabled(false);
         }
     }
-    if (hasJobs()) {
+    if (programState().manualStart) {
+        // The menu's start: never a countdown; showMain asks for manual mode at once.
+        countdownStopped_ = true;
+        automaticMode_ = false;
+    } else if (hasJobs()) {
         countdownArmed_ = true;
         countdownTimer->setInterval(1000);
         countdownTimer->start();
@@ -454,7 +461,18 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+// The address in the palette's link colour: blue on a light palette, readable on a dark one.
+void MainWindow::showWebLabelAsLink() {
+    QPalette link = webLabel->palette();
+    link.setColor(QPalette::WindowText, palette().color(QPalette::Link));
+    webLabel->setPalette(link);
+}
+
 void MainWindow::changeEvent(QEvent* event) {
+    if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) &&
+        webLabel != nullptr) {
+        showWebLabelAsLink();
+    }
     if (Translation::needsRetranslate(event, textsLanguage_)) {
         retranslate();
     }

@@ -28,6 +28,10 @@ class MainWindow : public QWidget {
     Q_OBJECT
 
   public:
+    // The master password's prompt opened from the countdown counts as cancelled after this
+    // many seconds without a key: the countdown goes on.
+    static constexpr int kMasterPromptGivesUpSeconds = 60;
+
     MainWindow();
     ~MainWindow() override;
 
@@ -116,6 +120,7 @@ class MainWindow : public QWidget {
 
     void buildControls();
     void drawLogo();
+    void showWebLabelAsLink();
     void setAutomaticCaption(bool withBlank);
     void selectFirstLines();
     void enableJobCommands(bool enabled);

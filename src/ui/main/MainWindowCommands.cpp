@@ -174,7 +174,16 @@ void MainWindow::enterManualMode() {
         countdownStopped_ = true;
     }
     if (const std::optional<QString>& master = programState().options.masterPassword) {
-        if (!passwordDialog().ask(PasswordDialog::Purpose::MasterPassword, *master)) {
+        // From the countdown an unanswered prompt gives up after a minute, so the scheduled
+        // run still happens; the menu's start has nothing waiting on it.
+        const int giveUp = programState().manualStart ? 0 : kMasterPromptGivesUpSeconds;
+        if (!passwordDialog().ask(PasswordDialog::Purpose::MasterPassword, *master, giveUp)) {
+            if (programState().manualStart) {
+                // Started for manual mode only: without it there is nothing to show, and
+                // nothing has run.
+                emit finished(0);
+                return;
+            }
             // One attempt only: the count resumes where it stopped.
             countdownTimer->start();
             countdownStopped_ = false;
