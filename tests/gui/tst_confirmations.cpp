@@ -6,7 +6,7 @@
 #include "TestFiles.h"
 #include "core/DataFiles.h"
 #include "ui/access/OptionsDialog.h"
-#include "ui/access/PasswordRepeat.h"
+#include "ui/common/PasswordRepeat.h"
 #include "ui/editor/FolderChoice.h"
 
 #include <QCheckBox>

@@ -1,5 +1,5 @@
 #include "ui/access/OptionsDialog.h"
-#include "ui/access/PasswordRepeat.h"
+#include "ui/common/PasswordRepeat.h"
 #include "ui/common/NumberSearch.h"
 #include "ui/common/Saving.h"
 #include "ui/common/StarEcho.h"

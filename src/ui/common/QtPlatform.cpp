@@ -3,7 +3,7 @@
 #include "core/DataFiles.h"
 #include "core/Translation.h"
 #include "core/Unattended.h"
-#include "ui/access/PasswordRepeat.h"
+#include "ui/common/PasswordRepeat.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -4,7 +4,7 @@
 #include "core/JobRunner.h"
 #include "core/Platform.h"
 #include "core/ProgramState.h"
-#include "ui/access/PasswordRepeat.h"
+#include "ui/common/PasswordRepeat.h"
 #include "ui/common/Saving.h"
 #include "ui/editor/FolderChoice.h"
 #include "ui/editor/JobEditorDialog.h"

@@ -1,4 +1,4 @@
-#include "ui/access/PasswordRepeat.h"
+#include "ui/common/PasswordRepeat.h"
 
 #include "core/Platform.h"
 #include "core/ProgramState.h"
