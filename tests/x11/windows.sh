@@ -140,6 +140,17 @@ choose() { # program folder name, home, expected folder
     sleep 0.5
     shot "x11-folder-chosen-$1"
     click "$editor" 261 246        # Speichern
+    if [ "$3" = "$home" ]; then    # the home folder itself: asked first, No preselected
+        sleep 0.5
+        shot "x11-home-question-$1"
+        xdotool key Return         # No
+        sleep 0.5
+        [ ! -f "$dir/Jobs/Job1.svd" ] || fail "$1: a job on the home folder saved after No"
+        click "$editor" 261 246    # Speichern again
+        sleep 0.5
+        xdotool key alt+j          # Ja
+        sleep 0.3
+    fi
     xdotool key Return             # Yes: a job without a password
     sleep 0.5
     [ -f "$dir/Jobs/Job1.svd" ] || fail "$1: no job saved after the folder choice: $(ls "$dir/Jobs")"
@@ -274,7 +285,7 @@ badlock badlock-en 2 -en
 #    password first, then no countdown and no run; Cancel (Escape) ends the program with
 #    status 0 and nothing run.
 menu() { # program folder name, language, screenshot suffix
-    local dir status
+    local dir status name=$1 suffix=$3
     dir=$(program "$1")
     mkdir -p "$dir/Ops" "$dir/Jobs" "$work/$1-target"
     printf '%s\r\n2\r\n2\r\nFalse\r\n' "$2" >"$dir/Ops/Option.fda"
@@ -290,13 +301,13 @@ menu() { # program folder name, language, screenshot suffix
     app=$!
     main=$(window 'Scythorn 2010')
     sleep 3.5                      # the splash, then the prompt
-    shot "x11-manual-start-prompt$3"
+    shot "x11-manual-start-prompt$suffix"
     xdotool type --delay 50 geheim
     xdotool key Tab space          # OK
     sleep 5                        # more than twice the countdown
-    kill -0 "$app" 2>/dev/null || fail "$1: the program ended in manual mode"
-    [ -e "$work/$1-target/old.txt" ] || fail "$1: a job ran in manual mode"
-    shot "x11-manual-start$3"
+    kill -0 "$app" 2>/dev/null || fail "$name: the program ended in manual mode"
+    [ -e "$work/$name-target/old.txt" ] || fail "$name: a job ran in manual mode"
+    shot "x11-manual-start$suffix"
     kill "$app"; wait "$app" 2>/dev/null || true
     "$@" &
     app=$!
@@ -304,9 +315,9 @@ menu() { # program folder name, language, screenshot suffix
     sleep 3.5
     xdotool key Escape             # Cancel
     ended "$app"
-    [ "$status" = 0 ] || fail "$1: status $status after Cancel, not 0"
-    [ -e "$work/$1-target/old.txt" ] || fail "$1: a job ran after Cancel"
-    [ ! -e "$dir/Ops/Scythorn.log" ] || fail "$1: a run was recorded after Cancel"
+    [ "$status" = 0 ] || fail "$name: status $status after Cancel, not 0"
+    [ -e "$work/$name-target/old.txt" ] || fail "$name: a job ran after Cancel"
+    [ ! -e "$dir/Ops/Scythorn.log" ] || fail "$name: a run was recorded after Cancel"
 }
 menu menu 1 ""     # German
 menu menu-en 2 -en
