@@ -77,7 +77,7 @@ bool rawFileExists(const QString& folder, const QByteArray& name) {
 // Every action with the options that go with it, as the help and every rejection begin.
 const QByteArray kUsage =
     "Usage: scythorn [--help | --version | --list | --dry-run [--job N] | --run [--verbose] |\n"
-    "                --install-desktop-entry | --remove-desktop-entry |\n"
+    "                --manual | --install-desktop-entry | --remove-desktop-entry |\n"
     "                --add-job [--name TEXT] [--folder PATH] [--hours N]\n"
     "                  [--job-password-file FILE] |\n"
     "                --edit-job N [--name TEXT] [--folder PATH] [--hours N]\n"
@@ -153,8 +153,13 @@ Options:
       --run        Run every job now, without the countdown and without a window, as a
                    scheduled run does; for task schedulers and scripts.
       --verbose    With --run: print a summary line per job.
+      --manual     Show the window in manual mode: no countdown and no run of every job.
+                   Where a master password is set it is asked for first; Cancel or a wrong
+                   password ends the program without running anything. The menu entry
+                   starts the program this way; a start without an argument is the
+                   scheduler's (countdown, then every job).
       --install-desktop-entry
-                   Put this program into the desktop's menu: writes
+                   Put this program into the desktop's menu, started with --manual: writes
                    applications/scythorn.desktop and
                    icons/hicolor/<size>/apps/scythorn.png in $XDG_DATA_HOME (or
                    ~/.local/share). Touches no job or option.
