@@ -156,6 +156,22 @@
         <translation>not deleted</translation>
     </message>
     <message>
+        <source>vielleicht gelöscht</source>
+        <translation>may have been deleted</translation>
+    </message>
+    <message>
+        <source>%1 (+%2 vielleicht)</source>
+        <translation>%1 (+%2 perhaps)</translation>
+    </message>
+    <message>
+        <source> (unterbrochen)</source>
+        <translation> (interrupted)</translation>
+    </message>
+    <message>
+        <source> (abgebrochen)</source>
+        <translation> (cut off)</translation>
+    </message>
+    <message>
         <source>Zeitpunkt / Datei</source>
         <translation>When / file</translation>
     </message>

@@ -209,8 +209,17 @@ void appendSmallRuns(const QString& log, qint64 size) {
         record.beginJob(1, job, options);
         options.onOpened("/data");
         engine::JobReport r;
-        for (int f = 0; f < 20; ++f, ++r.deleted)
-            options.onDeleted(engine::PlannedFile{"file-" + std::to_string(f) + ".tmp", kRecordedAt, 4096});
+        std::vector<std::string> names;
+        std::vector<engine::FileToDelete> batch;
+        names.reserve(20);
+        for (int f = 0; f < 20; ++f, ++r.deleted) {
+            names.push_back("file-" + std::to_string(f) + ".tmp");
+            batch.push_back(engine::FileToDelete{names.back(), kRecordedAt, 4096});
+        }
+        options.beforeDeleting(batch);
+        for (engine::FileToDelete& f : batch)
+            f.outcome = engine::FileToDelete::Outcome::Deleted;
+        options.afterDeleting(batch);
         record.endJob(r);
         record.end(0);
     }
@@ -228,9 +237,22 @@ void writeBigRun(const QString& log, int files) {
     options.onOpened(job.folder.toStdString());
     engine::JobReport r;
     char name[64];
+    std::vector<std::string> names;
+    std::vector<engine::FileToDelete> batch;
+    names.reserve(1024);
     for (int f = 0; f < files; ++f, ++r.deleted) {
         std::snprintf(name, sizeof name, "IMG_20261210_%06d_Urlaub am See.jpg", f);
-        options.onDeleted(engine::PlannedFile{name, kRecordedAt - f, 2'500'000 + f});
+        names.emplace_back(name);
+        batch.push_back(engine::FileToDelete{names.back(), kRecordedAt - f, 2'500'000 + f});
+        if (batch.size() == 1024 || f + 1 == files) {
+            // As the engine hands a batch over: named first, then deleted.
+            options.beforeDeleting(batch);
+            for (engine::FileToDelete& each : batch)
+                each.outcome = engine::FileToDelete::Outcome::Deleted;
+            options.afterDeleting(batch);
+            batch.clear();
+            names.clear();
+        }
     }
     record.endJob(r);
     record.end(0);

@@ -2,6 +2,7 @@
 #include "core/CommandLine.h"
 #include "core/ConsolePlatform.h"
 #include "core/DesktopEntry.h"
+#include "core/Interruption.h"
 #include "core/JobShell.h"
 #include "core/ProgramState.h"
 #include "core/Startup.h"
@@ -47,6 +48,9 @@ class WindowlessPlatform final : public ConsolePlatform {
 // --list and --dry-run: no window, no lock, nothing written.
 int runWithoutWindow(int argc, char* argv[], const CommandLine::Command& command) {
     QCoreApplication app(argc, argv);
+    if (!Startup::programFolderUsable(QCoreApplication::applicationDirPath())) {
+        return CommandLine::kExitIncomplete;
+    }
     WindowlessPlatform services;
     setPlatform(&services);
     programState().programFolder = Startup::programFolder(QCoreApplication::applicationDirPath());
@@ -73,6 +77,9 @@ int runNowWithoutWindow(int argc, char* argv[]) {
 // no window; the lock is held while the data files are read and written.
 int runJobCommand(int argc, char* argv[], const CommandLine::Command& command) {
     QCoreApplication app(argc, argv);
+    if (!Startup::programFolderUsable(QCoreApplication::applicationDirPath())) {
+        return CommandLine::kExitIncomplete;
+    }
     WindowlessPlatform services;
     setPlatform(&services);
     programState().programFolder = Startup::programFolder(QCoreApplication::applicationDirPath());
@@ -82,6 +89,10 @@ int runJobCommand(int argc, char* argv[], const CommandLine::Command& command) {
 // --install-desktop-entry, --remove-desktop-entry: no window, no lock, no data file.
 int changeDesktopEntry(int argc, char* argv[], CommandLine::Action action) {
     QCoreApplication app(argc, argv);
+    if (action == CommandLine::Action::InstallDesktopEntry &&
+        !Startup::programFolderUsable(QCoreApplication::applicationDirPath())) {
+        return CommandLine::kExitIncomplete;
+    }
     const QString home = DesktopEntry::dataHome();
     const DesktopEntry::Outcome outcome =
         action == CommandLine::Action::InstallDesktopEntry
@@ -173,10 +184,19 @@ int main(int argc, char* argv[]) {
     case CommandLine::Action::Import:
         Unattended::preparePlatform(true);
         return runJobCommand(argc, argv, command);
-    case CommandLine::Action::Run:
+    case CommandLine::Action::Run: {
+        // Stopped, the run finishes the file at hand and its record before it ends.
+        Interruption::catchSignals();
         Unattended::setVerbose(command.verbose);
         Unattended::preparePlatform(true);
-        return runNowWithoutWindow(argc, argv);
+        const int status = runNowWithoutWindow(argc, argv);
+        // The lock is released and the record finished: end as the signal would have.
+        if (Interruption::isStopStatus(status)) {
+            std::fflush(nullptr);
+            Interruption::endBySignal();
+        }
+        return status;
+    }
     case CommandLine::Action::Window:
     case CommandLine::Action::Manual: // the windows' library reads it from the same arguments
         break;

@@ -694,6 +694,8 @@ Exit status:
   1  a job was skipped or a file could not be deleted; a data file could not be written
   2  not set up yet, a bad argument, or a change refused (nothing was changed)
   3  another copy of the program is already running in this folder: nothing was done
+  128+N  --run stopped by signal N (SIGHUP 129, SIGINT 130, SIGTERM 143; Windows: 0xC000013A,
+     Ctrl+C): the file at hand was finished, the record ends "end status=interrupted"
 
 Data (beside the program):
   %1

@@ -133,7 +133,7 @@ Read<QByteArray> readFileBytes(const QString& path) {
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        return {std::nullopt, Damage::Absent};
+        return {std::nullopt, Damage::NotAFile};
     }
     if (st.st_size > kMaxFileSize) {
         ::close(fd);
@@ -189,8 +189,11 @@ Read<QByteArray> readFileBytes(const QString& path) {
     if (info.isSymLink()) {
         return {std::nullopt, Damage::Link};
     }
-    if (!info.isFile()) {
+    if (!info.exists()) {
         return {std::nullopt, Damage::Absent};
+    }
+    if (!info.isFile()) {
+        return {std::nullopt, Damage::NotAFile};
     }
     if (info.size() > kMaxFileSize) {
         return {std::nullopt, Damage::TooLarge};
@@ -204,14 +207,17 @@ Read<QByteArray> readFileBytes(const QString& path) {
 #endif
 
 // The lines of the data file at path; nothing when no ordinary, visible file is there.
-// A link is judged as itself, so it is never followed.
-Read<QStringList> readLines(const QString& path) {
+// A link is judged as itself, so it is never followed. nul: whether the bytes hold a NUL.
+Read<QStringList> readLines(const QString& path, bool* nul = nullptr) {
     if (path.isEmpty() || QFileInfo(path).isHidden()) {
         return {std::nullopt, Damage::Absent};
     }
     const Read<QByteArray> read = readFileBytes(path);
     if (!read.value) {
         return {std::nullopt, read.damage};
+    }
+    if (nul != nullptr) {
+        *nul = read.value->contains('\0');
     }
     return {splitLines(*read.value), Damage::None};
 }
@@ -349,6 +355,10 @@ const char* damageText(Damage damage) {
         return "larger than any data file (64 KiB), damaged";
     case Damage::Unreadable:
         return "cannot be read";
+    case Damage::NotAFile:
+        return "not an ordinary file (a folder, a pipe or a device)";
+    case Damage::BadContent:
+        return "damaged (NUL bytes, or a line that is not what the file stores)";
     }
     return "";
 }
@@ -356,7 +366,8 @@ const char* damageText(Damage damage) {
 // A line that is missing or unreadable leaves the option at its first-start value, so a
 // damaged file never stops the program; a missing language stays "neither language".
 Read<Options> readOptionsFile(const QString& path) {
-    const Read<QStringList> read = readLines(path);
+    bool nul = false;
+    const Read<QStringList> read = readLines(path, &nul);
     if (!read.value) {
         return {std::nullopt, read.damage};
     }
@@ -377,13 +388,19 @@ Read<Options> readOptionsFile(const QString& path) {
     if (!master.isEmpty() && master != kNoMasterPassword) {
         options.masterPassword = master;
     }
-    return {options, Damage::None};
+    // Lines that are there but not what the file stores (a missing line is no damage: it reads
+    // as its first-start value): the values stay as read, the damage is named.
+    const auto present = [lines](int i) { return i < lines->size(); };
+    const bool damaged = nul || (present(0) && !language) || (present(1) && !counter) ||
+                         (present(2) && !countdown) || (present(3) && !toFlag(lineAt(*lines, 3)));
+    return {options, damaged ? Damage::BadContent : Damage::None};
 }
 
 Read<Job> readJobFile(const QString& path) {
     const Read<QStringList> read = readLines(path);
     if (!read.value) {
-        return {std::nullopt, read.damage};
+        // What is no file at all is no job file either, as it always was.
+        return {std::nullopt, read.damage == Damage::NotAFile ? Damage::Absent : read.damage};
     }
     const QStringList* lines = &*read.value;
     Job job;

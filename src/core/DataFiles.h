@@ -21,6 +21,9 @@ enum class Damage {
     Link,       // a symbolic link: never followed, it could lead anywhere
     TooLarge,   // larger than kMaxFileSize
     Unreadable, // there, but it cannot be opened or read
+    NotAFile,   // options only: a folder, pipe or device in the file's place (a job file: Absent)
+    BadContent, // options only: read, but NUL bytes or a line that is not what the file stores;
+                // the value is still given, those lines at their first-start values
 };
 // A short English description, for the standard error stream.
 const char* damageText(Damage damage);
@@ -31,9 +34,9 @@ template <typename T> struct Read {
 };
 
 // Reads a data file; nothing when no ordinary, visible file is there (damage says why). A
-// damaged file still reads: a missing or unreadable line leaves that value at its
-// first-start value. A job whose threshold is unusable (see engine::thresholdUsable) reads
-// with hours 0, which no run accepts.
+// damaged file still reads (options: with damage BadContent): a missing or unreadable line leaves that value
+// at its first-start value. A job whose threshold is unusable (see engine::thresholdUsable) reads with hours
+// 0, which no run accepts.
 Read<Options> readOptionsFile(const QString& path);
 Read<Job> readJobFile(const QString& path);
 std::optional<Options> readOptions(const QString& path);

@@ -6,7 +6,8 @@
 
 namespace DesktopEntry {
 
-// $XDG_DATA_HOME, or ~/.local/share when it is unset, empty or not absolute.
+// $XDG_DATA_HOME, or ~/.local/share when it is unset, empty or not absolute; empty when HOME
+// is not a full path either (install and remove then refuse).
 QString dataHome();
 
 // The Exec= value that starts programPath: quoted, then escaped as a desktop file string.
@@ -20,7 +21,9 @@ struct Outcome {
     QString message; // one line: what was done, or why not
 };
 
-// Writes applications/scythorn.desktop (Exec= programPath) and the icons under dataHome.
+// Writes applications/scythorn.desktop (Exec= programPath) and the icons under dataHome,
+// each whole or not at all and never through a link (one in a file's place is replaced, one
+// among the folders refused).
 Outcome install(const QString& programPath, const QString& dataHome);
 // Removes exactly the files install writes; files already gone are no failure.
 Outcome remove(const QString& dataHome);

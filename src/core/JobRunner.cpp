@@ -2,6 +2,7 @@
 
 #include "core/DataFiles.h"
 #include "core/EngineStrings.h"
+#include "core/Interruption.h"
 #include "core/Platform.h"
 #include "core/ProgramState.h"
 #include "core/RunRecord.h"
@@ -72,6 +73,27 @@ engine::JobReport runFile(const QString& fileName, const DataFiles::Read<Job>& r
                  report.skipDetail.c_str());
     record.endJob(report);
     return report;
+}
+
+bool stopRequested() {
+    return Interruption::signal() != 0;
+}
+
+int finishRun(RunRecord& record, bool failures, bool everyJob) {
+    if (const int signal = Interruption::signal(); signal != 0) {
+        record.endInterrupted(signal);
+        std::fprintf(stderr,
+                     "Scythorn: interrupted by %s: the run stopped after the file at hand; %llu file(s) "
+                     "deleted, the rest is left for the next run.\n",
+                     Interruption::signalName(signal),
+                     static_cast<unsigned long long>(record.deletedFiles()));
+        std::fflush(stderr);
+        return Interruption::exitStatus(signal);
+    }
+    // A record that could not be written fails the run's status too, after the run.
+    const bool complete =
+        record.end(failures ? 1 : 0) == 0 && (!everyJob || programState().unusableJobFiles == 0);
+    return complete ? 0 : 1;
 }
 
 } // namespace JobRunner

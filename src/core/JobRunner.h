@@ -16,7 +16,8 @@ namespace JobRunner {
 engine::GuardContext guardContext();
 
 // Deletes (or, in a dry run, lists) the old files of job.
-engine::JobReport run(const Job& job, bool dryRun = false, const engine::GuardContext& guard = guardContext());
+engine::JobReport run(const Job& job, bool dryRun = false,
+                      const engine::GuardContext& guard = guardContext());
 
 // Deletes the old files of job and writes what went into record. number: N of JobN.svd.
 engine::JobReport run(const Job& job, RunRecord& record, int number, const engine::GuardContext& guard);
@@ -37,5 +38,16 @@ engine::JobReport runFile(const QString& fileName, const DataFiles::Read<Job>& r
 inline bool hadFailures(const engine::JobReport& report) {
     return report.skipped || report.failed > 0;
 }
+
+// True once a signal asked the run to stop (Interruption): no further job starts.
+bool stopRequested();
+
+// The end of a run of jobs, the one rule for every kind of run: writes the record's last line
+// and gives the run's exit status. 0 when everything was done; 1 when a job was skipped, a
+// file stayed, the record could not be written or, for a run of every job (everyJob), start-up
+// found a job file no run can use (ProgramState::unusableJobFiles); Interruption::exitStatus
+// when a signal stopped the run (said on the standard error stream; the record ends
+// "end status=interrupted").
+int finishRun(RunRecord& record, bool failures, bool everyJob);
 
 } // namespace JobRunner

@@ -23,6 +23,9 @@ struct ProgramState {
     QStringList jobFilesAtStart;
     // --manual (the menu entry): the main window opens in manual mode and never counts down.
     bool manualStart = false;
+    // What start-up found wrong with the options file, whose first-start values then serve
+    // (empty: nothing): said on the error stream and in the run record.
+    QString optionsProblem;
 };
 
 ProgramState& programState();

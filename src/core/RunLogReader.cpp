@@ -86,7 +86,7 @@ bool RunLogReader::readBlock() {
     }
     const auto nextFile = [this] {
         file_.close();
-        ++fileIndex_, position_ = -1, carry_.clear(), pending_.clear();
+        ++fileIndex_, position_ = -1, carry_.clear(), pending_.clear(), outcomesAhead_.clear();
     };
     if (!file_.isOpen()) {
         file_.setFileName(files_[fileIndex_]);
@@ -153,7 +153,7 @@ bool RunLogReader::passOver(std::string_view line) {
     }
     const std::string_view kind = line.substr(kindStart + 1, kindEnd - kindStart - 1);
     constexpr std::string_view key = "\trun=";
-    if ((kind != "deleted" && kind != "failed" && kind != "skipped") ||
+    if ((kind != "deleted" && kind != "deleting" && kind != "failed" && kind != "skipped") ||
         line.substr(kindEnd, key.size()) != key) {
         return false;
     }
@@ -176,8 +176,8 @@ void RunLogReader::takeLine(std::string_view lineText, qint64 begin, qint64 end)
         return;
     }
     const bool known = line.kind == "run" || line.kind == "job" || line.kind == "deleted" ||
-                       line.kind == "failed" || line.kind == "skipped" || line.kind == "summary" ||
-                       line.kind == "end";
+                       line.kind == "deleting" || line.kind == "failed" || line.kind == "skipped" ||
+                       line.kind == "summary" || line.kind == "end";
     if (!known) {
         return; // a kind of a later version
     }
@@ -190,6 +190,7 @@ void RunLogReader::takeLine(std::string_view lineText, qint64 begin, qint64 end)
     }
     if (line.kind == "end") {
         run.finished = true;
+        run.interrupted = line.value("status") == "interrupted";
         run.jobs = numberIn(line, "jobs");
         run.deleted = numberIn(line, "deleted");
         run.bytes = numberIn(line, "bytes");
@@ -201,14 +202,26 @@ void RunLogReader::takeLine(std::string_view lineText, qint64 begin, qint64 end)
             ++run.jobs;
         }
     } else if (!run.finished) {
-        // A run without its end line: counted from its own lines.
+        // A run without its end line: counted from its own lines. Read from the end, a file's
+        // outcome comes before the line that named it as about to go.
+        const auto key = [&line] { return line.value("job") + '\t' + line.value("name"); };
         if (line.kind == "deleted") {
             ++run.deleted;
             run.bytes += numberIn(line, "size");
+            ++outcomesAhead_[id][key()];
         } else if (line.kind == "failed") {
             ++run.failed;
+            ++outcomesAhead_[id][key()];
         } else if (line.kind == "skipped") {
             ++run.skipped;
+        } else if (line.kind == "deleting") {
+            std::map<std::string, int>& ahead = outcomesAhead_[id];
+            const auto found = ahead.find(key());
+            if (found == ahead.end()) {
+                ++run.mayHaveGone;
+            } else if (--found->second == 0) {
+                ahead.erase(found);
+            }
         }
     }
     if (line.kind == "run") {
@@ -217,6 +230,7 @@ void RunLogReader::takeLine(std::string_view lineText, qint64 begin, qint64 end)
         run.source = text(line.value("source"));
         ready_.push_back(std::move(run));
         pending_.erase(it);
+        outcomesAhead_.erase(id);
     }
 }
 
@@ -225,14 +239,13 @@ std::vector<RecordedFile> RunLogReader::files(const RecordedRun& run) {
 }
 
 RecordedFiles::RecordedFiles(const RecordedRun& run)
-    : path_(run.file), id_(run.id), position_(run.begin), end_(run.end) {}
+    : path_(run.file), id_(run.id), position_(run.begin), end_(run.end), leftGiven_(run.finished) {}
 
 std::vector<RecordedFile> RecordedFiles::next(std::size_t max) {
     std::vector<RecordedFile> out;
     QFile file(path_);
-    if (atEnd() || !file.open(QIODevice::ReadOnly) || !file.seek(position_)) {
+    if (position_ < end_ && (!file.open(QIODevice::ReadOnly) || !file.seek(position_))) {
         position_ = end_;
-        return out;
     }
     std::string block;
     qint64 size = 64 * 1024; // grows only for a line longer than a block
@@ -256,7 +269,16 @@ std::vector<RecordedFile> RecordedFiles::next(std::size_t max) {
             }
             if (line.kind == "job") {
                 jobNames_[line.value("number")] = text(line.value("name"));
+            } else if (line.kind == "deleting") {
+                named_[line.value("job") + '\t' + line.value("name")].push_back(place_++);
             } else if (line.kind == "deleted" || line.kind == "failed") {
+                if (const auto it = named_.find(line.value("job") + '\t' + line.value("name"));
+                    it != named_.end()) {
+                    it->second.erase(it->second.begin());
+                    if (it->second.empty()) {
+                        named_.erase(it);
+                    }
+                }
                 RecordedFile f;
                 const std::string& name = line.value("name");
                 f.name = QByteArray(name.data(), static_cast<qsizetype>(name.size()));
@@ -278,6 +300,26 @@ std::vector<RecordedFile> RecordedFiles::next(std::size_t max) {
         }
         position_ += qint64(start);
         file.seek(position_);
+    }
+    if (position_ < end_ || leftGiven_) {
+        return out;
+    }
+    // The end of a run that was cut off: what it named without saying what became of it.
+    leftGiven_ = true;
+    std::vector<std::pair<std::uint64_t, const std::string*>> left;
+    for (const auto& [key, places] : named_) {
+        for (const std::uint64_t p : places) {
+            left.emplace_back(p, &key);
+        }
+    }
+    std::sort(left.begin(), left.end());
+    for (const auto& [p, key] : left) {
+        const std::size_t tab = key->find('\t');
+        RecordedFile f;
+        f.name = QByteArray(key->data() + tab + 1, static_cast<qsizetype>(key->size() - tab - 1));
+        f.job = jobNames_[key->substr(0, tab)];
+        f.mayHaveGone = true;
+        out.push_back(std::move(f));
     }
     return out;
 }

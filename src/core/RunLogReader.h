@@ -18,7 +18,11 @@ struct RecordedRun {
     QString source; // auto, job, cli
     QStringList jobNames;
     std::uint64_t jobs = 0, deleted = 0, bytes = 0, failed = 0, skipped = 0;
-    bool finished = false; // its end line was written
+    bool finished = false;    // its end line was written; without it the run was cut off (killed)
+    bool interrupted = false; // a signal stopped it: its end line says status=interrupted
+    // A run that was cut off: files it named as about to go (`deleting`) with no line after
+    // saying what became of them. They may be gone.
+    std::uint64_t mayHaveGone = 0;
     // Where its lines are: the file and the byte range from its run line to its last line.
     QString file;
     qint64 begin = 0, end = 0;
@@ -31,6 +35,9 @@ struct RecordedFile {
     QString mtime; // ISO 8601 UTC, as recorded
     bool failed = false;
     QString reason; // with failed
+    // Named as about to go by a run that was cut off before it said what became of it: it
+    // may be gone (size and mtime unknown).
+    bool mayHaveGone = false;
 };
 
 // One line, split: its time, kind and key=value fields (values unescaped).
@@ -51,7 +58,8 @@ class RunLogReader {
     std::vector<RecordedRun> olderRuns(std::size_t max);
     bool atEnd() const { return fileIndex_ >= files_.size() && ready_.empty(); }
 
-    // The files a run deleted or failed to delete, in the order they were recorded.
+    // The files a run deleted or failed to delete, in the order they were recorded; for a run
+    // that was cut off also those it may have deleted (mayHaveGone), after them.
     static std::vector<RecordedFile> files(const RecordedRun& run);
 
   private:
@@ -68,6 +76,9 @@ class RunLogReader {
     std::string block_;
     // Runs seen from their end, not yet from their start.
     std::map<std::string, RecordedRun, std::less<>> pending_;
+    // Runs cut off: per run, the outcomes (job TAB name) seen that no `deleting` line has
+    // taken yet; a `deleting` line that finds none of its own is a file that may have gone.
+    std::map<std::string, std::map<std::string, int>> outcomesAhead_;
     std::vector<RecordedRun> ready_;
 };
 
@@ -79,11 +90,17 @@ class RecordedFiles {
 
     // The next files, at most max, in the order they were recorded; empty at the end.
     std::vector<RecordedFile> next(std::size_t max);
-    bool atEnd() const { return position_ >= end_; }
+    bool atEnd() const { return position_ >= end_ && leftGiven_; }
 
   private:
     QString path_;
     std::string id_;
     qint64 position_, end_;                                // the part of the file still to read
     std::map<std::string, QString, std::less<>> jobNames_; // by number, from the run's job lines
+    // Files named as about to go whose outcome is not yet read: job TAB name -> their places in
+    // the record. Each batch's outcomes follow its names, so this stays small. What is left at
+    // the end of a run that was cut off may have gone; a finished run gives none of them.
+    std::map<std::string, std::vector<std::uint64_t>> named_;
+    std::uint64_t place_ = 0;
+    bool leftGiven_;
 };

@@ -1,17 +1,23 @@
 #include "core/RunRecord.h"
 
 #include "core/EngineStrings.h"
+#include "core/Interruption.h"
 #include "core/ProgramState.h"
 #include "core/RunLogFormat.h"
 #include "core/SystemTools.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 #ifndef Q_OS_WIN
 #include <cerrno>
@@ -40,21 +46,51 @@ const char* sourceName(RunRecord::Source source) {
     return "auto";
 }
 
-// Renames only, so nothing already written is cut: .2 goes, .1 becomes .2, the record .1.
-// A rename moves a link itself and never writes through it (QFile::rename could fall back to
-// copying).
-bool renameEntry(const QString& from, const QString& to) {
+// Renames only, so nothing already written is cut: .1 becomes .2 (taking the place of the old
+// .2), then the record .1. A rename moves a link itself and never writes through it
+// (QFile::rename could fall back to copying). The second step is taken only when the first
+// worked, so the record never takes the place of an older part that is still there: empty
+// when done, else why it stopped.
+QString rotate(const QString& path) {
+    const QString first = path + QStringLiteral(".1");
+    const QString second = path + QStringLiteral(".2");
 #ifdef Q_OS_WIN
-    return QFile::rename(from, to);
+    const auto moved = [](const QString& from, const QString& to) {
+        return MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(from).utf16()),
+                           reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()),
+                           MOVEFILE_REPLACE_EXISTING) != 0;
+    };
+    const auto there = [](const QString& p) { return QFileInfo::exists(p) || QFileInfo(p).isSymLink(); };
+    if (there(first) && !moved(first, second)) {
+        return QStringLiteral("%1 cannot take the place of %2")
+            .arg(QDir::toNativeSeparators(first), QDir::toNativeSeparators(second));
+    }
+    if (there(first)) {
+        return QStringLiteral("%1 is in the way").arg(QDir::toNativeSeparators(first));
+    }
+    if (!moved(path, first)) {
+        return QStringLiteral("%1 cannot be renamed").arg(QDir::toNativeSeparators(path));
+    }
+    return {};
 #else
-    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    const QByteArray firstName = QFile::encodeName(first);
+    const auto failed = [](const QString& what) {
+        return what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+    };
+    struct stat st {};
+    if (::lstat(firstName.constData(), &st) == 0 &&
+        ::rename(firstName.constData(), QFile::encodeName(second).constData()) != 0) {
+        return failed(QStringLiteral("%1 cannot take the place of %2").arg(first, second));
+    }
+    // Nothing may be renamed over an older part that came back meanwhile.
+    if (::lstat(firstName.constData(), &st) == 0) {
+        return QStringLiteral("%1 is in the way").arg(first);
+    }
+    if (::rename(QFile::encodeName(path).constData(), firstName.constData()) != 0) {
+        return failed(QStringLiteral("%1 cannot be renamed").arg(path));
+    }
+    return {};
 #endif
-}
-
-void rotate(const QString& path) {
-    QFile::remove(path + QStringLiteral(".2"));
-    renameEntry(path + QStringLiteral(".1"), path + QStringLiteral(".2"));
-    renameEntry(path, path + QStringLiteral(".1"));
 }
 
 // True when the open record ends in the middle of a line (a run that was cut off).
@@ -127,7 +163,14 @@ RunRecord::RunRecord(const QString& path, Source source, std::function<std::int6
         return;
     }
     if (info.size() >= kRotateAt) {
-        rotate(path);
+        if (const QString why = rotate(path); !why.isEmpty()) {
+            // Nothing already written is given up for the bound: the record grows on.
+            troubled_ = true;
+            const std::string message = "Scythorn: cannot start a new run record beside " + utf8(path) +
+                                        ": " + utf8(why) + "; this run is added to the full one.\n";
+            std::fwrite(message.data(), 1, message.size(), stderr);
+            std::fflush(stderr);
+        }
     }
     QString error;
     if (!openForAppend(file_, &error)) {
@@ -147,6 +190,12 @@ RunRecord::RunRecord(const QString& path, Source source, std::function<std::int6
     field("source", sourceName(source));
     field("version", SCYTHORN_VERSION_TEXT);
     finishLine();
+    if (const QString& problem = programState().optionsProblem; !problem.isEmpty()) {
+        line("warning");
+        field("file", EngineStrings::fromQString(QDir::toNativeSeparators(optionsFilePath())));
+        field("problem", utf8(problem + QStringLiteral("; the first-start options apply")));
+        finishLine();
+    }
     flush();
 }
 
@@ -207,15 +256,15 @@ void RunRecord::number(std::string_view key, std::uint64_t value) {
 // The line of every deleted file, the run's most frequent, put together in place: what stays
 // the same from line to line (time, kind, run and job; mtime) is kept put together, the size
 // written and the name escaped straight into the buffer.
-void RunRecord::deletedLine(std::uint64_t size, const engine::PlannedFile& file) {
+void RunRecord::deletedLine(std::uint64_t size, std::int64_t mtime, std::string_view escapedName) {
     const std::string& time = timeText();
     if (deletedStartTime_ != timeSeconds_) {
         deletedStartTime_ = timeSeconds_;
         deletedStart_ = time + "\tdeleted" + runField_ + jobField_ + "\tsize=";
     }
-    if (mtimePart_.empty() || file.mtime != mtimeSeconds_) {
-        mtimeSeconds_ = file.mtime;
-        mtimePart_ = "\tmtime=" + mtimeWriter_.text(file.mtime) + "\tname=";
+    if (mtimePart_.empty() || mtime != mtimeSeconds_) {
+        mtimeSeconds_ = mtime;
+        mtimePart_ = "\tmtime=" + mtimeWriter_.text(mtime) + "\tname=";
     }
     char digits[20];
     char* const digitsEnd = digits + sizeof digits;
@@ -225,14 +274,16 @@ void RunRecord::deletedLine(std::uint64_t size, const engine::PlannedFile& file)
         size /= 10;
     } while (size > 0);
     const std::size_t at = buffer_.size();
-    buffer_.resize(at + deletedStart_.size() + sizeof digits + mtimePart_.size() + 4 * file.name.size() + 1);
+    buffer_.resize(at + deletedStart_.size() + sizeof digits + mtimePart_.size() + escapedName.size() + 1);
     char* p = buffer_.data() + at;
     std::memcpy(p, deletedStart_.data(), deletedStart_.size());
     p += deletedStart_.size();
     std::memcpy(p, d, std::size_t(digitsEnd - d));
     p += digitsEnd - d;
     std::memcpy(p, mtimePart_.data(), mtimePart_.size());
-    p = RunLogFormat::escapeInto(p + mtimePart_.size(), file.name);
+    p += mtimePart_.size();
+    std::memcpy(p, escapedName.data(), escapedName.size());
+    p += escapedName.size();
     *p++ = '\n';
     buffer_.resize(std::size_t(p - buffer_.data()));
     if (buffer_.size() >= kWriteAt) {
@@ -307,35 +358,73 @@ void RunRecord::beginJob(int jobNumber, const Job& job, engine::RunOptions& opti
     job_ = job;
     jobLineWritten_ = false;
     jobBytes_ = 0;
-    const std::string jobText = std::to_string(jobNumber);
+    jobText_ = std::to_string(jobNumber);
+    // What is the same on every line of the job is put together once.
+    jobField_ = "\tjob=" + RunLogFormat::escape(jobText_);
+    deletedStartTime_ = INT64_MIN;
+    options.stop = Interruption::flag();
     // The job line waits for the folder the engine opened, so it can say where a link led.
     options.onOpened = [this](const std::string& resolved) { writeJobLine(resolved); };
-    jobField_ = "\tjob=" + RunLogFormat::escape(jobText);
-    deletedStartTime_ = INT64_MIN;
-    options.onDeleted = [this](const engine::PlannedFile& file) {
-        const auto size = static_cast<std::uint64_t>(file.size < 0 ? 0 : file.size);
-        jobBytes_ += size;
-        if (file.trashName.empty()) {
-            deletedLine(size, file);
-            return;
-        }
-        // Moved to the trash: the keys of a deleted line, then its name in the trash.
-        line("trashed");
-        buffer_ += jobField_;
-        number("size", size);
-        field("mtime", mtimeWriter_.text(file.mtime));
-        field("name", file.name);
-        field("in_trash", file.trashName);
-        finishLine();
-    };
-    options.onFailed = [this, jobText](const std::string& name, const std::string& reason) {
+    options.beforeDeleting = [this](const std::vector<engine::FileToDelete>& batch) { nameBatch(batch); };
+    options.afterDeleting = [this](const std::vector<engine::FileToDelete>& batch) { recordBatch(batch); };
+    options.onFailed = [this](const std::string& name, const std::string& reason) {
         writeJobLine({});
         line("failed");
-        field("job", jobText);
+        field("job", jobText_);
         field("name", name);
         field("reason", reason);
         finishLine();
     };
+}
+
+// Before a batch goes: its names, written out at once (with what the previous batch did), so
+// that no file is gone that the record does not name, whenever the program is killed. A
+// short line each; each name is escaped once, for this line and the one after it.
+void RunRecord::nameBatch(const std::vector<engine::FileToDelete>& batch) {
+    names_.clear();
+    nameEnds_.clear();
+    for (const engine::FileToDelete& file : batch) {
+        RunLogFormat::appendEscaped(names_, file.name);
+        nameEnds_.push_back(names_.size());
+    }
+    std::size_t begin = 0;
+    for (const std::size_t end : nameEnds_) {
+        line("deleting");
+        buffer_ += jobField_;
+        buffer_ += "\tname=";
+        buffer_.append(names_, begin, end - begin);
+        buffer_ += '\n';
+        begin = end;
+    }
+    flush();
+}
+
+// After a batch: what went. Written with the next batch's names or at the job's end.
+void RunRecord::recordBatch(const std::vector<engine::FileToDelete>& batch) {
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        const engine::FileToDelete& file = batch[i];
+        const std::size_t end = i < nameEnds_.size() ? nameEnds_[i] : begin;
+        if (file.outcome == engine::FileToDelete::Outcome::Deleted) {
+            const std::uint64_t size = static_cast<std::uint64_t>(file.size < 0 ? 0 : file.size);
+            jobBytes_ += size;
+            const std::string_view escapedName = std::string_view(names_).substr(begin, end - begin);
+            if (file.trashName.empty()) {
+                deletedLine(size, file.mtime, escapedName);
+            } else {
+                // Moved to the trash: the keys of a deleted line, then its name in the trash.
+                line("trashed");
+                buffer_ += jobField_;
+                number("size", size);
+                field("mtime", mtimeWriter_.text(file.mtime));
+                buffer_ += "\tname=";
+                buffer_ += escapedName;
+                field("in_trash", file.trashName);
+                finishLine();
+            }
+        }
+        begin = end;
+    }
 }
 
 void RunRecord::endJob(const engine::JobReport& report) {
@@ -383,22 +472,34 @@ void RunRecord::endJob(const engine::JobReport& report) {
 }
 
 int RunRecord::end(int status) {
-    if (!ended_) {
-        ended_ = true;
-        const int recorded = failed_ ? 1 : status;
-        line("end");
-        number("status", static_cast<std::uint64_t>(recorded < 0 ? 0 : recorded));
-        number("jobs", totals_.jobs);
-        number("deleted", totals_.deleted);
-        number("bytes", totals_.bytes);
-        number("failed", totals_.failed);
-        number("skipped", totals_.skipped);
-        if (totals_.trashed > 0) {
-            number("trashed", totals_.trashed);
-            number("trashed_bytes", totals_.trashedBytes);
-        }
-        finishLine();
-        flush();
+    const int result = (failed_ || troubled_) && status == 0 ? 1 : status;
+    endLine(std::to_string(result < 0 ? 0 : result).c_str(), 0);
+    return result;
+}
+
+void RunRecord::endInterrupted(int signal) {
+    endLine("interrupted", signal);
+}
+
+void RunRecord::endLine(const char* status, int signal) {
+    if (ended_) {
+        return;
     }
-    return failed_ && status == 0 ? 1 : status;
+    ended_ = true;
+    line("end");
+    field("status", status);
+    number("jobs", totals_.jobs);
+    number("deleted", totals_.deleted);
+    number("bytes", totals_.bytes);
+    number("failed", totals_.failed);
+    number("skipped", totals_.skipped);
+    if (totals_.trashed > 0) {
+        number("trashed", totals_.trashed);
+        number("trashed_bytes", totals_.trashedBytes);
+    }
+    if (signal != 0) {
+        field("signal", Interruption::signalName(signal));
+    }
+    finishLine();
+    flush();
 }

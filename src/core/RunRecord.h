@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class RunRecord {
   public:
@@ -30,13 +31,17 @@ class RunRecord {
     RunRecord(const RunRecord&) = delete;
     RunRecord& operator=(const RunRecord&) = delete;
 
-    // The job line, then the engine's hooks: each deleted file and each failure is written as it
-    // happens. number: N of JobN.svd.
+    // The job line, then the engine's hooks: each batch's files are named (`deleting`) and
+    // written before the first of them goes, then what became of them (`deleted`, `failed`).
+    // The options also get the flag a signal sets (Interruption). number: N of JobN.svd.
     void beginJob(int jobNumber, const Job& job, engine::RunOptions& options);
     // Skip reason, the job's summary line; the counts are added to the run's totals.
     void endJob(const engine::JobReport& report);
-    // The run's last line. Returns status, or 1 when the record could not be written.
+    // The run's last line. Returns status, or 1 instead of 0 when the record could not be
+    // written or not be rotated.
     int end(int status);
+    // The last line of a run that signal stopped: `end status=interrupted`.
+    void endInterrupted(int signal);
 
     bool failed() const { return failed_; }
     // What the run deleted so far: files and their bytes (counted also when the record fails).
@@ -52,7 +57,8 @@ class RunRecord {
     void field(std::string_view key, std::string_view value);
     void number(std::string_view key, std::uint64_t value);
     void finishLine(); // LF, and a write once enough is gathered
-    void deletedLine(std::uint64_t size, const engine::PlannedFile& file);
+    // A deleted line of the job at hand; the name as it stands in the line (escaped).
+    void deletedLine(std::uint64_t size, std::int64_t mtime, std::string_view escapedName);
     void flush();
     void fail(const QString& reason);
     const std::string& timeText();
@@ -72,6 +78,7 @@ class RunRecord {
     std::string jobField_, deletedStart_, mtimePart_;
     std::int64_t deletedStartTime_ = INT64_MIN, mtimeSeconds_ = 0;
     bool failed_ = false;
+    bool troubled_ = false; // rotation failed: the record grows on, and the run says so
     bool ended_ = false;
     bool jobLineWritten_ = false;
     int jobNumber_ = 0;
@@ -82,4 +89,11 @@ class RunRecord {
     } totals_;
     std::uint64_t jobBytes_ = 0;
     void writeJobLine(const std::string& resolved);
+    void nameBatch(const std::vector<engine::FileToDelete>& batch);
+    void recordBatch(const std::vector<engine::FileToDelete>& batch);
+    void endLine(const char* status, int signal);
+    std::string jobText_;
+    // The escaped names of the batch at hand, one after the other; nameEnds_[i] ends the i-th.
+    std::string names_;
+    std::vector<std::size_t> nameEnds_;
 };

@@ -6,6 +6,7 @@
 #include "core/JobRunner.h"
 #include "core/Platform.h"
 #include "core/ProgramState.h"
+#include "core/RunLogFormat.h"
 #include "core/RunRecord.h"
 #include "core/SystemTools.h"
 #include "core/Translation.h"
@@ -15,7 +16,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdio>
+#include <string>
+
+#ifdef Q_OS_LINUX
+#include <unistd.h>
+#endif
 
 namespace Startup {
 
@@ -77,18 +84,50 @@ Outcome ending(int status) {
     return outcome;
 }
 
+// The program's folder as the system names it: on Linux the bytes of the running program's
+// own path, escaped where they are not valid text; elsewhere as Qt decoded it.
+QString shownProgramFolder(const QString& programDir) {
+#ifdef Q_OS_LINUX
+    char path[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path);
+    if (n > 0 && std::size_t(n) < sizeof path) {
+        std::string bytes(path, std::size_t(n));
+        bytes.resize(std::max<std::size_t>(bytes.rfind('/'), 1));
+        // Only where it is this very folder, as Qt decoded it (Qt gives "" for a name it cannot).
+        if (programDir.isEmpty() || QDir::cleanPath(QFile::decodeName(QByteArray::fromStdString(bytes))) ==
+                                        QDir::cleanPath(programDir)) {
+            const std::string escaped = RunLogFormat::escape(bytes);
+            return QString::fromUtf8(escaped.data(), qsizetype(escaped.size()));
+        }
+    }
+#endif
+    return QDir::toNativeSeparators(programDir);
+}
+
+QString unusableFolderLine(const QString& folder) {
+    return QStringLiteral("the program's folder \"%1\" cannot be used: not found under that name or not "
+                          "accessible. If its name is not valid text here, move the program to a folder "
+                          "with a plain name.")
+        .arg(folder);
+}
+
 } // namespace
+
+bool programFolderUsable(const QString& programDir) {
+    if (QFileInfo(programDir).isDir()) {
+        return true;
+    }
+    std::fprintf(stderr, "Scythorn: %s\n", qPrintable(unusableFolderLine(shownProgramFolder(programDir))));
+    return false;
+}
 
 Outcome run(const QString& programDir, const Windows& windows) {
     // A folder whose name is not valid text in the system's encoding decodes to a name that
     // leads nowhere; its data would land in some other folder.
     if (!QFileInfo(programDir).isDir()) {
-        const QString folder = QDir::toNativeSeparators(programDir);
+        const QString folder = shownProgramFolder(programDir);
         return refuse(
-            QStringLiteral("the program's folder \"%1\" cannot be used: not found under that name or not "
-                           "accessible. If its name is not valid text here, move the program to a folder "
-                           "with a plain name.")
-                .arg(folder),
+            unusableFolderLine(folder),
             QT_TRANSLATE_NOOP("Startup",
                               "Der Programmordner \"%1\" kann nicht verwendet werden: Er ist unter diesem "
                               "Namen nicht zu finden oder nicht zugänglich. Wenn sein Name hier kein "
@@ -150,10 +189,13 @@ Outcome run(const QString& programDir, const Windows& windows) {
                                "beschädigt. Löschen Sie sie und starten Sie das Programm auf einem Desktop, "
                                "um die Einstellungen neu zu wählen."),
                 QDir::toNativeSeparators(options), windows.noDisplay);
-        } else if (read.damage != DataFiles::Damage::Absent) {
-            // The first-start values serve: the program still runs its jobs.
-            std::fprintf(stderr, "Scythorn: the options file %s is %s; the first-start options apply.\n",
-                         qPrintable(QDir::toNativeSeparators(options)), DataFiles::damageText(read.damage));
+        }
+        if (read.damage != DataFiles::Damage::None && read.damage != DataFiles::Damage::TooLarge) {
+            // The first-start values serve (for a damaged line, that line's): the program still
+            // runs its jobs, and says so here and in the run record.
+            state.optionsProblem = QString::fromLatin1(DataFiles::damageText(read.damage));
+            std::fprintf(stderr, "Scythorn: the options file %s: %s; the first-start options apply.\n",
+                         qPrintable(QDir::toNativeSeparators(options)), qPrintable(state.optionsProblem));
         }
     }
 
@@ -209,6 +251,9 @@ int runEveryJob() {
                      [] { return platform().nowSeconds(); });
     const engine::GuardContext guard = JobRunner::guardContext();
     for (const QString& file : listed) {
+        if (JobRunner::stopRequested()) {
+            break;
+        }
         // Read once: the run takes the job as read here.
         const DataFiles::Read<Job> read = DataFiles::readJobFile(jobFilePath(file));
         if (read.damage == DataFiles::Damage::Absent) {
@@ -218,10 +263,9 @@ int runEveryJob() {
         reports.push_back(JobRunner::runFile(file, read, record, guard));
         failures = failures || JobRunner::hadFailures(reports.back());
     }
-    // A record that could not be written fails the run's status too, after the run.
-    const bool complete = record.end(failures ? 1 : 0) == 0 && programState().unusableJobFiles == 0;
+    const int status = JobRunner::finishRun(record, failures, true);
     Unattended::reportRun(files, reports);
-    return complete ? 0 : 1;
+    return status;
 }
 
 } // namespace Startup

@@ -42,6 +42,13 @@ struct Outcome {
     QString refusal;
 };
 
+// True when programDir, the program's folder as Qt decoded it, is there under that name. A
+// folder whose name is not valid text in the system's encoding decodes to a name that leads
+// nowhere; its data would land in some other folder. Otherwise the error line naming the folder
+// (escaped as the record escapes names) goes to the standard error stream: every path that
+// reads or writes anything refuses such a folder.
+bool programFolderUsable(const QString& programDir);
+
 // Runs once, first. programDir is the folder that holds the program file.
 Outcome run(const QString& programDir, const Windows& windows);
 

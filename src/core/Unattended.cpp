@@ -1,6 +1,7 @@
 #include "core/Unattended.h"
 
 #include "core/CommandLine.h"
+#include "core/Interruption.h"
 
 #include <QByteArray>
 #include <QtGlobal>
@@ -80,6 +81,9 @@ void reportRun(const QStringList& files, const std::vector<engine::JobReport>& r
             i < static_cast<std::size_t>(files.size()) ? files.at(static_cast<qsizetype>(i)) : QString();
         std::fputs(CommandLine::summaryLine(file, reports[i]).c_str(), stdout);
         std::fputc('\n', stdout);
+    }
+    if (const int signal = Interruption::signal(); signal != 0) {
+        std::fprintf(stdout, "interrupted\tsignal=%s\n", Interruption::signalName(signal));
     }
     std::fflush(stdout);
 }

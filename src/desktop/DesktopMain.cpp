@@ -1,6 +1,7 @@
 #include "desktop/DesktopEntryPoint.h"
 
 #include "core/CommandLine.h"
+#include "core/Interruption.h"
 #include "core/Platform.h"
 #include "core/ProgramState.h"
 #include "core/Startup.h"
@@ -33,14 +34,27 @@ SCYTHORN_DESKTOP_EXPORT int scythornDesktopMain(int* argc, char** argv) {
 
     QtPlatform services;
     setPlatform(&services);
+    // A run that is going on finishes the file at hand and its record first; at any other
+    // moment (the countdown, manual mode) the program ends as the signal would end it.
+    Interruption::catchSignals();
+    Interruption::watch(
+        &app, [&services] { services.endProgram(Interruption::exitStatus(Interruption::signal())); });
 
     // Owns the windows start-up shows; they live until the program ends.
     ProgramStart::Windows windows;
-    const Startup::Outcome outcome =
-        Startup::run(QCoreApplication::applicationDirPath(),
-                     windows.forStartup(Unattended::noDisplay(platformName), Unattended::invisible(platformName)));
+    const Startup::Outcome outcome = Startup::run(
+        QCoreApplication::applicationDirPath(),
+        windows.forStartup(Unattended::noDisplay(platformName), Unattended::invisible(platformName)));
     if (!outcome.refusal.isEmpty()) {
         services.messageBox(MessageIcon::Critical, QStringLiteral("Scythorn"), outcome.refusal);
     }
-    return outcome.goOn ? app.exec() : outcome.status;
+    if (!outcome.goOn) {
+        return outcome.status;
+    }
+    const int status = app.exec();
+    // A run a signal stopped: its record is finished, and the program ends by that signal.
+    if (Interruption::isStopStatus(status)) {
+        services.endProgram(status);
+    }
+    return status;
 }

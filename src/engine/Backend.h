@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -58,12 +59,12 @@ std::int64_t systemNow();
 // A listing that failed part way: the job is skipped as unreadable and counts nothing.
 void listingFailed(JobReport& report, std::string reason);
 
-// Judges one entry as it is now, right before it would be deleted, and books it unless it is
-// to go: true when the caller is to delete it now. A dry run lists it instead (nameOf() gives
-// its name, asked only then).
+// Judges one entry as it is now and books it unless it is to go. A real run adds it to batch
+// (true: deleteBatch deletes it); a dry run lists it instead (nameOf() gives its name, asked
+// only then).
 template <typename NameOf>
-bool toDeleteNow(JobReport& report, const RunOptions& options, const EntryState& entry, int threshold,
-                 NameOf&& nameOf) {
+bool toDelete(JobReport& report, const RunOptions& options, const EntryState& entry, int threshold,
+              std::string_view name, std::vector<FileToDelete>& batch, NameOf&& nameOf) {
     const Verdict verdict = judge(entry, options.now ? options.now() : systemNow(), threshold);
     if (verdict != Verdict::Delete) {
         countKept(report.kept, verdict);
@@ -73,28 +74,70 @@ bool toDeleteNow(JobReport& report, const RunOptions& options, const EntryState&
         report.wouldDelete.push_back(PlannedFile{nameOf(), entry.mtime, entry.size, {}});
         return false;
     }
+    batch.push_back(FileToDelete{name, entry.mtime, entry.size});
     return true;
 }
 
-// Books one deleted entry (entry: its state as judged right before deleting).
-template <typename NameOf>
-void booked(JobReport& report, const RunOptions& options, const EntryState& entry, NameOf&& nameOf) {
-    ++report.deleted;
-    if (options.collectNames)
-        report.deletedNames.push_back(nameOf());
-    if (options.onDeleted)
-        options.onDeleted(PlannedFile{nameOf(), entry.mtime, entry.size, {}});
+// True once RunOptions::stop asks the job to end.
+inline bool stopRequested(const RunOptions& options) {
+    return options.stop != nullptr && options.stop->load(std::memory_order_relaxed) != 0;
 }
 
-// Books one entry moved to the trash under trashName.
-template <typename NameOf>
-void bookedTrashed(JobReport& report, const RunOptions& options, const EntryState& entry, NameOf&& nameOf,
-                   const std::string& trashName) {
-    ++report.trashed;
-    if (options.collectNames)
-        report.trashedNames.push_back(TrashedName{nameOf(), trashName});
+// Books one deleted file, or with RunOptions::toTrash one moved to the trash.
+inline void booked(JobReport& report, const RunOptions& options, const FileToDelete& file) {
+    ++(options.toTrash ? report.trashed : report.deleted);
+    if (!options.collectNames && !options.onDeleted)
+        return;
+    std::string name(file.name);
     if (options.onDeleted)
-        options.onDeleted(PlannedFile{nameOf(), entry.mtime, entry.size, trashName});
+        options.onDeleted(PlannedFile{name, file.mtime, file.size, file.trashName});
+    if (options.collectNames) {
+        if (options.toTrash)
+            report.trashedNames.push_back(TrashedName{std::move(name), file.trashName});
+        else
+            report.deletedNames.push_back(std::move(name));
+    }
+}
+
+// The second half of a batch: hands the judged files to beforeDeleting, deletes them one by one
+// with remove(file) (0, or the system's error code with its text in reason; vanished(code): that
+// code means the file is gone already), stopping when asked to, then hands them to
+// afterDeleting with their outcomes. Empties batch.
+template <typename Remove, typename Vanished>
+void deleteBatch(JobReport& report, const RunOptions& options, std::vector<FileToDelete>& batch,
+                 Remove&& remove, Vanished&& vanished) {
+    if (batch.empty())
+        return;
+    if (stopRequested(options)) {
+        report.interrupted = true;
+        report.untouched += batch.size();
+        batch.clear();
+        return;
+    }
+    if (options.beforeDeleting)
+        options.beforeDeleting(batch);
+    for (FileToDelete& file : batch) {
+        if (stopRequested(options)) {
+            report.interrupted = true;
+            ++report.untouched;
+            continue;
+        }
+        std::string reason;
+        const auto error = remove(file, reason);
+        if (error == 0) {
+            file.outcome = FileToDelete::Outcome::Deleted;
+            booked(report, options, file);
+        } else if (vanished(error)) {
+            file.outcome = FileToDelete::Outcome::Vanished;
+            ++report.vanished;
+        } else {
+            file.outcome = FileToDelete::Outcome::Failed;
+            addFailure(report, options, std::string(file.name), std::move(reason));
+        }
+    }
+    if (options.afterDeleting)
+        options.afterDeleting(batch);
+    batch.clear();
 }
 
 // The names of one folder, packed one after the other, each ended by a NUL, in blocks of

@@ -74,6 +74,8 @@ Verdict judge(const EntryState& entry, std::int64_t nowSeconds, int threshold) {
         return Verdict::KeepSystem;
     if (entry.readOnly)
         return Verdict::KeepReadOnly;
+    if (entry.arrivedDuringJob)
+        return Verdict::KeepNewer;
     return oldEnough(entry.mtime, nowSeconds, threshold) ? Verdict::Delete : Verdict::KeepNewer;
 }
 

@@ -7,6 +7,7 @@
 // File names are bytes (std::string) from listing to deleting; on Windows they are UTF-8
 // and converted to UTF-16 only at the system calls.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -50,7 +51,10 @@ struct EntryState {
     bool readOnly = false;        // Linux: owner-write bit clear; Windows: read-only attribute
     bool system = false;          // Windows: system attribute
     bool otherFileSystem = false; // not on the folder's own file system
-    std::int64_t mtime = 0;       // last change, seconds since 1970-01-01 UTC
+    // Changed, moved or linked into the folder after the job began (POSIX: its change time is
+    // later): not part of the folder as the job found it, so it stays.
+    bool arrivedDuringJob = false;
+    std::int64_t mtime = 0; // last change, seconds since 1970-01-01 UTC
     std::int64_t size = 0;
 };
 
@@ -148,6 +152,21 @@ struct PlannedFile {
     std::string trashName = {};
 };
 
+// One file of a batch about to be deleted. The name is valid until the batch is done.
+struct FileToDelete {
+    enum class Outcome {
+        Pending, // not tried: the job was stopped first
+        Deleted,
+        Vanished, // gone already: not an error
+        Failed,   // reported through onFailed too
+    };
+    std::string_view name;
+    std::int64_t mtime = 0;
+    std::int64_t size = 0;
+    Outcome outcome = Outcome::Pending;
+    std::string trashName = {}; // moved to the trash (RunOptions::toTrash): its name there
+};
+
 struct RunOptions {
     bool dryRun = false;       // judge every file, delete none, list the ones that would go
     bool collectNames = false; // real runs: also list the deleted names in the report
@@ -171,6 +190,15 @@ struct RunOptions {
     std::function<void(const PlannedFile&)> onDeleted;
     // Called for each failure, also beyond maxFailures: the name and the system's reason.
     std::function<void(const std::string& name, const std::string& reason)> onFailed;
+    // Real runs delete in batches: every file of a batch is judged first, then beforeDeleting
+    // gets them all before the first one goes (a record names them first, so no kill or power
+    // loss can leave a deletion unnamed); afterDeleting gets the same list once the batch is
+    // done, each file with its outcome.
+    std::function<void(const std::vector<FileToDelete>&)> beforeDeleting;
+    std::function<void(const std::vector<FileToDelete>&)> afterDeleting;
+    // Looked at before each file: once it holds a value other than 0 the job stops after the
+    // file at hand and says so (JobReport::interrupted). Set from a signal handler.
+    const std::atomic<int>* stop = nullptr;
 };
 
 enum class SkipReason {
@@ -229,13 +257,18 @@ struct JobReport {
     bool toTrash = false;
     std::string trashFolder;
 
-    // examined = deleted + trashed + wouldDelete.size() + kept.total() + vanished + failed
+    // examined = deleted + trashed + wouldDelete.size() + kept.total() + vanished + failed +
+    // untouched
     std::uint64_t examined = 0;
     std::uint64_t deleted = 0;
     std::uint64_t trashed = 0;  // moved to the trash
     std::uint64_t vanished = 0; // gone before it could be judged or deleted: not an error
     std::uint64_t failed = 0;
     KeptCounts kept;
+    // RunOptions::stop ended the job early; untouched: entries listed but neither judged nor
+    // deleted because of that.
+    bool interrupted = false;
+    std::uint64_t untouched = 0;
 
     std::vector<std::string> deletedNames; // with RunOptions::collectNames
     std::vector<TrashedName> trashedNames; // with RunOptions::collectNames and toTrash

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -34,17 +35,19 @@ bool isDotOrDotDot(const char* name) {
 }
 
 // Lists the folder behind fd: keep(name, length, d_type) for every entry but . and .., and
-// flush() after every batch entries and after the last. A failed listing returns its errno
-// at once, without the flush of the entries read since the last one.
+// flush() after every batch entries and after the last; a flush that returns false ends the
+// listing there (returning 0). A failed listing returns its errno at once, without the flush of
+// the entries read since the last one.
 template <typename Keep, typename Flush>
 int listFolder(int fd, std::size_t batch, Keep&& keep, Flush&& flush) {
     std::size_t inBatch = 0;
+    bool more = true;
     const auto take = [&](const char* name, unsigned char type) {
         if (isDotOrDotDot(name))
             return;
         keep(name, std::strlen(name), type);
         if (++inBatch == batch) {
-            flush();
+            more = flush();
             inBatch = 0;
         }
     };
@@ -58,11 +61,13 @@ int listFolder(int fd, std::size_t batch, Keep&& keep, Flush&& flush) {
             return errno;
         if (got == 0)
             break;
-        for (ssize_t at = 0; at < got;) {
+        for (ssize_t at = 0; at < got && more;) {
             const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
             at += entry->d_reclen;
             take(entry->d_name, entry->d_type);
         }
+        if (!more)
+            return 0;
     }
     flush();
     return 0;
@@ -77,7 +82,7 @@ int listFolder(int fd, std::size_t batch, Keep&& keep, Flush&& flush) {
         return error;
     }
     int error = 0;
-    for (;;) {
+    while (more) {
         errno = 0;
         const dirent* entry = ::readdir(dir);
         if (!entry) {
@@ -86,7 +91,7 @@ int listFolder(int fd, std::size_t batch, Keep&& keep, Flush&& flush) {
         }
         take(entry->d_name, entry->d_type);
     }
-    if (error == 0)
+    if (error == 0 && more)
         flush();
     ::closedir(dir);
     return error;
@@ -449,7 +454,7 @@ template <typename Keep> void forEachEntry(const std::string& folder, Keep&& kee
             }
             keep(name, length, ordinary);
         },
-        [] {});
+        [] { return true; });
 }
 } // namespace
 
@@ -478,7 +483,7 @@ std::vector<std::string> listEntryNames(const std::string& folder) {
     listFolder(
         fd.get(), SIZE_MAX,
         [&](const char* name, std::size_t length, unsigned char) { names.emplace_back(name, length); },
-        [] {});
+        [] { return true; });
     return names;
 }
 
@@ -538,17 +543,34 @@ void runInFolder(const std::string& folder, int threshold, const GuardContext& c
     // are still fresh in the system's caches (twice as fast as one pass to list everything and
     // another to delete on a large folder). Only entries already read are deleted, which
     // leaves the rest of the listing intact. What the listing alone decides (hidden names,
-    // folders, links and other kinds by their type) is counted at once and not kept.
+    // folders, links and other kinds by their type) is counted at once and not kept. Each
+    // batch is judged whole, then handed over (a record names its files) and deleted.
+    //
+    // The job takes the folder as it was when the job began: an entry whose change time is
+    // later was changed, moved or linked in since, and stays (a rename into the folder, or a
+    // new link to an old file, changes it). The system's own clock, whatever the run's clock
+    // says: it is what stamps the change times.
+    struct timespec began {};
+    ::clock_gettime(CLOCK_REALTIME, &began);
+    const auto arrivedSince = [&began](const struct stat& st) {
+        return st.st_ctim.tv_sec > began.tv_sec ||
+               (st.st_ctim.tv_sec == began.tv_sec && st.st_ctim.tv_nsec > began.tv_nsec);
+    };
     NameList<char> names;
+    std::vector<FileToDelete> batch;
     bool flushed = false;
     PosixTrash trash(fd.get(), folderStat, report.resolvedFolder);
-    std::string trashName, reason;
     const auto judgeAndDelete = [&] {
         if (!flushed && options.afterListing)
             options.afterListing();
         flushed = true;
         names.forEach([&](const char* name, std::size_t length) {
-            // One look at the entry right before deleting it decides; links are never followed.
+            if (report.interrupted || stopRequested(options)) {
+                report.interrupted = true;
+                ++report.untouched;
+                return;
+            }
+            // One look at the entry decides; links are never followed.
             struct stat st;
             if (::fstatat(fd.get(), name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
                 if (errno == ENOENT)
@@ -557,36 +579,37 @@ void runInFolder(const std::string& folder, int threshold, const GuardContext& c
                     addFailure(report, options, std::string(name, length), errorText(errno));
                 return;
             }
-            const EntryState e = stateOf(name, st, folderStat.st_dev);
-            const auto nameOf = [&] { return std::string(name, length); };
-            if (!toDeleteNow(report, options, e, threshold, nameOf))
-                return;
-            if (options.toTrash) {
-                const std::int64_t now = options.now ? options.now() : systemNow();
-                switch (trash.put(name, length, now, trashName, reason)) {
-                case TrashResult::Trashed:
-                    report.trashFolder = trash.location();
-                    bookedTrashed(report, options, e, nameOf, trashName);
-                    break;
-                case TrashResult::Vanished:
-                    ++report.vanished;
-                    break;
-                case TrashResult::Failed:
-                    addFailure(report, options, nameOf(), reason);
-                    break;
-                }
-                return;
-            }
-            if (::unlinkat(fd.get(), name, 0) != 0) {
-                if (errno == ENOENT)
-                    ++report.vanished;
-                else
-                    addFailure(report, options, std::string(name, length), errorText(errno));
-                return;
-            }
-            booked(report, options, e, nameOf);
+            EntryState e = stateOf(name, st, folderStat.st_dev);
+            e.arrivedDuringJob = arrivedSince(st);
+            toDelete(report, options, e, threshold, std::string_view(name, length), batch,
+                     [&] { return std::string(name, length); });
         });
+        deleteBatch(
+            report, options, batch,
+            [&](FileToDelete& file, std::string& failure) {
+                // The names in the batch end in a NUL: they point into the list of names.
+                if (options.toTrash) {
+                    const std::int64_t now = options.now ? options.now() : systemNow();
+                    switch (trash.put(file.name.data(), file.name.size(), now, file.trashName, failure)) {
+                    case TrashResult::Trashed:
+                        report.trashFolder = trash.location();
+                        return 0;
+                    case TrashResult::Vanished:
+                        return ENOENT;
+                    case TrashResult::Failed:
+                        break;
+                    }
+                    return EIO;
+                }
+                if (::unlinkat(fd.get(), file.name.data(), 0) == 0)
+                    return 0;
+                const int error = errno;
+                failure = errorText(error);
+                return error;
+            },
+            [](int error) { return error == ENOENT; });
         names.clear();
+        return !report.interrupted;
     };
     const int listError = listFolder(
         fd.get(), kBatch,
@@ -613,6 +636,9 @@ void runInFolder(const std::string& folder, int threshold, const GuardContext& c
             }
         },
         judgeAndDelete);
+    if (report.interrupted) {
+        return; // asked to stop: what the listing had not reached is not counted
+    }
     if (listError != 0 && !flushed) {
         listingFailed(report, errorText(listError)); // nothing done yet: skipped as unreadable
     } else if (listError != 0) {

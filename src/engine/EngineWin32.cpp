@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <memory>
 #include <utility>
 #include <windows.h>
 
@@ -539,15 +540,66 @@ void runInFolder(const std::string& folder, int threshold, const GuardContext& c
     if (options.afterListing)
         options.afterListing();
 
+    // Judged and deleted in batches: each batch's files are judged through a handle kept open,
+    // handed over (a record names them first) and then deleted through the same handles, so
+    // what is deleted is exactly what was judged.
+    constexpr std::size_t kBatch = 1024;
+    std::vector<FileToDelete> batch;
+    std::vector<std::string> batchNames;             // the UTF-8 names batch points into
+    std::vector<std::unique_ptr<Handle>> batchFiles; // parallel to batch
+    std::vector<std::wstring> batchPaths;            // parallel to batch: for the recycle bin
+    batchNames.reserve(kBatch);
+    const auto deleteJudged = [&] {
+        deleteBatch(
+            report, options, batch,
+            [&](FileToDelete& file, std::string& reason) {
+                const std::size_t at = std::size_t(&file - batch.data());
+                std::unique_ptr<Handle>& h = batchFiles[at];
+                if (options.toTrash) {
+                    // The shell opens the file itself; the folder stays held, so only this name
+                    // can change.
+                    h.reset();
+                    std::string trashName, folder;
+                    switch (recycle(batchPaths[at], trashName, folder, reason)) {
+                    case TrashResult::Trashed:
+                        if (!folder.empty())
+                            report.trashFolder = folder;
+                        file.trashName = trashName.empty() ? std::string(file.name) : trashName;
+                        return DWORD(0);
+                    case TrashResult::Vanished:
+                        return DWORD(ERROR_FILE_NOT_FOUND);
+                    case TrashResult::Failed:
+                        break;
+                    }
+                    return DWORD(ERROR_GEN_FAILURE);
+                }
+                DWORD error = 0;
+                const bool done = deleteThrough(h->get(), error);
+                h.reset(); // the classic delete-on-close deletes here
+                if (!done)
+                    reason = errorText(error);
+                return done ? DWORD(0) : error;
+            },
+            [](DWORD error) { return error == ERROR_FILE_NOT_FOUND; });
+        batchNames.clear();
+        batchFiles.clear();
+        batchPaths.clear();
+    };
     names.forEach([&](const wchar_t* name, std::size_t length) {
+        if (report.interrupted || stopRequested(options)) {
+            report.interrupted = true;
+            ++report.untouched;
+            return;
+        }
         const std::wstring file = childPath(path, name);
         // The entry itself, never what a reparse point leads to; others may go on reading,
         // writing and deleting it meanwhile. A dry run opens it the same way, so it finds
         // the same files in use.
-        Handle h(::CreateFileW(file.c_str(), DELETE | FILE_READ_ATTRIBUTES,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                               FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-        if (!h.valid()) {
+        auto h = std::make_unique<Handle>(
+            ::CreateFileW(file.c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                          FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        if (!h->valid()) {
             const DWORD error = ::GetLastError();
             if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
                 ++report.vanished;
@@ -556,19 +608,19 @@ void runInFolder(const std::string& folder, int threshold, const GuardContext& c
             return;
         }
         BY_HANDLE_FILE_INFORMATION info;
-        if (!::GetFileInformationByHandle(h.get(), &info)) {
+        if (!::GetFileInformationByHandle(h->get(), &info)) {
             addFailure(report, options, narrow(name, length), errorText(::GetLastError()));
             return;
         }
         const std::int64_t size =
             static_cast<std::int64_t>((std::uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
-        EntryState e =
-            stateOf(info.dwFileAttributes, tagOf(h.get(), info.dwFileAttributes), info.ftLastWriteTime, size);
+        EntryState e = stateOf(info.dwFileAttributes, tagOf(h->get(), info.dwFileAttributes),
+                               info.ftLastWriteTime, size);
         e.otherFileSystem = info.dwVolumeSerialNumber != folderInfo.dwVolumeSerialNumber;
         // Wine opens a Unix symbolic link as the file it leads to and shows no reparse point:
         // what was opened must be this very entry of the folder, or it is kept as the link it is.
         if (e.kind == EntryKind::Regular) {
-            const std::wstring opened = entryFolder.empty() ? std::wstring() : volumePath(h.get());
+            const std::wstring opened = entryFolder.empty() ? std::wstring() : volumePath(h->get());
             if (opened.empty()) {
                 const DWORD error = ::GetLastError();
                 addFailure(report, options, narrow(name, length),
@@ -579,34 +631,21 @@ void runInFolder(const std::string& folder, int threshold, const GuardContext& c
                 e.kind = EntryKind::Symlink;
         }
         const auto nameOf = [&] { return narrow(name, length); };
-        if (!toDeleteNow(report, options, e, threshold, nameOf))
-            return;
-        if (options.toTrash) {
-            // The shell opens the file itself; the folder stays held, so only this name can change.
-            h.close();
-            std::string trashName, folder, reason;
-            switch (recycle(file, trashName, folder, reason)) {
-            case TrashResult::Trashed:
-                if (!folder.empty())
-                    report.trashFolder = folder;
-                bookedTrashed(report, options, e, nameOf, trashName.empty() ? nameOf() : trashName);
-                break;
-            case TrashResult::Vanished:
-                ++report.vanished;
-                break;
-            case TrashResult::Failed:
-                addFailure(report, options, nameOf(), reason);
-                break;
-            }
+        if (options.dryRun) {
+            toDelete(report, options, e, threshold, {}, batch, nameOf);
             return;
         }
-        DWORD error = 0;
-        if (!deleteThrough(h.get(), error)) {
-            addFailure(report, options, narrow(name, length), errorText(error));
+        batchNames.push_back(nameOf());
+        if (!toDelete(report, options, e, threshold, batchNames.back(), batch, nameOf)) {
+            batchNames.pop_back();
             return;
         }
-        booked(report, options, e, nameOf);
+        batchFiles.push_back(std::move(h));
+        batchPaths.push_back(file);
+        if (batch.size() == kBatch)
+            deleteJudged();
     });
+    deleteJudged();
 }
 
 } // namespace detail

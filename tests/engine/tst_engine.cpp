@@ -9,6 +9,8 @@
 #include "engine/Trash.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 #ifndef _WIN32
 #include <unistd.h>
@@ -366,7 +369,8 @@ GuardContext testContext() {
 }
 
 std::uint64_t accounted(const JobReport& r) {
-    return r.deleted + r.trashed + r.wouldDelete.size() + r.kept.total() + r.vanished + r.failed;
+    return r.deleted + r.trashed + r.wouldDelete.size() + r.kept.total() + r.vanished + r.failed +
+           r.untouched;
 }
 
 // ---- The trash ------------------------------------------------------------------------
@@ -2090,6 +2094,142 @@ void testClockReadPerFile() {
     check::context.clear();
 }
 
+// A folder of old files, f0.log to f<count-1>.log, 100 h old.
+void oldFiles(const std::string& folder, int count, const std::string& prefix = "f") {
+    for (int i = 0; i < count; ++i) {
+        const std::string p = testfs::join(folder, prefix + std::to_string(i).append(".log"));
+        testfs::writeFile(p, kSize);
+        testfs::setMtime(p, kNow - 100 * kHour);
+    }
+}
+
+int countExisting(const std::string& folder, int count, const std::string& prefix = "f") {
+    int n = 0;
+    for (int i = 0; i < count; ++i)
+        n += testfs::exists(testfs::join(folder, prefix + std::to_string(i).append(".log"))) ? 1 : 0;
+    return n;
+}
+
+// A folder of several batches: old files moved in after the job began (after its first batch
+// was read) are not the folder the job found and stay, whether the listing sees them or not;
+// the rest goes.
+void testArrivalsStay() {
+    std::string outside;
+    const std::string target = freshFolder(outside);
+    constexpr int kThere = 3000, kArriving = 300;
+    oldFiles(target, kThere);
+    oldFiles(outside, kArriving, "late");
+    check::context = "old files moved into a folder of 3000 while its job runs";
+    RunOptions options;
+    options.now = [] { return kNow; };
+    options.afterListing = [&] {
+        // Past the clock's tick at the job's start, so the moves are seen as later.
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        for (int i = 0; i < kArriving; ++i) {
+            const std::string name = "late" + std::to_string(i).append(".log");
+            std::error_code error;
+            std::filesystem::rename(testfs::join(outside, name), testfs::join(target, name), error);
+            CHECK(!error);
+        }
+    };
+    const JobReport r = runJob(target, 24, testContext(), options);
+    CHECK_EQ(r.deleted, std::uint64_t(kThere));
+    CHECK_EQ(countExisting(target, kThere), 0);
+    CHECK_EQ(countExisting(target, kArriving, "late"), kArriving);
+    CHECK_EQ(accounted(r), r.examined);
+    check::context.clear();
+}
+
+// Real runs hand every batch over before the first of its files goes, and again with the
+// outcomes; every deleted file was handed over first.
+void testBatchesNamedFirst() {
+    std::string outside;
+    const std::string target = freshFolder(outside);
+    constexpr int kFiles = 2500;
+    oldFiles(target, kFiles);
+    check::context = "batches named before they are deleted";
+    RunOptions options;
+    options.now = [] { return kNow; };
+    options.collectNames = true;
+    std::set<std::string> named, outcomes;
+    int batches = 0;
+    bool allThereWhenNamed = true, sizesRight = true, outcomesRight = true;
+    options.beforeDeleting = [&](const std::vector<FileToDelete>& batch) {
+        ++batches;
+        sizesRight = sizesRight && !batch.empty() && batch.size() <= 1024;
+        for (const FileToDelete& f : batch) {
+            allThereWhenNamed =
+                allThereWhenNamed && testfs::exists(testfs::join(target, std::string(f.name)));
+            sizesRight = sizesRight && f.size == std::int64_t(kSize) && f.mtime == kNow - 100 * kHour;
+            named.insert(std::string(f.name));
+        }
+    };
+    options.afterDeleting = [&](const std::vector<FileToDelete>& batch) {
+        for (const FileToDelete& f : batch) {
+            outcomesRight = outcomesRight && f.outcome == FileToDelete::Outcome::Deleted &&
+                            named.count(std::string(f.name)) == 1 &&
+                            !testfs::exists(testfs::join(target, std::string(f.name)));
+            outcomes.insert(std::string(f.name));
+        }
+    };
+    const JobReport r = runJob(target, 24, testContext(), options);
+    CHECK_EQ(r.deleted, std::uint64_t(kFiles));
+    CHECK(batches >= 3);
+    CHECK(allThereWhenNamed);
+    CHECK(sizesRight);
+    CHECK(outcomesRight);
+    CHECK(named == std::set<std::string>(r.deletedNames.begin(), r.deletedNames.end()));
+    CHECK(outcomes == named);
+    check::context.clear();
+}
+
+// The stop flag: the job ends after the file at hand, says so, and hands the files it did not
+// reach back as not tried.
+void testStop() {
+    std::string outside;
+    const std::string target = freshFolder(outside);
+    constexpr int kFiles = 2500, kBefore = 1500;
+    oldFiles(target, kFiles);
+    check::context = "asked to stop after 1500 of 2500 files";
+    std::atomic<int> stop{0};
+    RunOptions options;
+    options.now = [] { return kNow; };
+    options.stop = &stop;
+    std::uint64_t deleted = 0, pending = 0;
+    options.onDeleted = [&](const PlannedFile&) {
+        if (++deleted == kBefore)
+            stop = 15;
+    };
+    options.afterDeleting = [&](const std::vector<FileToDelete>& batch) {
+        for (const FileToDelete& f : batch) {
+            if (f.outcome == FileToDelete::Outcome::Pending) {
+                ++pending;
+                CHECK(testfs::exists(testfs::join(target, std::string(f.name))));
+            }
+        }
+    };
+    const JobReport r = runJob(target, 24, testContext(), options);
+    CHECK(r.interrupted);
+    CHECK_EQ(r.deleted, std::uint64_t(kBefore));
+    CHECK_EQ(countExisting(target, kFiles), kFiles - kBefore);
+    CHECK(pending > 0);
+    CHECK_EQ(accounted(r), r.examined);
+
+    check::context = "asked to stop before the job began";
+    const std::string second = freshFolder(outside);
+    oldFiles(second, 10);
+    int handedOver = 0;
+    options.onDeleted = nullptr;
+    options.afterDeleting = nullptr;
+    options.beforeDeleting = [&](const std::vector<FileToDelete>&) { ++handedOver; };
+    const JobReport none = runJob(second, 24, testContext(), options);
+    CHECK(none.interrupted);
+    CHECK_EQ(none.deleted, 0u);
+    CHECK_EQ(handedOver, 0);
+    CHECK_EQ(countExisting(second, 10), 10);
+    check::context.clear();
+}
+
 } // namespace
 
 int main() {
@@ -2151,6 +2291,9 @@ int main() {
     testLongPath();
     testClockReadPerFile();
     testLargeFolder();
+    testArrivalsStay();
+    testBatchesNamedFirst();
+    testStop();
     testOtherFileSystem();
     testTrash();
     testfs::removeTree(gRoot);

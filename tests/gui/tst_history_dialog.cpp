@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+#include <csignal>
 
 namespace {
 
@@ -26,6 +27,28 @@ struct RecordedJob {
     int failed = 0;
     bool skipped = false;
 };
+
+// The engine's hand-over of one batch: named first, then what became of each (deleted, or with
+// tried false not reached).
+void deleteBatch(engine::RunOptions& options, const QList<QByteArray>& names, bool tried = true) {
+    if (names.isEmpty()) {
+        return;
+    }
+    std::vector<std::string> kept;
+    kept.reserve(std::size_t(names.size()));
+    std::vector<engine::FileToDelete> batch;
+    for (const QByteArray& name : names) {
+        kept.push_back(name.toStdString());
+        batch.push_back(engine::FileToDelete{kept.back(), kNow - 100 * 3600, 1000});
+    }
+    options.beforeDeleting(batch);
+    if (tried) {
+        for (engine::FileToDelete& f : batch) {
+            f.outcome = engine::FileToDelete::Outcome::Deleted;
+        }
+    }
+    options.afterDeleting(batch);
+}
 
 // One run as the program records it, at kNow + minutes.
 void recordRun(const QString& path, int minutes, const QList<RecordedJob>& jobs) {
@@ -42,10 +65,8 @@ void recordRun(const QString& path, int minutes, const QList<RecordedJob>& jobs)
         report.skipReason = j.skipped ? engine::SkipReason::Missing : engine::SkipReason::None;
         if (!j.skipped) {
             options.onOpened(job.folder.toStdString());
-            for (const QByteArray& name : j.deleted) {
-                options.onDeleted(engine::PlannedFile{name.toStdString(), kNow - 100 * 3600, 1000});
-                ++report.deleted;
-            }
+            deleteBatch(options, j.deleted);
+            report.deleted += std::uint64_t(j.deleted.size());
             for (int i = 0; i < j.failed; ++i) {
                 options.onFailed("locked" + std::to_string(i), "Permission denied");
                 ++report.failed;
@@ -200,6 +221,84 @@ class TestHistoryDialog : public QObject {
                                   QStringLiteral("caf\\xe9|Logs||") + size + QStringLiteral("||"),
                                   failedFile,
                               }));
+    }
+
+    // A run a signal stopped says so; a run killed before its last line says it was cut off and
+    // lists the files it named as about to go without saying what became of them.
+    void cutShortRuns_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("interrupted");
+        QTest::addColumn<QString>("cutOff");
+        QTest::addColumn<QString>("perhaps");
+        QTest::addColumn<QString>("mayHaveGone");
+        QTest::newRow("de") << 1 << " (unterbrochen)"
+                            << " (abgebrochen)"
+                            << "1 (+2 vielleicht)"
+                            << "vielleicht gelöscht";
+        QTest::newRow("en") << 2 << " (interrupted)"
+                            << " (cut off)"
+                            << "1 (+2 perhaps)"
+                            << "may have been deleted";
+    }
+    void cutShortRuns() {
+        QFETCH(int, language);
+        QFETCH(QString, interrupted);
+        QFETCH(QString, cutOff);
+        QFETCH(QString, perhaps);
+        QFETCH(QString, mayHaveGone);
+        const Language lang = languageFromCode(language);
+        programState().options.language = lang;
+        Job job;
+        job.name = QStringLiteral("Temp");
+        job.folder = QStringLiteral("/data/Temp");
+        job.hours = 24;
+        {
+            RunRecord record(logPath(), RunRecord::Source::CommandLine, [] { return kNow; });
+            engine::RunOptions options;
+            record.beginJob(1, job, options);
+            options.onOpened("/data/Temp");
+            deleteBatch(options, {"a.tmp", "b.tmp"});
+            engine::JobReport report;
+            report.deleted = 2;
+            report.interrupted = true;
+            record.endJob(report);
+            record.endInterrupted(SIGTERM);
+        }
+        {
+            // Killed while deleting its second batch: its names are written, their outcome never.
+            RunRecord record(logPath(), RunRecord::Source::CommandLine, [] { return kNow + 300; });
+            engine::RunOptions options;
+            record.beginJob(1, job, options);
+            options.onOpened("/data/Temp");
+            deleteBatch(options, {"c.tmp"});
+            deleteBatch(options, {"d.tmp", "e.tmp"}, false);
+        }
+
+        HistoryDialog& w = window();
+        w.load(logPath());
+        auto* tree = w.findChild<QTreeView*>();
+        QVERIFY(tree);
+        const QAbstractItemModel* model = tree->model();
+        const QString kilobyte = PreviewTexts::sizeText(1000, lang);
+        QCOMPARE(rowTexts(model),
+                 (QStringList{
+                     PreviewTexts::dateText(kNow + 300, lang) + cutOff + QStringLiteral("|Temp|") + perhaps +
+                         QLatin1Char('|') + kilobyte + QStringLiteral("|0|0"),
+                     PreviewTexts::dateText(kNow, lang) + interrupted + QStringLiteral("|Temp|2|") +
+                         PreviewTexts::sizeText(2000, lang) + QStringLiteral("|0|0"),
+                 }));
+        const QModelIndex cut = model->index(0, 0);
+        QVERIFY(model->hasChildren(cut));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        tree->expand(cut);
+        w.hide();
+        QCOMPARE(rowTexts(model, cut),
+                 (QStringList{
+                     QStringLiteral("c.tmp|Temp||") + kilobyte + QStringLiteral("||"),
+                     QStringLiteral("d.tmp|Temp|") + mayHaveGone + QStringLiteral("|||"),
+                     QStringLiteral("e.tmp|Temp|") + mayHaveGone + QStringLiteral("|||"),
+                 }));
     }
 
     // More runs than one page: the view fetches older ones as it needs them, in order.

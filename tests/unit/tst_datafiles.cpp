@@ -321,47 +321,62 @@ class TestDataFiles : public QObject {
         QTest::addColumn<int>("countdown");
         QTest::addColumn<bool>("reserve");
         QTest::addColumn<std::optional<QString>>("master");
+        // Damaged: the file is named as damaged (NUL bytes or a line that is not what it
+        // stores); its values are read all the same.
+        QTest::addColumn<bool>("damaged");
         QTest::newRow("complete") << QByteArray("2\r\n7\r\n30\r\nTrue\r\n[OXNU\r\n") << Language::English << 7
-                                  << 30 << true << kNoMaster;
+                                  << 30 << true << kNoMaster << false;
         QTest::newRow("password") << (QByteArray("1\r\n3\r\n5\r\nFalse\r\n") + scrambled("geheim=", 29) +
                                       "\r\n")
                                   << Language::German << 3 << 5 << false
-                                  << std::optional<QString>(QStringLiteral("geheim="));
+                                  << std::optional<QString>(QStringLiteral("geheim=")) << false;
         QTest::newRow("LF only") << QByteArray("2\n4\n12\nFalse\n[OXNU\n") << Language::English << 4 << 12
-                                 << false << kNoMaster;
+                                 << false << kNoMaster << false;
         QTest::newRow("CR only") << QByteArray("2\r4\r12\rFalse\r[OXNU") << Language::English << 4 << 12
-                                 << false << kNoMaster;
+                                 << false << kNoMaster << false;
         QTest::newRow("extra lines ignored") << QByteArray("1\r\n2\r\n3\r\nFalse\r\n[OXNU\r\nx\r\ny\r\n")
-                                             << Language::German << 2 << 3 << false << kNoMaster;
+                                             << Language::German << 2 << 3 << false << kNoMaster << false;
         QTest::newRow("flag as number") << QByteArray("1\r\n2\r\n3\r\n-1\r\n[OXNU\r\n") << Language::German
-                                        << 2 << 3 << true << kNoMaster;
-        QTest::newRow("empty file") << QByteArray() << Language::Unset << 1 << 10 << false << kNoMaster;
+                                        << 2 << 3 << true << kNoMaster << false;
+        QTest::newRow("empty file") << QByteArray() << Language::Unset << 1 << 10 << false << kNoMaster << false;
         QTest::newRow("language only")
-            << QByteArray("2\r\n") << Language::English << 1 << 10 << false << kNoMaster;
+            << QByteArray("2\r\n") << Language::English << 1 << 10 << false << kNoMaster << false;
         QTest::newRow("not numbers") << QByteArray("x\r\ny\r\nz\r\nmaybe\r\n") << Language::Unset << 1 << 10
-                                     << false << kNoMaster;
+                                     << false << kNoMaster << true;
         QTest::newRow("negative countdown") << QByteArray("1\r\n2\r\n-5\r\nFalse\r\n[OXNU\r\n")
-                                            << Language::German << 2 << 10 << false << kNoMaster;
+                                            << Language::German << 2 << 10 << false << kNoMaster << false;
         QTest::newRow("overflow") << QByteArray("1\r\n99999999999\r\n3\r\nFalse\r\n[OXNU\r\n")
-                                  << Language::German << 1 << 3 << false << kNoMaster;
+                                  << Language::German << 1 << 3 << false << kNoMaster << true;
         QTest::newRow("binary junk") << QByteArray("\x00\xff\x01\r\n\x80\r\n", 8) << Language::Unset << 1
-                                     << 10 << false << kNoMaster;
+                                     << 10 << false << kNoMaster << true;
         QTest::newRow("empty password line")
-            << QByteArray("1\r\n2\r\n3\r\nFalse\r\n\r\n") << Language::German << 2 << 3 << false << kNoMaster;
+            << QByteArray("1\r\n2\r\n3\r\nFalse\r\n\r\n") << Language::German << 2 << 3 << false << kNoMaster << false;
         // The longest countdown the options window offers; a larger one would wait for years.
         QTest::newRow("countdown 59") << QByteArray("1\r\n2\r\n59\r\nFalse\r\n[OXNU\r\n") << Language::German
-                                      << 2 << 59 << false << kNoMaster;
+                                      << 2 << 59 << false << kNoMaster << false;
         QTest::newRow("countdown 60") << QByteArray("1\r\n2\r\n60\r\nFalse\r\n[OXNU\r\n") << Language::German
-                                      << 2 << 59 << false << kNoMaster;
+                                      << 2 << 59 << false << kNoMaster << false;
         QTest::newRow("countdown largest number") << QByteArray("1\r\n2\r\n2147483647\r\nFalse\r\n[OXNU\r\n")
-                                                  << Language::German << 2 << 59 << false << kNoMaster;
+                                                  << Language::German << 2 << 59 << false << kNoMaster << false;
+        // The word that stands for "no password" reads as none, never as the password FRESH.
+        QTest::newRow("no password word")
+            << (QByteArray("1\r\n2\r\n3\r\nFalse\r\n") + scrambled("FRESH", 29) + "\r\n") << Language::German << 2
+            << 3 << false << kNoMaster << false;
+        QTest::newRow("password FRESHER")
+            << (QByteArray("1\r\n2\r\n3\r\nFalse\r\n") + scrambled("FRESHER", 29) + "\r\n") << Language::German
+            << 2 << 3 << false << std::optional<QString>(QStringLiteral("FRESHER")) << false;
+        QTest::newRow("4 KiB of NUL bytes")
+            << QByteArray(4096, '\0') << Language::Unset << 1 << 10 << false << kNoMaster << true;
     }
     void readOptions() {
         QFETCH(QByteArray, bytes);
         const QString path = dir.filePath(QStringLiteral("read.fda"));
         writeBytes(path, bytes);
-        const std::optional<Options> options = DataFiles::readOptions(path);
+        const DataFiles::Read<Options> read = DataFiles::readOptionsFile(path);
+        const std::optional<Options>& options = read.value;
         QVERIFY(options);
+        QFETCH(bool, damaged);
+        QCOMPARE(read.damage, damaged ? DataFiles::Damage::BadContent : DataFiles::Damage::None);
         QTEST(options->language, "language");
         QTEST(options->jobCounter, "jobCounter");
         QTEST(options->countdownSeconds, "countdown");
@@ -416,8 +431,10 @@ class TestDataFiles : public QObject {
         QTest::newRow("one byte over 64 KiB") << "large" << int(DataFiles::Damage::TooLarge);
         QTest::newRow("unreadable") << "unreadable" << int(DataFiles::Damage::Unreadable);
         QTest::newRow("exactly 64 KiB reads") << "bound" << int(DataFiles::Damage::None);
-        // A pipe would wait for a writer for ever.
-        QTest::newRow("named pipe") << "fifo" << int(DataFiles::Damage::Absent);
+        // A pipe would wait for a writer for ever. Neither it nor a folder is a job file at all;
+        // in the options file's place they are named.
+        QTest::newRow("named pipe") << "fifo" << int(DataFiles::Damage::NotAFile);
+        QTest::newRow("folder") << "folder" << int(DataFiles::Damage::NotAFile);
     }
     void damagedFileReadsNothing() {
         QFETCH(QString, how);
@@ -447,6 +464,9 @@ class TestDataFiles : public QObject {
 #ifndef Q_OS_WIN
             QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
 #endif
+        } else if (how == "folder") {
+            QVERIFY(QDir().mkdir(path));
+            writeBytes(path + QStringLiteral("/inside"), goodBytes);
         } else {
             writeBytes(path, goodBytes);
             QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
@@ -454,7 +474,8 @@ class TestDataFiles : public QObject {
         const DataFiles::Read<Options> options = DataFiles::readOptionsFile(path);
         const DataFiles::Read<Job> job = DataFiles::readJobFile(path);
         QCOMPARE(int(options.damage), damage);
-        QCOMPARE(int(job.damage), damage);
+        QCOMPARE(int(job.damage),
+                 damage == int(DataFiles::Damage::NotAFile) ? int(DataFiles::Damage::Absent) : damage);
         QCOMPARE(options.value.has_value(), damage == int(DataFiles::Damage::None));
         QCOMPARE(job.value.has_value(), damage == int(DataFiles::Damage::None));
         if (options.value) {

@@ -290,8 +290,9 @@ class TestRunRecord : public QObject {
                 QCOMPARE(parsed.value("status"), std::string("0"));
             }
         }
-        QCOMPARE(kinds, (QStringList{"run", "job"} + QStringList(6, QStringLiteral("deleted")) +
-                         QStringList{"summary", "end"}));
+        // The batch is named before its first file goes, then what went.
+        QCOMPARE(kinds, (QStringList{"run", "job"} + QStringList(6, QStringLiteral("deleting")) +
+                         QStringList(6, QStringLiteral("deleted")) + QStringList{"summary", "end"}));
         std::sort(recorded.begin(), recorded.end());
         QList<QByteArray> expected = old;
         std::sort(expected.begin(), expected.end());
@@ -364,7 +365,8 @@ class TestRunRecord : public QObject {
                 QCOMPARE(parsed.value("trashed_bytes"), std::string("21"));
             }
         }
-        QCOMPARE(kinds, (QStringList{"run", "job", "trashed", "trashed", "summary", "end"}));
+        // Named before they go, as files a job deletes are.
+        QCOMPARE(kinds, (QStringList{"run", "job", "deleting", "deleting", "trashed", "trashed", "summary", "end"}));
         std::sort(recorded.begin(), recorded.end());
         QList<QByteArray> expected = old;
         std::sort(expected.begin(), expected.end());
@@ -400,6 +402,37 @@ class TestRunRecord : public QObject {
             QVERIFY(bytesOf(logPath()).contains("\tfailed\t"));
             QVERIFY(bytesOf(logPath()).contains("\tname=locked\treason="));
         }
+    }
+
+    // When .1 cannot move to .2 (a folder there), nothing is moved: the run is added to the
+    // full record, which loses nothing; said on the error stream and in the status.
+    void rotationBlocked_data() {
+        QTest::addColumn<QString>("blocker");
+        QTest::newRow(".2 is a folder with a file in it") << ".2";
+        QTest::newRow(".1 is a folder with a file in it, .2 a file") << ".1";
+    }
+    void rotationBlocked() {
+        QFETCH(QString, blocker);
+        const QByteArray full = QByteArray(RunRecord::kRotateAt - 1, 'a') + '\n';
+        writeBytes(logPath(), full);
+        const QString folder = logPath() + blocker;
+        QVERIFY(QDir().mkpath(folder));
+        writeBytes(folder + QStringLiteral("/keep"), "kept\n");
+        const QString other =
+            logPath() + (blocker == QLatin1String(".2") ? QStringLiteral(".1") : QStringLiteral(".2"));
+        writeBytes(other, "older\n");
+        int status = -1;
+        const QByteArray trace = stderrOf([&] { status = recordedRun(logPath(), target(), 24); });
+        QCOMPARE(status, 1);
+        QVERIFY2(trace.contains("Scythorn: cannot start a new run record beside"), trace.constData());
+        const QByteArray now = bytesOf(logPath());
+        QVERIFY(now.startsWith(full));
+        QVERIFY(now.mid(full.size()).contains("\trun\t"));
+        QVERIFY(now.contains("\tend\t"));
+        QVERIFY(now.contains("\tstatus=1\t"));
+        QCOMPARE(bytesOf(other), QByteArray("older\n"));
+        QCOMPARE(bytesOf(folder + QStringLiteral("/keep")), QByteArray("kept\n"));
+        QVERIFY(QFileInfo(folder).isDir());
     }
 
     // At the bound the record moves to .1 (and .1 to .2, the old .2 goes) before the run.

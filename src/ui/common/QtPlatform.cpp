@@ -1,6 +1,7 @@
 #include "ui/common/QtPlatform.h"
 
 #include "core/DataFiles.h"
+#include "core/Interruption.h"
 #include "core/Translation.h"
 #include "core/Unattended.h"
 #include "ui/common/PasswordRepeat.h"
@@ -75,6 +76,10 @@ void QtPlatform::openUrl(const QString& url) {
 void QtPlatform::endProgram(int status) {
     releaseFolder();
     std::fflush(nullptr);
+    // A signal's status: ended as that signal ends a program, for a shell or systemd to see.
+    if (Interruption::isStopStatus(status)) {
+        Interruption::endBySignal();
+    }
     std::_Exit(status);
 }
 

@@ -14,6 +14,7 @@ class QtPlatform : public ConsolePlatform {
     QString browseForFolder(const QString& title) override;
     void openUrl(const QString& url) override;
     // At once: no close handler runs and nothing is saved; the folder is given free first.
+    // With a signal's stop status the program ends by that signal.
     [[noreturn]] void endProgram(int status) override;
 
     // Where the folder dialog opens: the desktop folder, or the home folder without one.

@@ -81,7 +81,7 @@ bool HistoryModel::hasChildren(const QModelIndex& parent) const {
         return false;
     }
     const Run& run = runs_[std::size_t(parent.row())];
-    return run.allRead() ? !run.files.empty() : run.run.deleted + run.run.failed > 0;
+    return run.allRead() ? !run.files.empty() : run.run.deleted + run.run.failed + run.run.mayHaveGone > 0;
 }
 
 bool HistoryModel::canFetchMore(const QModelIndex& parent) const {
@@ -175,7 +175,16 @@ QVariant HistoryModel::runData(const Run& entry, int column) const {
     switch (column) {
     case kWhen: {
         const QDateTime when = QDateTime::fromString(run.time, Qt::ISODate);
-        return when.isValid() ? PreviewTexts::dateText(when.toSecsSinceEpoch(), language_) : run.time;
+        const QString time =
+            when.isValid() ? PreviewTexts::dateText(when.toSecsSinceEpoch(), language_) : run.time;
+        // A run stopped by a signal, or one that ended without its last line (killed, power loss).
+        if (run.interrupted) {
+            return time + text(language_, QT_TRANSLATE_NOOP("HistoryModel", " (unterbrochen)"));
+        }
+        if (!run.finished) {
+            return time + text(language_, QT_TRANSLATE_NOOP("HistoryModel", " (abgebrochen)"));
+        }
+        return time;
     }
     case kJob:
         if (run.jobNames.size() == 1) {
@@ -183,6 +192,11 @@ QVariant HistoryModel::runData(const Run& entry, int column) const {
         }
         return text(language_, QT_TRANSLATE_NOOP("HistoryModel", "%1 JOBs")).arg(run.jobs);
     case kDeleted:
+        if (run.mayHaveGone > 0) {
+            return text(language_, QT_TRANSLATE_NOOP("HistoryModel", "%1 (+%2 vielleicht)"))
+                .arg(PreviewTexts::count(run.deleted, language_),
+                     PreviewTexts::count(run.mayHaveGone, language_));
+        }
         return PreviewTexts::count(run.deleted, language_);
     case kFreed:
         return PreviewTexts::sizeText(static_cast<std::int64_t>(run.bytes), language_);
@@ -202,11 +216,15 @@ QVariant HistoryModel::fileData(const RecordedFile& file, int column) const {
     case kJob:
         return file.job;
     case kDeleted:
+        if (file.mayHaveGone) {
+            return text(language_, QT_TRANSLATE_NOOP("HistoryModel", "vielleicht gelöscht"));
+        }
         return file.failed ? text(language_, QT_TRANSLATE_NOOP("HistoryModel", "nicht gelöscht"))
                            : QVariant();
     case kFreed:
-        return file.failed ? QVariant()
-                           : PreviewTexts::sizeText(static_cast<std::int64_t>(file.size), language_);
+        return file.failed || file.mayHaveGone
+                   ? QVariant()
+                   : PreviewTexts::sizeText(static_cast<std::int64_t>(file.size), language_);
     case kFailed:
         return file.failed ? file.reason : QVariant();
     default:

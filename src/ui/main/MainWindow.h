@@ -82,9 +82,9 @@ class MainWindow : public QWidget {
 
     void openWebAddress();
 
-    // Runs every job of the list, as the scheduled run does; true when every job ran and
-    // every old file went. The reports are in lastRunReports_.
-    bool runAllJobs();
+    // Runs every job of the list, as the scheduled run does; the run's exit status
+    // (JobRunner::finishRun). The reports are in lastRunReports_.
+    int runAllJobs();
 
   protected:
     // A change of the installed language shows here at once.
@@ -114,9 +114,9 @@ class MainWindow : public QWidget {
     QTimer* countdownTimer = nullptr;
 
     enum class RunScope { SelectedJob, AllJobs };
-    // Runs the selected job or every job of jobFiles_. Returns true when every job ran and
-    // every old file went.
-    bool runJobs(RunScope scope);
+    // Runs the selected job or every job of jobFiles_. Returns the run's exit status
+    // (JobRunner::finishRun).
+    int runJobs(RunScope scope);
 
     void buildControls();
     void drawLogo();

@@ -154,13 +154,12 @@ void MainWindow::runAllJobsAndEnd() {
     if (!countdownStopped_) {
         return;
     }
-    // 1 tells a scheduler that a job was skipped or a file could not be deleted.
-    // So does a job file start-up found but could not use.
-    const bool complete = runAllJobs() && programState().unusableJobFiles == 0;
+    // The status as JobRunner::finishRun gives it for every run of every job.
+    const int status = runAllJobs();
     if (Unattended::noDisplay(QGuiApplication::platformName())) {
         Unattended::reportRun(jobFiles(), lastRunReports_);
     }
-    emit finished(complete ? 0 : 1);
+    emit finished(status);
 }
 
 void MainWindow::enterManualMode() {
@@ -208,11 +207,11 @@ void MainWindow::enterManualMode() {
 
 // ---- Running jobs ---------------------------------------------------------------------
 
-bool MainWindow::runAllJobs() {
+int MainWindow::runAllJobs() {
     return runJobs(RunScope::AllJobs);
 }
 
-bool MainWindow::runJobs(RunScope scope) {
+int MainWindow::runJobs(RunScope scope) {
     lastRunReports_.clear();
     lastRunHadFailures_ = false;
     const RunRecord::Source source =
@@ -227,7 +226,7 @@ bool MainWindow::runJobs(RunScope scope) {
         runOne(selectedJobFile());
     } else {
         // The job lines come first; the unusable entries after them are never run.
-        for (int i = 0; i < lines_.size() && lines_.at(i).isJob(); ++i) {
+        for (int i = 0; i < lines_.size() && lines_.at(i).isJob() && !JobRunner::stopRequested(); ++i) {
             selectedIndex_ = i;
             runOne(lines_.at(i).file);
         }
@@ -236,8 +235,7 @@ bool MainWindow::runJobs(RunScope scope) {
     lastRunDeletedBytes_ = record.deletedBytes();
     lastRunTrashedFiles_ = record.trashedFiles();
     lastRunTrashedBytes_ = record.trashedBytes();
-    // A record that could not be written fails the run's status too, after the run.
-    return record.end(lastRunHadFailures_ ? 1 : 0) == 0;
+    return JobRunner::finishRun(record, lastRunHadFailures_, scope == RunScope::AllJobs);
 }
 
 void MainWindow::runSelectedJob() {
