@@ -12,8 +12,8 @@
         <translation>Show the version and end.</translation>
     </message>
     <message>
-        <source>Listet die gespeicherten JOBs auf: Nummer, Name, Ordner, Schwelle in Stunden und &quot;protected&quot; oder &quot;open&quot; (ob ein Passwort den JOB schützt). Kein Passwort wird je gezeigt.</source>
-        <translation>List the stored jobs: number, name, folder, threshold in hours, and &quot;protected&quot; or &quot;open&quot; (whether a password guards the job). No password is ever shown.</translation>
+        <source>Listet die gespeicherten JOBs auf: Nummer, Name, Ordner, Schwelle in Stunden, &quot;protected&quot; oder &quot;open&quot; (ob ein Passwort den JOB schützt) und &quot;delete&quot; oder &quot;trash&quot; (ob er löscht oder in den Papierkorb verschiebt). Kein Passwort wird je gezeigt.</source>
+        <translation>List the stored jobs: number, name, folder, threshold in hours, &quot;protected&quot; or &quot;open&quot; (whether a password guards the job), and &quot;delete&quot; or &quot;trash&quot; (whether it deletes or moves to the trash). No password is ever shown.</translation>
     </message>
     <message>
         <source>Zeigt, was jeder JOB jetzt löschen würde, und löscht und schreibt nichts. Kein Fenster, kein Master-Passwort.</source>
@@ -38,6 +38,14 @@
     <message>
         <source>Trägt dieses Programm in das Menü des Desktops ein, gestartet mit --manual: schreibt applications/scythorn.desktop und icons/hicolor/&lt;size&gt;/apps/scythorn.png in $XDG_DATA_HOME (oder ~/.local/share). Berührt keinen JOB und keine Einstellung.</source>
         <translation>Put this program into the desktop&apos;s menu, started with --manual: writes applications/scythorn.desktop and icons/hicolor/&lt;size&gt;/apps/scythorn.png in $XDG_DATA_HOME (or ~/.local/share). Touches no job or option.</translation>
+    </message>
+    <message>
+        <source>Mit --add-job, --edit-job: der JOB verschiebt seine alten Dateien in den Papierkorb, statt sie zu löschen.</source>
+        <translation>With --add-job, --edit-job: the job moves its old files to the trash instead of deleting them.</translation>
+    </message>
+    <message>
+        <source>Mit --edit-job: der JOB löscht seine alten Dateien wieder, statt sie in den Papierkorb zu verschieben.</source>
+        <translation>With --edit-job: the job deletes its old files again instead of moving them to the trash.</translation>
     </message>
     <message>
         <source>Entfernt genau diese Dateien wieder.</source>
@@ -147,6 +155,14 @@
 </context>
 <context>
     <name>HistoryModel</name>
+    <message>
+        <source>%1 (+%2 in den Papierkorb verschoben)</source>
+        <translation>%1 (+%2 moved to trash)</translation>
+    </message>
+    <message>
+        <source>in den Papierkorb verschoben</source>
+        <translation>moved to trash</translation>
+    </message>
     <message>
         <source>%1 JOBs</source>
         <translation>%1 jobs</translation>
@@ -313,6 +329,10 @@
 </context>
 <context>
     <name>JobList</name>
+    <message>
+        <source>; in den Papierkorb</source>
+        <translation>; to trash</translation>
+    </message>
     <message>
         <source> Stunde</source>
         <translation> hour</translation>
@@ -581,6 +601,10 @@
         <translation>The job would delete these files now. The preview itself deletes nothing.</translation>
     </message>
     <message>
+        <source>Diese Dateien würde der JOB jetzt in den Papierkorb verschieben. Die Vorschau selbst verschiebt nichts.</source>
+        <translation>The job would move these files to the trash now. The preview itself moves nothing.</translation>
+    </message>
+    <message>
         <source>Zielordner: %1</source>
         <translation>Target folder: %1</translation>
     </message>
@@ -607,6 +631,14 @@
     <message>
         <source>Größe</source>
         <translation>Size</translation>
+    </message>
+    <message>
+        <source>1 Datei mit %1 würde in den Papierkorb verschoben.</source>
+        <translation>1 file of %1 would be moved to the trash.</translation>
+    </message>
+    <message>
+        <source>%1 Dateien mit zusammen %2 würden in den Papierkorb verschoben.</source>
+        <translation>%1 files of %2 in all would be moved to the trash.</translation>
     </message>
     <message>
         <source>1 Datei mit %1 würde gelöscht.</source>

@@ -68,6 +68,14 @@ std::string resolvedField(const engine::JobReport& report) {
     return "\tresolved=" + RunLogFormat::escape(report.resolvedFolder);
 }
 
+// A job whose files go to the trash says so (way=trash), and a real run how many went there.
+std::string trashFields(const engine::JobReport& report, bool dryRun) {
+    if (!report.toTrash) {
+        return {};
+    }
+    return (dryRun ? std::string() : "\ttrashed=" + std::to_string(report.trashed)) + "\tway=trash";
+}
+
 void writeLine(std::FILE* out, const std::string& line) {
     std::fputs(line.c_str(), out);
     std::fputc('\n', out);
@@ -100,7 +108,8 @@ std::string summaryLine(const QString& file, const engine::JobReport& report, bo
            "\tkept_folder=" + std::to_string(kept.subFolder) +
            "\tkept_other=" + std::to_string(kept.otherKind) +
            "\tkept_otherfs=" + std::to_string(kept.otherFileSystem) +
-           "\tvanished=" + std::to_string(report.vanished) + resolvedField(report);
+           "\tvanished=" + std::to_string(report.vanished) + trashFields(report, dryRun) +
+           resolvedField(report);
 }
 
 namespace {
@@ -246,6 +255,22 @@ QString takeHours(const QString& value, Command& command) {
     return QString();
 }
 
+QString takeTrash(const QString&, Command& command) {
+    if (command.jobs.toTrash == false) {
+        return QStringLiteral("Only one of --trash and --no-trash.");
+    }
+    command.jobs.toTrash = true;
+    return QString();
+}
+
+QString takeNoTrash(const QString&, Command& command) {
+    if (command.jobs.toTrash == true) {
+        return QStringLiteral("Only one of --trash and --no-trash.");
+    }
+    command.jobs.toTrash = false;
+    return QString();
+}
+
 QString takeJobPasswordFile(const QString& value, Command& command) {
     command.jobs.jobPasswordFile = value;
     return QString();
@@ -292,9 +317,10 @@ const std::vector<Definition>& definitions() {
         option({QStringLiteral("list")}, Action::List,
                QT_TRANSLATE_NOOP(
                    "CommandLine",
-                   "Listet die gespeicherten JOBs auf: Nummer, Name, Ordner, Schwelle in Stunden und "
-                   "\"protected\" oder \"open\" (ob ein Passwort den JOB schützt). Kein Passwort wird "
-                   "je gezeigt.")),
+                   "Listet die gespeicherten JOBs auf: Nummer, Name, Ordner, Schwelle in Stunden, "
+                   "\"protected\" oder \"open\" (ob ein Passwort den JOB schützt) und \"delete\" oder "
+                   "\"trash\" (ob er löscht oder in den Papierkorb verschiebt). Kein Passwort wird je "
+                   "gezeigt.")),
         option({QStringLiteral("n"), QStringLiteral("dry-run")}, Action::DryRun,
                QT_TRANSLATE_NOOP("CommandLine",
                                  "Zeigt, was jeder JOB jetzt löschen würde, und löscht und schreibt "
@@ -348,6 +374,17 @@ const std::vector<Definition>& definitions() {
             {QStringLiteral("hours")}, {Action::NewJob, Action::EditJob},
             QT_TRANSLATE_NOOP("CommandLine", "Mit --add-job, --edit-job: die Schwelle, 1 bis 48 Stunden."),
             takeHours, QStringLiteral("N")),
+        modifier({QStringLiteral("trash")}, {Action::NewJob, Action::EditJob},
+                 QT_TRANSLATE_NOOP("CommandLine",
+                                   "Mit --add-job, --edit-job: der JOB verschiebt seine alten Dateien in den "
+                                   "Papierkorb, statt sie zu löschen."),
+                 takeTrash),
+        modifier(
+            {QStringLiteral("no-trash")}, Action::EditJob,
+            QT_TRANSLATE_NOOP("CommandLine",
+                              "Mit --edit-job: der JOB löscht seine alten Dateien wieder, statt sie in den "
+                              "Papierkorb zu verschieben."),
+            takeNoTrash),
         modifier({QStringLiteral("job-password-file")}, {Action::NewJob, Action::EditJob},
                  QT_TRANSLATE_NOOP("CommandLine",
                                    "Mit --add-job, --edit-job: das neue Passwort des JOBs ist die "
@@ -678,14 +715,17 @@ Output of --list, --dry-run and --import: one line per item, fields separated by
 names and folders a backslash is written \\, a TAB \t, a line feed \n, a carriage return
 \r, and any other control byte or a byte that is not valid UTF-8 as \xHH (two lowercase
 hex digits).
-  --list:     <number> <name> <folder> <hours> <protected|open>
+  --list:     <number> <name> <folder> <hours> <protected|open> <delete|trash>
   --dry-run:  <job number> <path> <age in hours> <size in bytes>   (one line per file)
               summary job=<N> delete=<files> bytes=<bytes> kept_newer=<n> kept_hidden=<n>
                   kept_readonly=<n> kept_system=<n> kept_link=<n> kept_folder=<n>
-                  kept_other=<n> kept_otherfs=<n> vanished=<n> [resolved=<folder>]
+                  kept_other=<n> kept_otherfs=<n> vanished=<n> [way=trash]
+                  [resolved=<folder>]
               skipped job=<N> reason=<why> detail=<the system's description>
-              resolved= only when the job's folder is a link: the folder it led to.
-  --import:   added <N> <name> | changed <N> <name> <folder,hours,password> |
+              way=trash only for a job that moves its files to the trash (--run --verbose:
+              trashed=<n> before it); resolved= only when the job's folder is a link: the
+              folder it led to.
+  --import:   added <N> <name> | changed <N> <name> <folder,hours,password,trash> |
               removed <N> <name> | option <language|countdown|master-password> <value>
   --add-job:  <N>, the new job's number
 
@@ -722,7 +762,8 @@ int listJobs(std::FILE* out) {
             continue;
         }
         writeLine(out, jobLabel(file) + '\t' + field(job->name) + '\t' + field(job->folder) + '\t' +
-                           std::to_string(job->hours) + '\t' + (job->password ? "protected" : "open"));
+                           std::to_string(job->hours) + '\t' + (job->password ? "protected" : "open") + '\t' +
+                           (job->toTrash ? "trash" : "delete"));
     }
     return status;
 }

@@ -74,8 +74,8 @@ bool writeJob(int number, const Job& job, Outcome* outcome) {
         return true;
     }
     outcome->status = kWriteFailed;
-    outcome->errors.append(
-        QStringLiteral("the job file %1 could not be written: %2.").arg(jobPath(number), sentenceEnd(reason)));
+    outcome->errors.append(QStringLiteral("the job file %1 could not be written: %2.")
+                               .arg(jobPath(number), sentenceEnd(reason)));
     return false;
 }
 
@@ -349,6 +349,7 @@ Outcome editJob(int number, const Edit& edit, const Passwords& passwords) {
     job.folder = edit.folder.value_or(job.folder);
     job.hours = edit.hours.value_or(job.hours);
     job.password = edit.password.value_or(job.password);
+    job.toTrash = edit.toTrash.value_or(job.toTrash);
     if (const QString why = JobRules::refusal(job); !why.isEmpty()) {
         return refused(why);
     }
@@ -430,7 +431,7 @@ Outcome importJobs(const QByteArray& bytes, const QString& fileName, const Passw
     QHash<QString, int> lineOfName;
     for (const JobExport::JobEntry& entry : document.jobs) {
         Job job{entry.name, QDir::toNativeSeparators(entry.folder), entry.hours,
-                entry.password.value_or(std::nullopt)};
+                entry.password.value_or(std::nullopt), entry.toTrash};
         if (entry.hours > 0 && !entry.name.isEmpty() && !entry.folder.isEmpty()) {
             if (const QString why = JobRules::refusal(job); !why.isEmpty()) {
                 errors.append(QStringLiteral("line %1: %2").arg(entry.line).arg(why));
@@ -492,7 +493,7 @@ Outcome importJobs(const QByteArray& bytes, const QString& fileName, const Passw
     }
     for (const JobExport::JobEntry& entry : document.jobs) {
         const Stored::Entry* match = storedByName.value(entry.name);
-        Job job{entry.name, QDir::toNativeSeparators(entry.folder), entry.hours, std::nullopt};
+        Job job{entry.name, QDir::toNativeSeparators(entry.folder), entry.hours, std::nullopt, entry.toTrash};
         if (match == nullptr) {
             job.password = entry.password.value_or(std::nullopt);
             additions.append(job);
@@ -509,6 +510,9 @@ Outcome importJobs(const QByteArray& bytes, const QString& fileName, const Passw
         }
         if (job.password != old.password) {
             fields.append(QStringLiteral("password"));
+        }
+        if (job.toTrash != old.toTrash) {
+            fields.append(QStringLiteral("trash"));
         }
         if (fields.isEmpty()) {
             continue;

@@ -68,6 +68,7 @@ struct Edit {
     std::optional<QString> folder;
     std::optional<int> hours;
     std::optional<std::optional<QString>> password; // given: the new password, or none
+    std::optional<bool> toTrash;
 };
 
 // Each reads the stored state, checks and writes; the caller holds the lock (locked()).

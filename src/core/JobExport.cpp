@@ -167,6 +167,12 @@ Document parse(const QByteArray& bytes, QStringList* errors) {
             }
         } else if (key == QLatin1String("password")) {
             job.password = value.isEmpty() ? std::optional<QString>() : std::optional<QString>(value);
+        } else if (key == QLatin1String("trash")) {
+            if (value == QLatin1String("yes") || value == QLatin1String("no")) {
+                job.toTrash = value == QLatin1String("yes");
+            } else {
+                fail(n, QStringLiteral("trash must be yes or no, not '%1'.").arg(value));
+            }
         } else {
             fail(n, QStringLiteral("unknown job key '%1'.").arg(key));
         }
@@ -194,6 +200,10 @@ QByteArray write(const Options& options, const QList<Job>& jobs, bool withPasswo
         line(out, QStringLiteral("name"), job.name);
         line(out, QStringLiteral("folder"), job.folder);
         line(out, QStringLiteral("hours"), QString::number(job.hours));
+        // Only when on: an export of jobs that delete reads as before the choice existed.
+        if (job.toTrash) {
+            line(out, QStringLiteral("trash"), QStringLiteral("yes"));
+        }
         if (withPasswords) {
             line(out, QStringLiteral("password"), job.password.value_or(QString()));
         } else if (job.password) {

@@ -37,7 +37,8 @@ struct JobEntry {
     QString folder;
     int hours = 0;
     PasswordValue password;
-    int line = 0; // where its section begins
+    bool toTrash = false; // "trash = yes"; left out: the job deletes
+    int line = 0;         // where its section begins
 };
 
 struct Document {

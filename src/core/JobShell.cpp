@@ -122,6 +122,7 @@ Outcome runLocked(const Request& request, const JobCommands::Passwords& password
         job.folder = QDir::toNativeSeparators(request.folder.value_or(QString()));
         job.hours = request.hours.value_or(0);
         job.password = jobPassword;
+        job.toTrash = request.toTrash.value_or(false);
         return JobCommands::addJob(job, passwords);
     }
     case Kind::EditJob: {
@@ -131,6 +132,7 @@ Outcome runLocked(const Request& request, const JobCommands::Passwords& password
             edit.folder = QDir::toNativeSeparators(*request.folder);
         }
         edit.hours = request.hours;
+        edit.toTrash = request.toTrash;
         if (!request.jobPasswordFile.isEmpty()) {
             edit.password = jobPassword;
         }

@@ -20,6 +20,7 @@ struct Request {
     std::optional<QString> name;
     std::optional<QString> folder;
     std::optional<int> hours;
+    std::optional<bool> toTrash;          // --trash (true), --no-trash (false)
     int seconds = 0;                      // --set-countdown S
     Language language = Language::German; // --set-language de|en
     QString file;                         // --import FILE, --export [FILE] (empty: standard output)

@@ -153,7 +153,8 @@ bool RunLogReader::passOver(std::string_view line) {
     }
     const std::string_view kind = line.substr(kindStart + 1, kindEnd - kindStart - 1);
     constexpr std::string_view key = "\trun=";
-    if ((kind != "deleted" && kind != "deleting" && kind != "failed" && kind != "skipped") ||
+    if ((kind != "deleted" && kind != "trashed" && kind != "deleting" && kind != "failed" &&
+         kind != "skipped") ||
         line.substr(kindEnd, key.size()) != key) {
         return false;
     }
@@ -176,8 +177,8 @@ void RunLogReader::takeLine(std::string_view lineText, qint64 begin, qint64 end)
         return;
     }
     const bool known = line.kind == "run" || line.kind == "job" || line.kind == "deleted" ||
-                       line.kind == "deleting" || line.kind == "failed" || line.kind == "skipped" ||
-                       line.kind == "summary" || line.kind == "end";
+                       line.kind == "trashed" || line.kind == "deleting" || line.kind == "failed" ||
+                       line.kind == "skipped" || line.kind == "summary" || line.kind == "end";
     if (!known) {
         return; // a kind of a later version
     }
@@ -196,6 +197,8 @@ void RunLogReader::takeLine(std::string_view lineText, qint64 begin, qint64 end)
         run.bytes = numberIn(line, "bytes");
         run.failed = numberIn(line, "failed");
         run.skipped = numberIn(line, "skipped");
+        run.trashed = numberIn(line, "trashed");
+        run.trashedBytes = numberIn(line, "trashed_bytes");
     } else if (line.kind == "job") {
         run.jobNames.prepend(text(line.value("name")));
         if (!run.finished) {
@@ -208,6 +211,10 @@ void RunLogReader::takeLine(std::string_view lineText, qint64 begin, qint64 end)
         if (line.kind == "deleted") {
             ++run.deleted;
             run.bytes += numberIn(line, "size");
+            ++outcomesAhead_[id][key()];
+        } else if (line.kind == "trashed") {
+            ++run.trashed;
+            run.trashedBytes += numberIn(line, "size");
             ++outcomesAhead_[id][key()];
         } else if (line.kind == "failed") {
             ++run.failed;
@@ -271,7 +278,7 @@ std::vector<RecordedFile> RecordedFiles::next(std::size_t max) {
                 jobNames_[line.value("number")] = text(line.value("name"));
             } else if (line.kind == "deleting") {
                 named_[line.value("job") + '\t' + line.value("name")].push_back(place_++);
-            } else if (line.kind == "deleted" || line.kind == "failed") {
+            } else if (line.kind == "deleted" || line.kind == "trashed" || line.kind == "failed") {
                 if (const auto it = named_.find(line.value("job") + '\t' + line.value("name"));
                     it != named_.end()) {
                     it->second.erase(it->second.begin());
@@ -284,6 +291,11 @@ std::vector<RecordedFile> RecordedFiles::next(std::size_t max) {
                 f.name = QByteArray(name.data(), static_cast<qsizetype>(name.size()));
                 f.job = jobNames_[line.value("job")];
                 f.failed = line.kind == "failed";
+                f.trashed = line.kind == "trashed";
+                if (f.trashed) {
+                    const std::string& inTrash = line.value("in_trash");
+                    f.inTrash = QByteArray(inTrash.data(), static_cast<qsizetype>(inTrash.size()));
+                }
                 f.size = numberIn(line, "size");
                 f.mtime = text(line.value("mtime"));
                 f.reason = text(line.value("reason"));

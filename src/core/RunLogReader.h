@@ -18,6 +18,8 @@ struct RecordedRun {
     QString source; // auto, job, cli
     QStringList jobNames;
     std::uint64_t jobs = 0, deleted = 0, bytes = 0, failed = 0, skipped = 0;
+    // Moved to the trash by jobs that work that way; not in deleted and bytes.
+    std::uint64_t trashed = 0, trashedBytes = 0;
     bool finished = false;    // its end line was written; without it the run was cut off (killed)
     bool interrupted = false; // a signal stopped it: its end line says status=interrupted
     // A run that was cut off: files it named as about to go (`deleting`) with no line after
@@ -34,7 +36,9 @@ struct RecordedFile {
     std::uint64_t size = 0;
     QString mtime; // ISO 8601 UTC, as recorded
     bool failed = false;
-    QString reason; // with failed
+    QString reason;       // with failed
+    bool trashed = false; // moved to the trash, not deleted
+    QByteArray inTrash;   // with trashed: its name in the trash
     // Named as about to go by a run that was cut off before it said what became of it: it
     // may be gone (size and mtime unknown).
     bool mayHaveGone = false;

@@ -78,10 +78,10 @@ bool rawFileExists(const QString& folder, const QByteArray& name) {
 const QByteArray kUsage =
     "Usage: scythorn [--help | --version | --list | --dry-run [--job N] | --run [--verbose] |\n"
     "                --manual | --install-desktop-entry | --remove-desktop-entry |\n"
-    "                --add-job [--name TEXT] [--folder PATH] [--hours N]\n"
+    "                --add-job [--name TEXT] [--folder PATH] [--hours N] [--trash]\n"
     "                  [--job-password-file FILE] |\n"
-    "                --edit-job N [--name TEXT] [--folder PATH] [--hours N]\n"
-    "                  [--job-password-file FILE] |\n"
+    "                --edit-job N [--name TEXT] [--folder PATH] [--hours N] [--trash]\n"
+    "                  [--no-trash] [--job-password-file FILE] |\n"
     "                --remove-job N | --set-countdown S | --set-language de|en |\n"
     "                --export [FILE] [--with-passwords] |\n"
     "                --import FILE [--quiet]] [--password-file FILE | --password-stdin]";
@@ -144,9 +144,10 @@ and then runs every job.
 Options:
   -h, --help       Show this help and end.
       --version    Show the version and end.
-      --list       List the stored jobs: number, name, folder, threshold in hours, and
-                   "protected" or "open" (whether a password guards the job). No password
-                   is ever shown.
+      --list       List the stored jobs: number, name, folder, threshold in hours,
+                   "protected" or "open" (whether a password guards the job), and "delete"
+                   or "trash" (whether it deletes or moves to the trash). No password is
+                   ever shown.
   -n, --dry-run    Show what every job would delete now, deleting nothing and writing
                    nothing. No window, no master password.
       --job N      With --dry-run: only the job in Jobs/JobN.svd.
@@ -173,6 +174,10 @@ Options:
                    With --add-job, --edit-job: the folder whose old files the job deletes
                    (an absolute path).
       --hours N    With --add-job, --edit-job: the threshold, 1 to 48 hours.
+      --trash      With --add-job, --edit-job: the job moves its old files to the trash
+                   instead of deleting them.
+      --no-trash   With --edit-job: the job deletes its old files again instead of moving
+                   them to the trash.
       --job-password-file FILE
                    With --add-job, --edit-job: the job's new password is the first line of
                    FILE (an empty line: none).
@@ -204,14 +209,17 @@ Output of --list, --dry-run and --import: one line per item, fields separated by
 names and folders a backslash is written \\, a TAB \t, a line feed \n, a carriage return
 \r, and any other control byte or a byte that is not valid UTF-8 as \xHH (two lowercase
 hex digits).
-  --list:     <number> <name> <folder> <hours> <protected|open>
+  --list:     <number> <name> <folder> <hours> <protected|open> <delete|trash>
   --dry-run:  <job number> <path> <age in hours> <size in bytes>   (one line per file)
               summary job=<N> delete=<files> bytes=<bytes> kept_newer=<n> kept_hidden=<n>
                   kept_readonly=<n> kept_system=<n> kept_link=<n> kept_folder=<n>
-                  kept_other=<n> kept_otherfs=<n> vanished=<n> [resolved=<folder>]
+                  kept_other=<n> kept_otherfs=<n> vanished=<n> [way=trash]
+                  [resolved=<folder>]
               skipped job=<N> reason=<why> detail=<the system's description>
-              resolved= only when the job's folder is a link: the folder it led to.
-  --import:   added <N> <name> | changed <N> <name> <folder,hours,password> |
+              way=trash only for a job that moves its files to the trash (--run --verbose:
+              trashed=<n> before it); resolved= only when the job's folder is a link: the
+              folder it led to.
+  --import:   added <N> <name> | changed <N> <name> <folder,hours,password,trash> |
               removed <N> <name> | option <language|countdown|master-password> <value>
   --add-job:  <N>, the new job's number
 
@@ -274,6 +282,11 @@ Data (beside the program):
             << QByteArray("Only one of --password-file and --password-stdin.");
         QTest::newRow("--quiet with --export")
             << QStringList{"--export", "--quiet"} << QByteArray("--quiet goes with --import only.");
+        QTest::newRow("--trash and --no-trash") << QStringList{"--edit-job", "1", "--trash", "--no-trash"}
+                                                << QByteArray("Only one of --trash and --no-trash.");
+        QTest::newRow("--no-trash with --add-job")
+            << QStringList{"--add-job", "--name", "a", "--folder", "/srv/a", "--hours", "2", "--no-trash"}
+            << QByteArray("--no-trash goes with --edit-job only.");
         QTest::newRow("--name with --remove-job")
             << QStringList{"--remove-job", "1", "--name", "x"}
             << QByteArray("--name goes with --add-job or --edit-job only.");
@@ -357,17 +370,18 @@ Data (beside the program):
 
     void listShowsJobsWithoutPasswords() {
         Prepared p;
-        writeJob(
-            p.folder.jobFile(QStringLiteral("Job2.svd")),
-            jobOf(QStringLiteral("Tab\there"), QStringLiteral("/srv/a\\b"), 48, QStringLiteral("Secret12")));
+        Job trashing =
+            jobOf(QStringLiteral("Tab\there"), QStringLiteral("/srv/a\\b"), 48, QStringLiteral("Secret12"));
+        trashing.toTrash = true;
+        writeJob(p.folder.jobFile(QStringLiteral("Job2.svd")), trashing);
         const QStringList before = p.folder.snapshot();
         const ProgramFolder::Outcome r = p.folder.runWith({"--list"}, cronEnvironment());
         QCOMPARE(r.status, 0);
         QCOMPARE(r.err, QByteArray());
         QStringList lines = QString::fromUtf8(r.out).split('\n');
         lines.sort();
-        QCOMPARE(lines, (QStringList{QString(), "1\tOld logs\t" + p.target.path() + "\t2\topen",
-                                     "2\tTab\\there\t/srv/a\\\\b\t48\tprotected"}));
+        QCOMPARE(lines, (QStringList{QString(), "1\tOld logs\t" + p.target.path() + "\t2\topen\tdelete",
+                                     "2\tTab\\there\t/srv/a\\\\b\t48\tprotected\ttrash"}));
         QVERIFY(!r.out.contains("Secret12"));
         QCOMPARE(p.folder.snapshot(), before);
     }
@@ -418,6 +432,42 @@ Data (beside the program):
                      r.out.constData());
         }
         QCOMPARE(p.oldFileThere(), arguments.first() == "--dry-run");
+    }
+
+    // A job that moves its files to the trash says so; the dry run moves nothing, the run moves
+    // the old file into the trash of the data folder (the same file system as the job's).
+    void trashJobSaysSo_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("counts");
+        QTest::addColumn<QByteArray>("tail");
+        QTest::newRow("--dry-run") << QStringList{"--dry-run"} << QByteArray("delete=1\tbytes=5\t")
+                                   << QByteArray("\tvanished=0\tway=trash");
+        QTest::newRow("--run --verbose")
+            << QStringList{"--run", "--verbose"} << QByteArray("deleted=0\tfailed=0\t")
+            << QByteArray("\tvanished=0\ttrashed=1\tway=trash");
+    }
+    void trashJobSaysSo() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, counts);
+        QFETCH(QByteArray, tail);
+        Prepared p;
+        Job job = jobOf(QStringLiteral("Old logs"), p.target.path(), 2);
+        job.toTrash = true;
+        writeJob(p.folder.jobFile(QStringLiteral("Job1.svd")), job);
+        QTemporaryDir data;
+        QProcessEnvironment env = cronEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+        const ProgramFolder::Outcome r = p.folder.runWith(arguments, env);
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.err, QByteArray());
+        const QByteArray last = r.out.trimmed().split('\n').last();
+        QVERIFY2(last.startsWith(summary("1", counts)), r.out.constData());
+        QVERIFY2(last.endsWith(tail), r.out.constData());
+        const bool moved = arguments.first() == "--run";
+        QCOMPARE(p.oldFileThere(), !moved);
+        QCOMPARE(QFile::exists(data.filePath(QStringLiteral("Trash/files/old.log"))), moved);
+        QCOMPARE(QFile::exists(data.filePath(QStringLiteral("Trash/info/old.log.trashinfo"))), moved);
+        QVERIFY(QFile::exists(p.target.filePath(QStringLiteral("new.log"))));
     }
 
     void dryRunOfOneJobAndOfASkippedOne_data() {

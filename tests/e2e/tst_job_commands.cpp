@@ -51,7 +51,9 @@ void writeState(const QString& folder, const QString& state) {
             QVERIFY(DataFiles::writeOptions(folder + QStringLiteral("/Ops/Option.fda"), options));
         } else {
             QDir(folder).mkpath(QStringLiteral("Jobs"));
-            const Job job{f.at(2), f.at(3), f.at(4).toInt(), DataFiles::storedJobPassword(f.at(5))};
+            // A seventh field "T": the job moves its files to the trash.
+            const Job job{f.at(2), f.at(3), f.at(4).toInt(), DataFiles::storedJobPassword(f.at(5)),
+                          f.size() > 6 && f.at(6) == QLatin1String("T")};
             QVERIFY(DataFiles::writeJob(folder + QStringLiteral("/Jobs/") + f.at(1), job));
         }
     }
@@ -234,7 +236,22 @@ class TestJobCommands : public QObject {
                                      << QByteArray("Scythorn: the age threshold must be 1 to 48 hours.\n")
                                      << QString();
 
+        QTest::newRow("add a job that moves to the trash")
+            << start
+            << QStringList{"--add-job", "--name", "C", "--folder", "/srv/c", "--hours", "5", "--trash"}
+            << none << none << 0 << QByteArray("3\n") << none
+            << "O|1|4|10|FRESH\n" + kJob1 + kJob2 + "J|Job3.svd|C|/srv/c|5|ZeroPw|T\n";
+
         // --edit-job
+        QTest::newRow("edit: to the trash")
+            << start << QStringList{"--edit-job", "1", "--trash"} << none << none << 0 << none << none
+            << "O|1|3|10|FRESH\nJ|Job1.svd|A|/srv/a|1|ZeroPw|T\n" + kJob2;
+        QTest::newRow("edit: back to deleting")
+            << "O|1|3|10|FRESH\nJ|Job1.svd|A|/srv/a|1|ZeroPw|T\n" + kJob2
+            << QStringList{"--edit-job", "1", "--no-trash"} << none << none << 0 << none << none << start;
+        QTest::newRow("edit: to the trash, as it is")
+            << "O|1|3|10|FRESH\nJ|Job1.svd|A|/srv/a|1|ZeroPw|T\n" + kJob2
+            << QStringList{"--edit-job", "1", "--trash"} << none << none << 0 << none << none << QString();
         QTest::newRow("edit the hours")
             << start << QStringList{"--edit-job", "1", "--hours", "7"} << none << none << 0 << none << none
             << "O|1|3|10|FRESH\nJ|Job1.svd|A|/srv/a|7|ZeroPw\n" + kJob2;
@@ -312,6 +329,19 @@ class TestJobCommands : public QObject {
                                 << none
                                 << "O|1|4|20|FRESH\nJ|Job1.svd|A|/srv/a|4|ZeroPw\n" + kJob2 +
                                        "J|Job3.svd|C|/srv/c|6|pc\n";
+        QTest::newRow("import: a job to the trash and one back to deleting")
+            << "O|1|3|10|FRESH\n" + kJob1 + "J|Job2.svd|B|/srv/b|2|pb|T\n"
+            << QStringList{"--import", "@jobs"} << none
+            << QByteArray("[job]\nname=A\nfolder=/srv/a\nhours=1\ntrash=yes\n[job]\nname=B\nfolder=/srv/b\n"
+                          "hours=2\npassword=pb\n")
+            << 0 << QByteArray("changed\t1\tA\ttrash\nchanged\t2\tB\ttrash\n") << none
+            << "O|1|3|10|FRESH\nJ|Job1.svd|A|/srv/a|1|ZeroPw|T\n" + kJob2;
+        QTest::newRow("import: trash neither yes nor no")
+            << start << QStringList{"--import", "@jobs"} << none
+            << QByteArray("[job]\nname=A\nfolder=/srv/a\nhours=1\ntrash=true\n") << 2 << none
+            << QByteArray("Scythorn: @jobs: line 5: trash must be yes or no, not 'true'.\n"
+                          "Scythorn: the file has errors; nothing was changed.\n")
+            << QString();
         QTest::newRow("import, quiet")
             << start << QStringList{"--import", "@jobs", "--quiet"} << none << jobs << 0 << none << none
             << "O|1|4|20|FRESH\nJ|Job1.svd|A|/srv/a|4|ZeroPw\n" + kJob2 + "J|Job3.svd|C|/srv/c|6|pc\n";
@@ -349,6 +379,14 @@ class TestJobCommands : public QObject {
                           "stored.\n[options]\nlanguage = de\ncountdown = 10\n\n[job]\nname = A\nfolder = "
                           "/srv/a\nhours = 1\n\n[job]\nname = B\nfolder = /srv/b\nhours = 2\n# protected: "
                           "its password stays as stored\n")
+            << none << QString();
+        QTest::newRow("export: a job that moves to the trash")
+            << "O|1|3|10|FRESH\nJ|Job1.svd|A|/srv/a|1|ZeroPw|T\n"
+            << QStringList{"--export"} << none << none << 0
+            << QByteArray("# Scythorn's jobs and options (scythorn --export); scythorn --import FILE makes "
+                          "the\n# stored ones equal to this file. A key left out leaves its value as "
+                          "stored.\n[options]\nlanguage = de\ncountdown = 10\n\n[job]\nname = A\nfolder = "
+                          "/srv/a\nhours = 1\ntrash = yes\n")
             << none << QString();
         QTest::newRow("export with passwords to the standard output")
             << start << QStringList{"--export", "--with-passwords"} << none << none << 2 << none

@@ -29,8 +29,9 @@ struct RecordedJob {
 };
 
 // The engine's hand-over of one batch: named first, then what became of each (deleted, or with
-// tried false not reached).
-void deleteBatch(engine::RunOptions& options, const QList<QByteArray>& names, bool tried = true) {
+// tried false not reached; with toTrash moved to the trash as "<name>.2").
+void deleteBatch(engine::RunOptions& options, const QList<QByteArray>& names, bool tried = true,
+                 bool toTrash = false) {
     if (names.isEmpty()) {
         return;
     }
@@ -45,6 +46,9 @@ void deleteBatch(engine::RunOptions& options, const QList<QByteArray>& names, bo
     if (tried) {
         for (engine::FileToDelete& f : batch) {
             f.outcome = engine::FileToDelete::Outcome::Deleted;
+            if (toTrash) {
+                f.trashName = std::string(f.name) + ".2";
+            }
         }
     }
     options.afterDeleting(batch);
@@ -299,6 +303,94 @@ class TestHistoryDialog : public QObject {
                      QStringLiteral("d.tmp|Temp|") + mayHaveGone + QStringLiteral("|||"),
                      QStringLiteral("e.tmp|Temp|") + mayHaveGone + QStringLiteral("|||"),
                  }));
+    }
+
+    // A job that moves its files to the trash: the run says how many went there (they free no
+    // room), each file says where it went; a run cut off counts what it recorded as moved.
+    void trashedRuns_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("moved");
+        QTest::addColumn<QString>("movedPerhaps");
+        QTest::addColumn<QString>("movedFile");
+        QTest::addColumn<QString>("twoJobs");
+        QTest::newRow("de") << 1 << "1 (+2 in den Papierkorb verschoben)"
+                            << "0 (+1 in den Papierkorb verschoben) (+1 vielleicht)"
+                            << "in den Papierkorb verschoben"
+                            << "2 JOBs";
+        QTest::newRow("en") << 2 << "1 (+2 moved to trash)"
+                            << "0 (+1 moved to trash) (+1 perhaps)"
+                            << "moved to trash"
+                            << "2 jobs";
+    }
+    void trashedRuns() {
+        QFETCH(int, language);
+        QFETCH(QString, moved);
+        QFETCH(QString, movedPerhaps);
+        QFETCH(QString, movedFile);
+        QFETCH(QString, twoJobs);
+        const Language lang = languageFromCode(language);
+        programState().options.language = lang;
+        Job job;
+        job.name = QStringLiteral("Temp");
+        job.folder = QStringLiteral("/data/Temp");
+        job.hours = 24;
+        Job trashing = job;
+        trashing.name = QStringLiteral("Bin");
+        trashing.folder = QStringLiteral("/data/Bin");
+        trashing.toTrash = true;
+        {
+            RunRecord record(logPath(), RunRecord::Source::CommandLine, [] { return kNow; });
+            engine::RunOptions options;
+            record.beginJob(1, job, options);
+            options.onOpened("/data/Temp");
+            deleteBatch(options, {"a.tmp"});
+            engine::JobReport report;
+            report.deleted = 1;
+            record.endJob(report);
+            engine::RunOptions trashOptions;
+            record.beginJob(2, trashing, trashOptions);
+            trashOptions.onOpened("/data/Bin");
+            deleteBatch(trashOptions, {"b.tmp", "c.tmp"}, true, true);
+            engine::JobReport trashReport;
+            trashReport.toTrash = true;
+            trashReport.trashed = 2;
+            record.endJob(trashReport);
+            record.end(0);
+        }
+        {
+            // Killed in its second batch: the first went to the trash, the second's fate is unknown.
+            RunRecord record(logPath(), RunRecord::Source::CommandLine, [] { return kNow + 300; });
+            engine::RunOptions options;
+            record.beginJob(2, trashing, options);
+            options.onOpened("/data/Bin");
+            deleteBatch(options, {"d.tmp"}, true, true);
+            deleteBatch(options, {"e.tmp"}, false, true);
+        }
+
+        HistoryDialog& w = window();
+        w.load(logPath());
+        auto* tree = w.findChild<QTreeView*>();
+        QVERIFY(tree);
+        const QAbstractItemModel* model = tree->model();
+        const QString kilobyte = PreviewTexts::sizeText(1000, lang);
+        const QStringList runs = rowTexts(model);
+        QCOMPARE(runs.size(), 2);
+        QVERIFY2(runs.at(0).contains(QStringLiteral("|Bin|") + movedPerhaps + QLatin1Char('|') +
+                                     PreviewTexts::sizeText(0, lang) + QStringLiteral("|0|0")),
+                 qPrintable(runs.at(0)));
+        QCOMPARE(runs.at(1), PreviewTexts::dateText(kNow, lang) + QLatin1Char('|') + twoJobs +
+                                 QLatin1Char('|') + moved + QLatin1Char('|') + kilobyte +
+                                 QStringLiteral("|0|0"));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QModelIndex whole = model->index(1, 0);
+        tree->expand(whole);
+        w.hide();
+        QCOMPARE(rowTexts(model, whole), (QStringList{
+                                             QStringLiteral("a.tmp|Temp||") + kilobyte + QStringLiteral("||"),
+                                             QStringLiteral("b.tmp|Bin|") + movedFile + QStringLiteral("|||"),
+                                             QStringLiteral("c.tmp|Bin|") + movedFile + QStringLiteral("|||"),
+                                         }));
     }
 
     // More runs than one page: the view fetches older ones as it needs them, in order.

@@ -224,49 +224,60 @@ class TestJobList : public QObject {
         QTest::addColumn<QString>("hours");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("tail");
+        QTest::addColumn<bool>("toTrash");
         QTest::newRow("de 1 unprotected") << 1 << "1"
                                           << "ZeroPw"
-                                          << "1 Stunde; ungeschützt";
+                                          << "1 Stunde; ungeschützt" << false;
         QTest::newRow("de 24 protected") << 1 << "24"
                                          << "geheim"
-                                         << "24 Stunden; Geschützt";
+                                         << "24 Stunden; Geschützt" << false;
         QTest::newRow("en 1 protected") << 2 << "1"
                                         << "x"
-                                        << "1 hour; Safety";
+                                        << "1 hour; Safety" << false;
         QTest::newRow("en 48 unprotected") << 2 << "48"
                                            << "ZeroPw"
-                                           << "48 hours; unsafety";
+                                           << "48 hours; unsafety" << false;
         QTest::newRow("en 2") << 2 << "2"
                               << "ZeroPw"
-                              << "2 hours; unsafety";
+                              << "2 hours; unsafety" << false;
         QTest::newRow("sentinel is case-sensitive") << 1 << "3"
                                                     << "zeropw"
-                                                    << "3 Stunden; Geschützt";
+                                                    << "3 Stunden; Geschützt" << false;
         // An unusable threshold (the file holds 0, "abc", ...): the hours read "?".
         QTest::newRow("de no usable threshold") << 1 << "0"
                                                 << "ZeroPw"
-                                                << "? Stunden; ungeschützt";
+                                                << "? Stunden; ungeschützt" << false;
         QTest::newRow("en no usable threshold") << 2 << "0"
                                                 << "x"
-                                                << "? hours; Safety";
+                                                << "? hours; Safety" << false;
         // No language yet, or a damaged options line: German, like every window.
         QTest::newRow("no language: German") << 0 << "5"
                                              << "ZeroPw"
-                                             << "5 Stunden; ungeschützt";
+                                             << "5 Stunden; ungeschützt" << false;
         QTest::newRow("damaged language: German") << 3 << "1"
                                                   << "x"
-                                                  << "1 Stunde; Geschützt";
+                                                  << "1 Stunde; Geschützt" << false;
+        // A job that moves its files to the trash says so last; the columns stay where they are.
+        QTest::newRow("de to the trash") << 1 << "2"
+                                         << "ZeroPw"
+                                         << "2 Stunden; ungeschützt; in den Papierkorb" << true;
+        QTest::newRow("en protected, to the trash") << 2 << "3"
+                                                    << "x"
+                                                    << "3 hours; Safety; to trash" << true;
     }
+
     void composeLine() {
         QFETCH(int, language);
         QFETCH(QString, hours);
         QFETCH(QString, password);
         QFETCH(QString, tail);
+        QFETCH(bool, toTrash);
         Job job;
         job.name = QStringLiteral("Temp");
         job.folder = QStringLiteral("/tmp");
         job.hours = hours.toInt();
         job.password = DataFiles::storedJobPassword(password);
+        job.toTrash = toTrash;
         const QString line = JobLines::composeLine(job, languageFromCode(language), kKnown);
         const QString head = JobLines::padName(QStringLiteral("Temp"), kKnown) + "...." +
                              JobLines::folderColumn(QStringLiteral("/tmp"), kKnown);

@@ -189,8 +189,8 @@ struct Shown {
     QStringList rows; // names in view order
 };
 
-Shown takeWhileOpen(const std::string& folder, int hours,
-                    const std::function<void(PreviewDialog&)>& act = {}) {
+Shown takeWhileOpen(const std::string& folder, int hours, const std::function<void(PreviewDialog&)>& act = {},
+                    bool toTrash = false) {
     Shown shown;
     ModalDriver driver(QStringLiteral("frm_Vorschau"), [&](QWidget* w) {
         auto& p = static_cast<PreviewDialog&>(*w);
@@ -219,6 +219,7 @@ Shown takeWhileOpen(const std::string& folder, int hours,
     Job job;
     job.folder = EngineStrings::toQString(folder);
     job.hours = hours;
+    job.toTrash = toTrash;
     preview().showFor(job);
     return shown;
 }
@@ -311,6 +312,7 @@ class TestPreviewDialog : public QObject, WindowTestFolder {
         QTest::addColumn<QStringList>("labels"); // hint, folderShown prefix, threshold, count, stays, close
         QTest::addColumn<QStringList>("headers");
         QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<bool>("toTrash");
         const QString bad = EngineStrings::toQString(kOddName);
         const QStringList de{
             QStringLiteral("Diese Dateien würde der JOB jetzt löschen. Die Vorschau selbst löscht nichts."),
@@ -344,17 +346,29 @@ class TestPreviewDialog : public QObject, WindowTestFolder {
                                  QStringLiteral("grenze-24.51|2023-11-13 22:42:44|25|0 bytes"),
                                  bad + QStringLiteral("|2023-11-11 23:13:20|72|3 bytes"),
                                  QStringLiteral("Prüfung ä.txt|2023-11-12 23:13:20|48|1.5 KB")};
-        QTest::newRow("German") << 1 << de << headersDe << rowsDe;
-        QTest::newRow("English") << 2 << en << headersEn << rowsEn;
+        QTest::newRow("German") << 1 << de << headersDe << rowsDe << false;
+        QTest::newRow("English") << 2 << en << headersEn << rowsEn << false;
         // No language, or a damaged options line: German, as in every window.
-        QTest::newRow("language 0") << 0 << de << headersDe << rowsDe;
-        QTest::newRow("language 3") << 3 << de << headersDe << rowsDe;
+        QTest::newRow("language 0") << 0 << de << headersDe << rowsDe << false;
+        QTest::newRow("language 3") << 3 << de << headersDe << rowsDe << false;
+        // A job that moves its files to the trash: the same files, said as moved.
+        QStringList trashDe = de;
+        trashDe[0] = QStringLiteral("Diese Dateien würde der JOB jetzt in den Papierkorb verschieben. Die "
+                                    "Vorschau selbst verschiebt nichts.");
+        trashDe[3] = QStringLiteral("5 Dateien mit zusammen 1,2 MB würden in den Papierkorb verschoben.");
+        QStringList trashEn = en;
+        trashEn[0] = QStringLiteral(
+            "The job would move these files to the trash now. The preview itself moves nothing.");
+        trashEn[3] = QStringLiteral("5 files of 1.2 MB in all would be moved to the trash.");
+        QTest::newRow("German, to the trash") << 1 << trashDe << headersDe << rowsDe << true;
+        QTest::newRow("English, to the trash") << 2 << trashEn << headersEn << rowsEn << true;
     }
     void texts() {
         QFETCH(int, language);
         QFETCH(QStringList, labels);
         QFETCH(QStringList, headers);
         QFETCH(QStringList, rows);
+        QFETCH(bool, toTrash);
         QVERIFY(makeMixedFolder(folder));
         // A German opening of another folder first, so leftovers of it would show.
         QTemporaryDir other;
@@ -364,15 +378,18 @@ class TestPreviewDialog : public QObject, WindowTestFolder {
 
         programState().options.language = languageFromCode(language);
         QStringList table;
-        const Shown shown = takeWhileOpen(folder, 24, [&](PreviewDialog& p) {
-            const PreviewModel* m = p.model();
-            for (int row = 0; row < m->rowCount(); ++row) {
-                QStringList cells;
-                for (int c = 0; c < PreviewModel::kColumnCount; ++c)
-                    cells << m->data(m->index(row, c)).toString();
-                table << cells.join(QLatin1Char('|'));
-            }
-        });
+        const Shown shown = takeWhileOpen(
+            folder, 24,
+            [&](PreviewDialog& p) {
+                const PreviewModel* m = p.model();
+                for (int row = 0; row < m->rowCount(); ++row) {
+                    QStringList cells;
+                    for (int c = 0; c < PreviewModel::kColumnCount; ++c)
+                        cells << m->data(m->index(row, c)).toString();
+                    table << cells.join(QLatin1Char('|'));
+                }
+            },
+            toTrash);
         QVERIFY(shown.appeared);
         QCOMPARE(shown.title, QStringLiteral("Scythorn 2010 - Version 1.0.0"));
         QCOMPARE(shown.hint, labels[0]);

@@ -67,7 +67,7 @@ grep -qx "ExecStart=\"$folder/scythorn\" --run" "$home/.config/systemd/user/scyt
 grep -qx 'OnCalendar=hourly' "$home/.config/systemd/user/scythorn.timer" || fail "the timer's schedule"
 
 list=$("$folder/scythorn" --list) || fail "--list ended with $?"
-expected=$(printf '1\tLogs\t%s\t24\topen\n2\tCache\t%s\t2\topen' "$tmp/data/logs" "$tmp/data/cache")
+expected=$(printf '1\tLogs\t%s\t24\topen\tdelete\n2\tCache\t%s\t2\topen\tdelete' "$tmp/data/logs" "$tmp/data/cache")
 [ "$list" = "$expected" ] || fail "--list shows: $list"
 "$folder/scythorn" --run || fail "--run ended with $?"
 [ ! -e "$tmp/data/logs/old.log" ] && [ -e "$tmp/data/logs/new.log" ] &&
@@ -87,5 +87,5 @@ play
 grep -qF '"changed\t2\tCache\thours"' "$tmp/play.log" || fail "the import's line for the changed job"
 [ "$(od -c "$folder/Jobs/Job1.svd")" = "$job1" ] || fail "Job1.svd changed"
 [ "$(od -c "$folder/Jobs/Job2.svd")" != "$job2" ] || fail "Job2.svd did not change"
-"$folder/scythorn" --list | grep -q "^2	Cache	.*	6	open$" || fail "the changed job"
+"$folder/scythorn" --list | grep -q "^2	Cache	.*	6	open	delete$" || fail "the changed job"
 echo "ansible role: OK"

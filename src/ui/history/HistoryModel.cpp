@@ -81,7 +81,8 @@ bool HistoryModel::hasChildren(const QModelIndex& parent) const {
         return false;
     }
     const Run& run = runs_[std::size_t(parent.row())];
-    return run.allRead() ? !run.files.empty() : run.run.deleted + run.run.failed + run.run.mayHaveGone > 0;
+    return run.allRead() ? !run.files.empty()
+                         : run.run.deleted + run.run.trashed + run.run.failed + run.run.mayHaveGone > 0;
 }
 
 bool HistoryModel::canFetchMore(const QModelIndex& parent) const {
@@ -191,13 +192,19 @@ QVariant HistoryModel::runData(const Run& entry, int column) const {
             return run.jobNames.front();
         }
         return text(language_, QT_TRANSLATE_NOOP("HistoryModel", "%1 JOBs")).arg(run.jobs);
-    case kDeleted:
+    case kDeleted: {
+        QString deleted = PreviewTexts::count(run.deleted, language_);
+        if (run.trashed > 0) {
+            deleted =
+                text(language_, QT_TRANSLATE_NOOP("HistoryModel", "%1 (+%2 in den Papierkorb verschoben)"))
+                    .arg(deleted, PreviewTexts::count(run.trashed, language_));
+        }
         if (run.mayHaveGone > 0) {
             return text(language_, QT_TRANSLATE_NOOP("HistoryModel", "%1 (+%2 vielleicht)"))
-                .arg(PreviewTexts::count(run.deleted, language_),
-                     PreviewTexts::count(run.mayHaveGone, language_));
+                .arg(deleted, PreviewTexts::count(run.mayHaveGone, language_));
         }
-        return PreviewTexts::count(run.deleted, language_);
+        return deleted;
+    }
     case kFreed:
         return PreviewTexts::sizeText(static_cast<std::int64_t>(run.bytes), language_);
     case kFailed:
@@ -219,10 +226,14 @@ QVariant HistoryModel::fileData(const RecordedFile& file, int column) const {
         if (file.mayHaveGone) {
             return text(language_, QT_TRANSLATE_NOOP("HistoryModel", "vielleicht gelöscht"));
         }
+        if (file.trashed) {
+            return text(language_, QT_TRANSLATE_NOOP("HistoryModel", "in den Papierkorb verschoben"));
+        }
         return file.failed ? text(language_, QT_TRANSLATE_NOOP("HistoryModel", "nicht gelöscht"))
                            : QVariant();
     case kFreed:
-        return file.failed || file.mayHaveGone
+        // A file in the trash still takes its room.
+        return file.failed || file.mayHaveGone || file.trashed
                    ? QVariant()
                    : PreviewTexts::sizeText(static_cast<std::int64_t>(file.size), language_);
     case kFailed:

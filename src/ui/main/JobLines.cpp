@@ -126,6 +126,10 @@ QString composeLine(const Job& job, Language language, const TextMeasure& measur
                        measure);
     line += safe ? text(QT_TRANSLATE_NOOP("JobList", "; Geschützt"))
                  : text(QT_TRANSLATE_NOOP("JobList", "; ungeschützt"));
+    // Said last, so the columns of every other line stay where they are.
+    if (job.toTrash) {
+        line += text(QT_TRANSLATE_NOOP("JobList", "; in den Papierkorb"));
+    }
     return line;
 }
 

@@ -201,7 +201,7 @@ void PreviewDialog::retranslate() {
     setWindowTitle(versionCaption());
     const Language language = shownLanguage();
 
-    hintLabel->setText(text(Text::Hint, language));
+    hintLabel->setText(text(job.toTrash ? Text::HintTrash : Text::Hint, language));
     // The beginning of a line always shows whole; a long folder gives way in its middle, and
     // the tip shows it whole.
     const auto showFolder = [language](QLabel* label, Text key, const QString& path) {
@@ -240,10 +240,10 @@ void PreviewDialog::retranslate() {
 
     const std::int64_t files = model_->rowCount();
     const QString total = sizeText(model_->totalSize(), language);
-    countLabel->setText(
-        files == 1
-            ? text(Text::CountOne, language).arg(total)
-            : text(Text::CountMany, language).arg(count(static_cast<std::uint64_t>(files), language), total));
+    countLabel->setText(files == 1
+                            ? text(job.toTrash ? Text::CountOneTrash : Text::CountOne, language).arg(total)
+                            : text(job.toTrash ? Text::CountManyTrash : Text::CountMany, language)
+                                  .arg(count(static_cast<std::uint64_t>(files), language), total));
     remainderLabel->setText(remainderText(language));
     acceptButton->setText(text(Text::Close, language));
 }

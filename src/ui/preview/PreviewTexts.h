@@ -9,6 +9,7 @@
 
 enum class PreviewText {
     Hint,
+    HintTrash,     // the hint for a job that moves its files to the trash
     Folder,        // "Zielordner: %1"
     Resolved,      // where the folder, a link, led: "%1"
     ThresholdOne,  // threshold of 1 hour
@@ -17,8 +18,10 @@ enum class PreviewText {
     HeaderLastChange,
     HeaderAge,
     HeaderSize,
-    CountOne,  // one file, "%1" size
-    CountMany, // "%1" files, "%2" size
+    CountOne,       // one file, "%1" size
+    CountMany,      // "%1" files, "%2" size
+    CountOneTrash,  // as CountOne, for a job that moves its files to the trash
+    CountManyTrash, // as CountMany, likewise
     StaysNone,
     StaysOne,        // "1 entry stays: "
     StaysMany,       // "%1 entries stay: "
