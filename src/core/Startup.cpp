@@ -240,14 +240,14 @@ Outcome run(const QString& programDir, const Windows& windows) {
     return outcome;
 }
 
-int runEveryJob() {
+int runEveryJob(RunRecord::Source source) {
     // The main window's list: sorted by job number, a file gone since the listing left out.
     QStringList listed = programState().jobFilesAtStart;
     JobList::sortByJobNumber(listed);
     QStringList files;
     std::vector<engine::JobReport> reports;
     bool failures = false;
-    RunRecord record(RunRecord::defaultPath(), RunRecord::Source::CommandLine,
+    RunRecord record(RunRecord::defaultPath(), source,
                      [] { return platform().nowSeconds(); });
     const engine::GuardContext guard = JobRunner::guardContext();
     for (const QString& file : listed) {

@@ -1,6 +1,8 @@
 #pragma once
 // The start-up sequence: single instance, data folders, options, then the windows.
 
+#include "core/RunRecord.h"
+
 #include <QString>
 #include <functional>
 
@@ -55,7 +57,7 @@ Outcome run(const QString& programDir, const Windows& windows);
 // --run without a window: every stored job in the order of the job list, into the run
 // record, with the summary lines of --verbose. The exit status: 0 when everything was
 // done, 1 when a job was skipped, a file stayed, the record failed or start-up found a
-// job file it could not use.
-int runEveryJob();
+// job file it could not use. source: --run's, or a scheduled start's that nobody can see.
+int runEveryJob(RunRecord::Source source = RunRecord::Source::CommandLine);
 
 } // namespace Startup

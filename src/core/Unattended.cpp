@@ -4,8 +4,10 @@
 #include "core/Interruption.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QtGlobal>
 #include <cstdio>
+#include <utility>
 
 namespace Unattended {
 namespace {
@@ -13,10 +15,24 @@ bool g_fallbackOffered = false;
 bool g_verbose = false;
 QtMessageHandler g_qtHandler = nullptr;
 
+// The platform notes held back while the application object is made.
+struct HeldNote {
+    QtMsgType type;
+    QByteArray category;
+    QString message;
+};
+bool g_holding = false;
+QList<HeldNote> g_held;
+
 // Qt notes a missing XDG_RUNTIME_DIR on every start under cron; it changes nothing here.
 void quietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type == QtWarningMsg &&
         message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) {
+        return;
+    }
+    if (g_holding && type != QtFatalMsg && context.category != nullptr &&
+        qstrncmp(context.category, "qt.qpa.", 7) == 0) {
+        g_held.append(HeldNote{type, QByteArray(context.category), message});
         return;
     }
     g_qtHandler(type, context, message);
@@ -34,7 +50,14 @@ void preparePlatform(bool windowless) {
     }
 #if defined(Q_OS_LINUX) || defined(Q_OS_FREEBSD)
     if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        return; // chosen by the user: respected as it is
+        // Chosen by the user: tried first; where it cannot be used (an unknown name, a
+        // display that cannot be reached) the offscreen platform serves instead of an abort.
+        const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
+        if (!chosen.contains("offscreen") && !chosen.contains("minimal")) {
+            qputenv("QT_QPA_PLATFORM", chosen + ";offscreen");
+            g_fallbackOffered = true;
+        }
+        return;
     }
     const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
     const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
@@ -50,6 +73,22 @@ void preparePlatform(bool windowless) {
     qputenv("QT_QPA_PLATFORM", platforms);
     g_fallbackOffered = true;
 #endif
+}
+
+void holdPlatformNotes() {
+    g_holding = true;
+}
+
+void releasePlatformNotes(const QString& platformName) {
+    g_holding = false;
+    const QList<HeldNote> held = std::exchange(g_held, {});
+    if (g_fallbackOffered && invisible(platformName)) {
+        return;
+    }
+    for (const HeldNote& note : held) {
+        const QMessageLogContext context(nullptr, 0, nullptr, note.category.constData());
+        g_qtHandler(note.type, context, note.message);
+    }
 }
 
 bool fallbackOffered() {

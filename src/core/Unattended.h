@@ -20,6 +20,13 @@ void preparePlatform(bool windowless = false);
 // or --run.
 bool fallbackOffered();
 
+// Around the making of the application object: Qt's notes of a window system it could not
+// use (an unreachable display, an unknown platform) are held back, and said afterwards only
+// when the program did not fall back to the offscreen platform (then they change nothing:
+// the run goes on without windows, silent as --run).
+void holdPlatformNotes();
+void releasePlatformNotes(const QString& platformName);
+
 // With the platform in use (QGuiApplication::platformName(), which the windows know):
 // True when nobody can see or answer the program's windows because the program chose the
 // offscreen platform itself (no display, or --run).

@@ -23,13 +23,23 @@ SCYTHORN_DESKTOP_EXPORT int scythornDesktopMain(int* argc, char** argv) {
     }
     // Read here from the same arguments: on Windows this library has a core of its own.
     programState().manualStart = CommandLine::parse(arguments).action == CommandLine::Action::Manual;
+    Unattended::holdPlatformNotes();
     QApplication app(*argc, argv);
-    ProgramStart::prepare(app);
     const QString platformName = QGuiApplication::platformName();
+    Unattended::releasePlatformNotes(platformName);
     // Nobody could answer the prompt or use manual mode: end before the lock is taken.
     if (programState().manualStart && Unattended::invisible(platformName)) {
         std::fputs("Scythorn: --manual needs a window that somebody sees; nothing was done.\n", stderr);
         return CommandLine::kExitUsage;
+    }
+    // Nobody can see a window (no display, a display that cannot be reached, an offscreen
+    // platform forced): the scheduled run happens as --run does it, without a countdown
+    // nobody could stop and without windows that would wait for ever.
+    const bool windowless = Unattended::invisible(platformName);
+    if (windowless) {
+        QCoreApplication::setApplicationName(QStringLiteral("Scythorn"));
+    } else {
+        ProgramStart::prepare(app);
     }
 
     QtPlatform services;
@@ -39,6 +49,19 @@ SCYTHORN_DESKTOP_EXPORT int scythornDesktopMain(int* argc, char** argv) {
     Interruption::catchSignals();
     Interruption::watch(
         &app, [&services] { services.endProgram(Interruption::exitStatus(Interruption::signal())); });
+
+    if (windowless) {
+        Startup::Windows none;
+        none.noDisplay = true;
+        none.invisible = true;
+        const Startup::Outcome outcome = Startup::run(QCoreApplication::applicationDirPath(), none);
+        const int status =
+            outcome.goOn ? Startup::runEveryJob(RunRecord::Source::Automatic) : outcome.status;
+        if (Interruption::isStopStatus(status)) {
+            services.endProgram(status);
+        }
+        return status;
+    }
 
     // Owns the windows start-up shows; they live until the program ends.
     ProgramStart::Windows windows;

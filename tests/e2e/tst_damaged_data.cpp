@@ -411,9 +411,14 @@ class TestDamagedData : public QObject {
         QVERIFY(makeAgedFile(target.filePath("old.log"), 5 * kHour));
         QElapsedTimer clock;
         clock.start();
-        QString err;
-        // Offscreen: the window counts down as on a desktop; the wait is bounded (90 s).
-        const int exit = runWith({folder.program()}, folder.path(), false, &err);
+        // On a desktop the window counts down; the wait is bounded (90 s).
+        const QProcessEnvironment desktop = ProgramFolder::desktopEnvironment();
+        if (desktop.isEmpty()) {
+            QSKIP("no X server (Xvfb) for the window's countdown");
+        }
+        const ProgramFolder::Outcome run = folder.runWith({}, desktop, 90000);
+        const int exit = run.status;
+        const QString err = QString::fromLocal8Bit(run.err);
         const qint64 seconds = clock.elapsed() / 1000;
         QVERIFY2(exit == 0, qPrintable(QStringLiteral("status %1 after %2 s: %3").arg(exit).arg(seconds).arg(err)));
         QVERIFY(!QFileInfo::exists(target.filePath("old.log")));

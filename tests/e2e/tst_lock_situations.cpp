@@ -117,8 +117,14 @@ QByteArray contentsOf(const QString& path) {
 }
 
 // Starts a copy with a window and waits until it holds the lock.
+// A copy that holds the lock: one on a desktop, which stays until it is ended.
 bool startHolder(QProcess& p, const QStringList& command, const QString& lockPath) {
-    p.setProcessEnvironment(ProgramFolder::environment());
+    const QProcessEnvironment desktop = ProgramFolder::desktopEnvironment();
+    if (desktop.isEmpty()) {
+        qWarning("no X server (Xvfb) for a copy that stays on");
+        return false;
+    }
+    p.setProcessEnvironment(desktop);
     p.start(command.first(), command.mid(1));
     if (!p.waitForStarted(5000)) {
         return false;

@@ -10,8 +10,10 @@
 namespace {
 // Starts the program and waits until its main window is up (the splash picture is gone).
 bool startAndSettle(QProcess& p, const ProgramFolder& folder) {
+    // A copy that stays needs a desktop: where nobody can see a window, a start runs the
+    // jobs and ends.
     if (p.processEnvironment().isEmpty()) {
-        p.setProcessEnvironment(ProgramFolder::environment());
+        p.setProcessEnvironment(ProgramFolder::desktopEnvironment());
     }
     p.start(folder.program(), {});
     if (!p.waitForStarted(5000)) {
@@ -33,6 +35,12 @@ class TestSecondCopy : public QObject {
     Q_OBJECT
 
   private slots:
+    void initTestCase() {
+        if (ProgramFolder::desktopEnvironment().isEmpty()) {
+            QSKIP("no X server (Xvfb) to start a copy that stays on");
+        }
+    }
+
     void secondCopyEndsAtOnceAndTouchesNothing() {
         ProgramFolder folder(QStringLiteral(SCYTHORN_BINARY));
         folder.writeOptions(Language::German, 1, 10); // no job: the window stays until closed
@@ -41,7 +49,9 @@ class TestSecondCopy : public QObject {
         const QStringList before = folder.snapshot();
 
         QString err;
-        QCOMPARE(folder.run(10000, &err), 0);
+        const ProgramFolder::Outcome second = folder.runWith({}, ProgramFolder::desktopEnvironment(), 10000);
+        err = QString::fromLocal8Bit(second.err);
+        QCOMPARE(second.status, 0);
         QCOMPARE(folder.snapshot(), before);
         QCOMPARE(first.state(), QProcess::Running);
         first.kill();
@@ -70,7 +80,7 @@ class TestSecondCopy : public QObject {
         folder.writeOptions(Language::German, 2, 59);
         writeJob(folder.jobFile(QStringLiteral("Job1.svd")), jobOf(QStringLiteral("Old"), target.path(), 1));
         QVERIFY(makeAgedFile(target.filePath("old.log"), 5 * 3600));
-        QProcessEnvironment desktop = ProgramFolder::environment();
+        QProcessEnvironment desktop = ProgramFolder::desktopEnvironment();
         desktop.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         desktop.insert(QStringLiteral("TMPDIR"), tmp.path());
         QProcess first;
@@ -88,7 +98,7 @@ class TestSecondCopy : public QObject {
         QVERIFY(QFileInfo::exists(target.filePath("old.log")));
         QCOMPARE(first.state(), QProcess::Running);
         // The first copy's socket is still there: a copy with a display still reaches it.
-        QCOMPARE(folder.runWith({}, ProgramFolder::environment(), 20000).status, 0);
+        QCOMPARE(folder.runWith({}, ProgramFolder::desktopEnvironment(), 20000).status, 0);
         QCOMPARE(first.state(), QProcess::Running);
         first.kill();
         first.waitForFinished(5000);

@@ -2,6 +2,7 @@
 #include "ProgramFolder.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -138,6 +139,55 @@ class TestUnattended : public QObject {
             QVERIFY2(err.contains(said), qPrintable(err));
             QVERIFY2(err.endsWith(QStringLiteral(". Nothing was done; unpack the program again.\n")), qPrintable(err));
             QCOMPARE(ProgramFolder::lineWithoutPrefix(err), QString());
+        }
+    }
+
+    // A start where nobody can see a window (none reachable, or a platform that shows
+    // nothing forced) runs every job as --run does: no countdown, nothing said on success,
+    // the lock given back, so the next scheduled run is not turned away; with no job at all it
+    // ends at once too. Never an abort for a platform that cannot be used.
+    void withoutAWindowSystem_data() {
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("withJob");
+        QTest::newRow("offscreen forced, no job") << "QT_QPA_PLATFORM" << "offscreen" << false;
+        QTest::newRow("offscreen forced") << "QT_QPA_PLATFORM" << "offscreen" << true;
+        QTest::newRow("minimal forced") << "QT_QPA_PLATFORM" << "minimal" << true;
+        QTest::newRow("a platform that does not exist") << "QT_QPA_PLATFORM" << "nonexistent" << true;
+        QTest::newRow("a display that cannot be reached") << "DISPLAY" << ":97" << true;
+        QTest::newRow("no display") << "DISPLAY" << "" << true;
+    }
+    void withoutAWindowSystem() {
+        QFETCH(QString, variable);
+        QFETCH(QString, value);
+        QFETCH(bool, withJob);
+        ProgramFolder folder(QStringLiteral(SCYTHORN_BINARY));
+        QTemporaryDir target;
+        // A countdown of 59 s: a start that waited for it would be seen.
+        folder.writeOptions(Language::German, 2, 59);
+        if (withJob) {
+            writeJob(folder.jobFile("Job1.svd"), jobOf("Old", target.path(), 1));
+        }
+        QVERIFY(makeAgedFile(target.filePath("old.tmp"), 5 * kHour));
+        QProcessEnvironment env = ProgramFolder::environment(true);
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        if (!value.isEmpty()) {
+            env.insert(variable, value);
+        }
+        QElapsedTimer took;
+        took.start();
+        const ProgramFolder::Outcome r = folder.runWith({}, env, 40000);
+        QCOMPARE(r.status, 0);
+        QVERIFY2(took.elapsed() < 30000, "waited for a countdown nobody can see");
+        QCOMPARE(r.out, QByteArray());
+        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(QFileInfo::exists(target.filePath("old.tmp")), !withJob);
+        // The lock is free again: the next scheduled run goes ahead.
+        QCOMPARE(folder.runWith({QStringLiteral("--run")}, ProgramFolder::environment(true), 20000).status, 0);
+        if (withJob) {
+            QFile record(folder.file(QStringLiteral("Ops/Scythorn.log")));
+            QVERIFY(record.open(QIODevice::ReadOnly));
+            QVERIFY2(record.readLine().contains("\tsource=auto\t"), "the scheduled start's run");
         }
     }
 

@@ -225,8 +225,12 @@ class TestUnusablePlaces : public QObject {
         QVERIFY(QFile::link(target.filePath(QStringLiteral("job")),
                             program.file(QStringLiteral("Jobs/Job2.svd"))));
         QVERIFY(makeAgedFile(target.filePath(QStringLiteral("old.tmp")), 5 * kHour));
+        const QProcessEnvironment desktop = ProgramFolder::desktopEnvironment();
+        if (countdown && desktop.isEmpty()) {
+            QSKIP("no X server (Xvfb) for the countdown's run");
+        }
         const ProgramFolder::Outcome run =
-            countdown ? program.runWith({}, ProgramFolder::environment(false), 60000)
+            countdown ? program.runWith({}, desktop, 60000)
                       : program.runWith({QStringLiteral("--run")}, ProgramFolder::environment(true), 60000);
         QCOMPARE(run.status, 1);
         QVERIFY(!QFileInfo::exists(target.filePath(QStringLiteral("old.tmp"))));

@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 
 namespace {
 #ifdef Q_OS_WIN
@@ -15,6 +16,46 @@ const QString kProgramName = QStringLiteral("scythorn.exe");
 const QString kProgramName = QStringLiteral("scythorn");
 #endif
 } // namespace
+
+QProcessEnvironment ProgramFolder::desktopEnvironment() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+#ifdef Q_OS_WIN
+    return env;
+#else
+    static QString display;
+    if (display.isEmpty()) {
+        // Xvfb picks a free display itself and writes its number to the descriptor given.
+        auto* server = new QProcess;
+        server->start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                               QStringLiteral("-screen"), QStringLiteral("0"),
+                                               QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                                               QStringLiteral("tcp")});
+        QByteArray number;
+        if (server->waitForStarted(10000)) {
+            while (!number.contains('\n') && server->waitForReadyRead(10000)) {
+                number += server->readAllStandardOutput();
+            }
+        }
+        if (!number.contains('\n')) {
+            server->kill();
+            server->waitForFinished(5000);
+            delete server;
+            return {};
+        }
+        display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+        static QProcess* running = server;
+        qAddPostRoutine([] {
+            running->kill();
+            running->waitForFinished(5000);
+        });
+    }
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    return env;
+#endif
+}
 
 ProgramFolder::ProgramFolder(const QString& binary) {
     folder_ = dir_.path();

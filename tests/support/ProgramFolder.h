@@ -29,7 +29,12 @@ class ProgramFolder {
     QString jobFile(const QString& fileName) const { return file(QStringLiteral("Jobs/") + fileName); }
 
     // The environment of a run: offscreen, or (noDisplay) no display and no platform forced.
+    // Either way nobody can see a window: a plain start runs every job as --run does.
     static QProcessEnvironment environment(bool noDisplay = false);
+    // A desktop: a virtual X server of this test process (Xvfb, started at the first call
+    // and ended with the process), or on Windows the desktop there is. Empty when no X
+    // server can be started here.
+    static QProcessEnvironment desktopEnvironment();
 
     // Runs the program to its end (or kills it after timeoutMs); returns the exit code, or
     // -1 when it had to be killed. stdErr receives what it wrote to the error stream.
