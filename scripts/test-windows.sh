@@ -28,7 +28,8 @@ cd "$(dirname "$0")/.."
 repo=$(pwd)
 build=${SCYTHORN_WINDOWS_BUILD_DIR:-build/windows}
 SCYTHORN_WINDOWS_TARGETS="scythorn ${suites[*]}" ./scripts/windows.sh
-qt=$(./scripts/windows-qt.sh 2>/dev/null | tail -n1)
+cache=${SCYTHORN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/scythorn}
+qt=$(flock "$cache/.qt-build.lock" ./scripts/windows-qt.sh 2>/dev/null | tail -n1)
 build=$(cd "$build" && pwd)
 
 wine=""

@@ -13,7 +13,11 @@ repo=$(pwd)
 SCYTHORN_WINDOWS=1 ./scripts/deps.sh
 
 started=$(date +%s)
-qt=$(./scripts/windows-qt.sh | tail -n1)
+# One build of the shared cache at a time: a second caller (another clone, CI) waits for the
+# first and then finds the result cached, instead of building into the same folder at once.
+cache=${SCYTHORN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/scythorn}
+mkdir -p "$cache"
+qt=$(flock "$cache/.qt-build.lock" ./scripts/windows-qt.sh | tail -n1)
 qt_done=$(date +%s)
 
 build=${SCYTHORN_WINDOWS_BUILD_DIR:-build/windows}

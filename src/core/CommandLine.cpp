@@ -1,5 +1,6 @@
 #include "core/CommandLine.h"
 
+#include "core/DataFiles.h"
 #include "core/EngineStrings.h"
 #include "core/JobList.h"
 #include "core/JobRunner.h"
@@ -24,14 +25,24 @@ std::string field(const QString& text) {
     return RunLogFormat::escape(EngineStrings::fromQString(text));
 }
 
-// The job files to look at: every one, or only JobN.svd. False when the program is not
-// set up here or the job asked for does not exist (said on the standard error stream).
-bool jobFilesFor(int job, QStringList* files) {
+// The job files to look at: every one, or only JobN.svd, in the order a run takes them.
+// False when the program is not set up here or the job asked for does not exist (said on the
+// standard error stream). unusable: entries meant as job files that a run could not use.
+bool jobFilesFor(int job, QStringList* files, int* unusable = nullptr) {
     if (!SystemTools::pathExists(optionsFilePath())) {
         Startup::reportNotSetUp(programState().programFolder);
         return false;
     }
-    for (const QString& file : JobList::jobFileNames(jobsFolder())) {
+    int notUsable = 0;
+    QStringList all;
+    if (job == 0 && unusable != nullptr) {
+        all = Startup::jobFilesToRun(jobsFolder(), &notUsable);
+        *unusable = notUsable;
+    } else {
+        all = JobList::jobFileNames(jobsFolder());
+    }
+    JobList::sortByJobNumber(all);
+    for (const QString& file : all) {
         if (job == 0 || JobRunner::jobNumber(file) == job) {
             files->append(file);
         }
@@ -581,6 +592,11 @@ Command parse(const QStringList& arguments) {
                 }
             }
         }
+        if (modifiers.isEmpty()) {
+            // Only "--", which ends the options: nothing follows it that could be run.
+            command.error = QStringLiteral("Unexpected argument '--': nothing follows it.");
+            return command;
+        }
         command.error = joined(modifiers, QStringLiteral("and")) +
                         (modifiers.size() == 1 ? QStringLiteral(" needs ") : QStringLiteral(" need ")) +
                         joined(needed, QStringLiteral("or")) + QLatin1Char('.');
@@ -770,17 +786,30 @@ int listJobs(std::FILE* out) {
 
 int dryRun(int jobNumberAsked, std::FILE* out) {
     QStringList files;
-    if (!jobFilesFor(jobNumberAsked, &files)) {
+    int unusable = 0;
+    if (!jobFilesFor(jobNumberAsked, &files, &unusable)) {
         return kExitUsage;
     }
-    int status = kExitDone;
+    // As the run: an entry meant as a job file that cannot be used makes the status 1.
+    int status = unusable > 0 ? kExitIncomplete : kExitDone;
     const engine::GuardContext guard = JobRunner::guardContext();
     for (const QString& file : files) {
-        // A file that vanished since it was listed reads as an empty job, which is skipped,
-        // exactly as in a real run.
-        const Job job = JobList::readJob(file).value_or(Job());
+        // Read as the run reads it: a file gone since the listing is passed over, a damaged
+        // one (too large, not text) is a skipped job with the reason.
+        const DataFiles::Read<Job> read = DataFiles::readJobFile(jobFilePath(file));
+        if (read.damage == DataFiles::Damage::Absent) {
+            continue;
+        }
+        const Job job = read.value.value_or(Job());
         const std::int64_t now = platform().nowSeconds();
-        const engine::JobReport report = JobRunner::run(job, true, guard);
+        engine::JobReport report;
+        if (read.value) {
+            report = JobRunner::run(job, true, guard);
+        } else {
+            report.skipped = true;
+            report.skipReason = engine::SkipReason::DamagedJobFile;
+            report.skipDetail = DataFiles::damageText(read.damage);
+        }
         const std::string label = jobLabel(file);
         if (report.skipped) {
             status = kExitIncomplete;

@@ -121,6 +121,13 @@ bool programFolderUsable(const QString& programDir) {
     return false;
 }
 
+QStringList jobFilesToRun(const QString& jobs, int* unusable) {
+    // One listing answers what is stray, what is unusable and whether any job is there.
+    const JobList::FolderListing listing = JobList::listFolder(jobs);
+    *unusable = reportStrayEntries(jobs, listing);
+    return JobList::jobFileNames(listing);
+}
+
 Outcome run(const QString& programDir, const Windows& windows) {
     // A folder whose name is not valid text in the system's encoding decodes to a name that
     // leads nowhere; its data would land in some other folder.
@@ -212,10 +219,7 @@ Outcome run(const QString& programDir, const Windows& windows) {
                 "Startup", "Der JOB-Ordner %1 kann nicht gelesen werden; kein JOB kann ausgeführt werden."),
             QDir::toNativeSeparators(jobs), windows.noDisplay);
     }
-    // One listing answers what is stray, what is unusable and whether any job is there.
-    const JobList::FolderListing listing = JobList::listFolder(jobs);
-    state.unusableJobFiles = reportStrayEntries(jobs, listing);
-    state.jobFilesAtStart = JobList::jobFileNames(listing);
+    state.jobFilesAtStart = jobFilesToRun(jobs, &state.unusableJobFiles);
 
     if (windows.noDisplay && state.jobFilesAtStart.isEmpty()) {
         if (state.unusableJobFiles > 0) {
@@ -247,8 +251,7 @@ int runEveryJob(RunRecord::Source source) {
     QStringList files;
     std::vector<engine::JobReport> reports;
     bool failures = false;
-    RunRecord record(RunRecord::defaultPath(), source,
-                     [] { return platform().nowSeconds(); });
+    RunRecord record(RunRecord::defaultPath(), source, [] { return platform().nowSeconds(); });
     const engine::GuardContext guard = JobRunner::guardContext();
     for (const QString& file : listed) {
         if (JobRunner::stopRequested()) {

@@ -51,6 +51,11 @@ struct Outcome {
 // reads or writes anything refuses such a folder.
 bool programFolderUsable(const QString& programDir);
 
+// The job files in the job folder jobs as a run takes them (in the folder's order; runs sort
+// them by number), each entry that is not one said on the standard error stream; unusable:
+// how many were meant as job files but cannot be run.
+QStringList jobFilesToRun(const QString& jobs, int* unusable);
+
 // Runs once, first. programDir is the folder that holds the program file.
 Outcome run(const QString& programDir, const Windows& windows);
 

@@ -248,6 +248,8 @@ Data (beside the program):
         QTest::addColumn<QByteArray>("why");
         QTest::newRow("unknown option") << QStringList{"--dry-rn"} << QByteArray("Unknown option 'dry-rn'.");
         QTest::newRow("bare word") << QStringList{"run"} << QByteArray("Unexpected argument 'run'.");
+        QTest::newRow("-- alone") << QStringList{"--"}
+                                  << QByteArray("Unexpected argument '--': nothing follows it.");
         QTest::newRow("twice") << QStringList{"-n", "-n"} << QByteArray("Option 'n' given more than once.");
         QTest::newRow("modifier alone") << QStringList{"--verbose"} << QByteArray("--verbose needs --run.");
         QTest::newRow("modifiers alone")
@@ -468,6 +470,67 @@ Data (beside the program):
         QCOMPARE(QFile::exists(data.filePath(QStringLiteral("Trash/files/old.log"))), moved);
         QCOMPARE(QFile::exists(data.filePath(QStringLiteral("Trash/info/old.log.trashinfo"))), moved);
         QVERIFY(QFile::exists(p.target.filePath(QStringLiteral("new.log"))));
+    }
+
+    // --dry-run is the run's faithful preview: the same jobs in the same order (by number),
+    // the same skips with the same reasons, the same status.
+    void dryRunMatchesTheRun_data() {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QStringList>("lines"); // kind and job of each summary or skipped line
+        QTest::addColumn<int>("status");
+        QTest::newRow("by number") << "10 2 1" << QStringList{"summary 1", "summary 2", "summary 10"} << 0;
+        QTest::newRow("a job file that is a link") << "link" << QStringList{"summary 1"} << 1;
+        QTest::newRow("a job file over 64 KiB")
+            << "huge" << QStringList{"summary 1", "skipped 2 the job file cannot be read"} << 1;
+        QTest::newRow("a folder that is gone")
+            << "gone" << QStringList{"skipped 1 the folder does not exist or is not a folder", "summary 2"}
+            << 1;
+    }
+    void dryRunMatchesTheRun() {
+        QFETCH(QString, situation);
+        QFETCH(QStringList, lines);
+        QFETCH(int, status);
+        for (const QStringList& arguments : {QStringList{"--dry-run"}, QStringList{"--run", "--verbose"}}) {
+            ProgramFolder folder(QStringLiteral(SCYTHORN_BINARY));
+            QTemporaryDir target;
+            folder.writeOptions(Language::English, 11, 1);
+            QVERIFY(makeAgedFile(target.filePath(QStringLiteral("old.log")), 5 * kHour));
+            const auto job = [&](int number, const QString& where) {
+                writeJob(folder.jobFile(QStringLiteral("Job%1.svd").arg(number)),
+                         jobOf(QStringLiteral("J%1").arg(number), where, 1));
+            };
+            if (situation == "10 2 1") {
+                for (const int n : {10, 2, 1}) {
+                    job(n, target.path());
+                }
+            } else if (situation == "link") {
+                job(1, target.path());
+                job(3, target.path());
+                QVERIFY(QFile::rename(folder.jobFile(QStringLiteral("Job3.svd")), target.filePath("job")));
+                QVERIFY(QFile::link(target.filePath("job"), folder.jobFile(QStringLiteral("Job2.svd"))));
+            } else if (situation == "huge") {
+                job(1, target.path());
+                writeBytes(folder.jobFile(QStringLiteral("Job2.svd")), QByteArray(65 * 1024, 'x'));
+            } else {
+                job(1, target.filePath(QStringLiteral("gone")));
+                job(2, target.path());
+            }
+            const ProgramFolder::Outcome r = folder.runWith(arguments, cronEnvironment());
+            QCOMPARE(r.status, status);
+            QStringList seen;
+            for (const QByteArray& line : r.out.split('\n')) {
+                const QList<QByteArray> fields = line.split('\t');
+                if (fields.first() == "summary") {
+                    seen << QStringLiteral("summary ") + QString::fromUtf8(fields.at(1).mid(4));
+                } else if (fields.first() == "skipped") {
+                    seen << QStringLiteral("skipped %1 %2")
+                                .arg(QString::fromUtf8(fields.at(1).mid(4)),
+                                     QString::fromUtf8(fields.at(2).mid(7)));
+                }
+            }
+            QVERIFY2(seen == lines,
+                     qPrintable(arguments.first() + QLatin1Char(' ') + seen.join(QLatin1Char(','))));
+        }
     }
 
     void dryRunOfOneJobAndOfASkippedOne_data() {
