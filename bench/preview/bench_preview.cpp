@@ -16,6 +16,8 @@
 #include "ui/preview/PreviewModel.h"
 
 #include <QApplication>
+#include <QTableView>
+#include <QTimer>
 #include <QDateTime>
 #include <QTableView>
 #include <algorithm>
@@ -98,7 +100,9 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     long files = 100000;
     int rounds = 5;
-    std::string parent = "/dev/shm";
+    // Not below /dev: the folder guard refuses system folders, and the preview would show its
+    // message instead of the list.
+    std::string parent = "/tmp";
     bool half = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -127,11 +131,12 @@ int main(int argc, char** argv) {
     buildFolder(dir, files, now, half);
 
     PreviewDialog window;
-    window.job.folder = QString::fromStdString(dir);
-    window.job.hours = 24;
+    Job job;
+    job.folder = QString::fromStdString(dir);
+    job.hours = 24;
     const engine::GuardContext guard = JobRunner::guardContext();
 
-    Series dry, load, whole, resort;
+    Series dry, whole, resort;
     std::size_t listed = 0;
     for (int r = 0; r < rounds; ++r) {
         // The dry run alone, as the preview runs it.
@@ -143,30 +148,32 @@ int main(int argc, char** argv) {
         dry.add(since(t));
         listed = report.wouldDelete.size();
 
-        // The whole preview: load step, then shown and painted.
+        // The whole preview as the user opens it: the load step (dry run, model, texts), then
+        // shown and painted; the first turn of its event loop closes it again.
         t = Stamp();
-        if (!window.load())
+        bool shown = false;
+        QTimer::singleShot(0, &window, [&] {
+            shown = true;
+            window.repaint();
+            whole.add(since(t));
+            if (window.model()->rowCount() != static_cast<int>(listed))
+                die("the preview lists another number of files than the dry run");
+            // A click on the size column's title.
+            auto* table = window.findChild<QTableView*>(QStringLiteral("list_Dateien"));
+            const Stamp sortStart;
+            table->sortByColumn(PreviewModel::kSize, Qt::DescendingOrder);
+            table->repaint();
+            resort.add(since(sortStart));
+            window.done(0);
+        });
+        window.showFor(job);
+        if (!shown)
             die("the preview showed a message instead of a list");
-        load.add(since(t));
-        window.show();
-        QApplication::processEvents();
-        window.repaint();
-        whole.add(since(t));
-        if (window.model()->rowCount() != static_cast<int>(listed))
-            die("the preview lists another number of files than the dry run");
-
-        // A click on the size column's title.
-        t = Stamp();
-        window.fileTable->sortByColumn(PreviewModel::kSize, Qt::DescendingOrder);
-        window.fileTable->repaint();
-        resort.add(since(t));
-        window.done(0);
     }
     removeFolder(dir);
 
     std::printf("%ld files, %zu listed, %d rounds (medians)        wall      cpu\n", files, listed, rounds);
     std::printf("engine dry run alone                         %.4f s  %.4f s\n", dry.w(), dry.c());
-    std::printf("preview load step (dry run, model, texts)    %.4f s  %.4f s\n", load.w(), load.c());
     std::printf("preview shown and painted                    %.4f s  %.4f s\n", whole.w(), whole.c());
     std::printf("sort the open list by size                   %.4f s  %.4f s\n", resort.w(), resort.c());
     // Judged on CPU time: on a shared machine the wall time mostly measures the neighbours.

@@ -1,6 +1,7 @@
 // The preview window: it lists exactly what a real run deletes right after it at the same
 // clock, deletes nothing itself, and gives a calm message instead of a list where nothing
 // would go or the job could not run. Texts in both languages; the model's sorting.
+#include "Controls.h"
 #include "FakePlatform.h"
 #include "ModalDriver.h"
 #include "WindowTestFolder.h"
@@ -207,14 +208,14 @@ Shown takeWhileOpen(const std::string& folder, int hours, const std::function<vo
         for (int c = 0; c < PreviewModel::kColumnCount; ++c)
             shown.headers << m->headerData(c, Qt::Horizontal).toString();
         shown.title = p.windowTitle();
-        shown.hint = p.hintLabel->text();
-        shown.folderShown = p.folderLabel->text();
-        shown.folderTip = p.folderLabel->toolTip();
-        shown.threshold = p.thresholdLabel->text();
-        shown.count = p.countLabel->text();
-        shown.stays = p.remainderLabel->text();
-        shown.close = p.acceptButton->text();
-        QTest::mouseClick(p.acceptButton, Qt::LeftButton);
+        shown.hint = child<QLabel>(&p, "lbl_Hinweis")->text();
+        shown.folderShown = child<QLabel>(&p, "lbl_Ordner")->text();
+        shown.folderTip = child<QLabel>(&p, "lbl_Ordner")->toolTip();
+        shown.threshold = child<QLabel>(&p, "lbl_Zeit")->text();
+        shown.count = child<QLabel>(&p, "lbl_Anzahl")->text();
+        shown.stays = child<QLabel>(&p, "lbl_Verbleib")->text();
+        shown.close = child<QPushButton>(&p, "cmd_Universal")->text();
+        QTest::mouseClick(child<QPushButton>(&p, "cmd_Universal"), Qt::LeftButton);
     });
     Job job;
     job.folder = EngineStrings::toQString(folder);
@@ -436,14 +437,16 @@ class TestPreviewDialog : public QObject, WindowTestFolder {
         QString resolvedText, resolvedTip;
         bool visible = false, fits = false, below = false;
         const Shown shown = takeWhileOpen(shownFolder, 24, [&](PreviewDialog& p) {
-            visible = p.resolvedLabel->isVisible();
-            resolvedText = p.resolvedLabel->text();
-            resolvedTip = p.resolvedLabel->toolTip();
-            fits =
-                p.resolvedLabel->fontMetrics().horizontalAdvance(resolvedText) <= p.resolvedLabel->width() &&
-                p.resolvedLabel->geometry().right() <= p.width();
-            below = p.fileTable->geometry().top() > p.folderLabel->geometry().bottom() &&
-                    (!visible || p.fileTable->geometry().top() > p.resolvedLabel->geometry().bottom());
+            visible = child<QLabel>(&p, "lbl_Verweis")->isVisible();
+            resolvedText = child<QLabel>(&p, "lbl_Verweis")->text();
+            resolvedTip = child<QLabel>(&p, "lbl_Verweis")->toolTip();
+            fits = child<QLabel>(&p, "lbl_Verweis")->fontMetrics().horizontalAdvance(resolvedText) <=
+                       child<QLabel>(&p, "lbl_Verweis")->width() &&
+                   child<QLabel>(&p, "lbl_Verweis")->geometry().right() <= p.width();
+            below = child<QTableView>(&p, "list_Dateien")->geometry().top() >
+                        child<QLabel>(&p, "lbl_Ordner")->geometry().bottom() &&
+                    (!visible || child<QTableView>(&p, "list_Dateien")->geometry().top() >
+                                     child<QLabel>(&p, "lbl_Verweis")->geometry().bottom());
         });
         QVERIFY(shown.appeared);
         QCOMPARE(shown.files.size(), std::size_t(1));
@@ -733,7 +736,7 @@ class TestPreviewDialog : public QObject, WindowTestFolder {
         Qt::SortOrder order = Qt::AscendingOrder;
         int section = -1;
         takeWhileOpen(folder, 24, [&](PreviewDialog& p) {
-            QHeaderView* header = p.fileTable->horizontalHeader();
+            QHeaderView* header = child<QTableView>(&p, "list_Dateien")->horizontalHeader();
             const QPoint at(header->sectionViewportPosition(PreviewModel::kSize) +
                                 header->sectionSize(PreviewModel::kSize) / 2,
                             header->height() / 2);
@@ -753,10 +756,11 @@ class TestPreviewDialog : public QObject, WindowTestFolder {
 
     void viewIsSortableAndLazy() {
         PreviewDialog& p = preview();
-        QVERIFY(p.fileTable->isSortingEnabled());
-        QVERIFY(p.fileTable->verticalHeader()->isHidden());
-        QCOMPARE(p.fileTable->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
-        QCOMPARE(p.fileTable->model(), static_cast<QAbstractItemModel*>(p.model()));
+        QVERIFY(child<QTableView>(&p, "list_Dateien")->isSortingEnabled());
+        QVERIFY(child<QTableView>(&p, "list_Dateien")->verticalHeader()->isHidden());
+        QCOMPARE(child<QTableView>(&p, "list_Dateien")->verticalHeader()->sectionResizeMode(0),
+                 QHeaderView::Fixed);
+        QCOMPARE(child<QTableView>(&p, "list_Dateien")->model(), static_cast<QAbstractItemModel*>(p.model()));
         for (const char* name : {"lbl_Hinweis", "lbl_Ordner", "lbl_Zeit", "list_Dateien", "lbl_Anzahl",
                                  "lbl_Verbleib", "cmd_Universal"})
             QVERIFY2(p.findChild<QWidget*>(QLatin1String(name)) != nullptr, name);
