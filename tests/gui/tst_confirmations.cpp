@@ -203,7 +203,6 @@ class TestConfirmations : public QObject {
     void masterPasswordWarning() {
         programState().options.language = Language::German;
         OptionsDialog options;
-        options.load();
         auto* warning = options.findChild<QLabel*>(QStringLiteral("lbl_Zusatz"));
         auto* box = options.findChild<QLineEdit*>(QStringLiteral("txt_MasterPasswort"));
         auto* tick = options.findChild<QCheckBox*>(QStringLiteral("chk_MasterPasswort"));
@@ -241,7 +240,7 @@ class TestConfirmations : public QObject {
         const QByteArray before = "OLD\r\n";
         writeBytes(fx.optionsPath(), before);
         OptionsDialog options;
-        options.load();
+        options.show();
         options.findChild<QCheckBox*>(QStringLiteral("chk_MasterPasswort"))->setChecked(true);
         auto* box = options.findChild<QLineEdit*>(QStringLiteral("txt_MasterPasswort"));
         box->setText(typed);
@@ -250,7 +249,7 @@ class TestConfirmations : public QObject {
         if (asked) {
             fx.fake->answerPasswordRepeat(repeated);
         }
-        options.applyOptions();
+        options.findChild<QPushButton*>(QStringLiteral("cmd_Universal"))->click();
         QCOMPARE(fx.fake->passwordRepeats, asked ? 1 : 0);
         const bool stores = !asked || repeated == typed;
         QCOMPARE(programState().options.masterPassword, stores ? std::optional<QString>(typed) : stored);

@@ -136,6 +136,11 @@ class TestOptionsDialog : public QObject {
         VERIFY_ALL_ANSWERS_USED(*fake);
         delete fake;
         delete dir;
+        // The window a test opened itself (without its modal loop) closes here; nothing else
+        // may stay open.
+        if (gWindow) {
+            gWindow->hide();
+        }
         QVERIFY2(visibleTopLevelWindows().isEmpty(), qPrintable(visibleTopLevelWindows().join(", ")));
         gWindow.reset();
     }
@@ -150,12 +155,14 @@ class TestOptionsDialog : public QObject {
         }
         QCOMPARE(w.size(), QSize(415, 263));
         QCOMPARE(w.minimumSize(), w.maximumSize());
-        QCOMPARE(w.languageBox->geometry(), QRect(104, 93, 97, 21));
-        QCOMPARE(w.masterPasswordBox->geometry(), QRect(224, 166, 181, 25));
-        QCOMPARE(w.acceptButton->geometry(), QRect(144, 224, 124, 25));
-        QCOMPARE(w.masterPasswordBox->echoMode(), QLineEdit::Password);
-        QVERIFY(!w.acceptButton->isDefault() && !w.acceptButton->autoDefault());
-        QVERIFY(!w.cancelButton->isDefault() && !w.cancelButton->autoDefault());
+        QCOMPARE(child<QComboBox>(&w, "cbo_Sprache")->geometry(), QRect(104, 93, 97, 21));
+        QCOMPARE(child<QLineEdit>(&w, "txt_MasterPasswort")->geometry(), QRect(224, 166, 181, 25));
+        QCOMPARE(child<QPushButton>(&w, "cmd_Universal")->geometry(), QRect(144, 224, 124, 25));
+        QCOMPARE(child<QLineEdit>(&w, "txt_MasterPasswort")->echoMode(), QLineEdit::Password);
+        QVERIFY(!child<QPushButton>(&w, "cmd_Universal")->isDefault() &&
+                !child<QPushButton>(&w, "cmd_Universal")->autoDefault());
+        QVERIFY(!child<QPushButton>(&w, "cmd_Abbrechen")->isDefault() &&
+                !child<QPushButton>(&w, "cmd_Abbrechen")->autoDefault());
     }
 
     // The texts follow the language chosen in the window, not the stored one; the countdown
@@ -173,13 +180,14 @@ class TestOptionsDialog : public QObject {
         QFETCH(int, chosen);
         store(stored, 17, kFresh);
         OptionsDialog& w = window();
-        w.load();
-        w.countdownBox->setCurrentIndex(2); // a countdown chosen but not saved is dropped
-        w.languageBox->setCurrentIndex(chosen - 1);
-        w.retranslate();
+        w.show();
+        // A countdown chosen but not saved is dropped when another language is chosen (its
+        // list is written anew); with the same language it stays as chosen.
+        child<QComboBox>(&w, "cbo_Zeit")->setCurrentIndex(2);
+        child<QComboBox>(&w, "cbo_Sprache")->setCurrentIndex(chosen - 1);
         const bool de = chosen == 1;
         QCOMPARE(w.windowTitle(), QStringLiteral("Scythorn 2010 - Version 1.0.0"));
-        QCOMPARE(w.hintLabel->text(),
+        QCOMPARE(child<QLabel>(&w, "lbl_Hinweis")->text(),
                  de ? QStringLiteral(
                           "Hier können Sie das Programm nach Ihren Bedürfnissen einstellen. Stellen Sie hier "
                           "die Sprache ein, und geben Sie dem Automatik-Modus Ihre Zeit vor, in der Sie die "
@@ -190,29 +198,36 @@ class TestOptionsDialog : public QObject {
                           "and give you to the mechanism mode your time,in that you the possibility have "
                           "to access the manual mode. They can the manual mode by input of a master "
                           "password protect. "));
-        QCOMPARE(w.languageLabel->text(), de ? QStringLiteral("Sprache: ") : QStringLiteral("Language: "));
-        QCOMPARE(w.countdownLabel->text(), de ? QStringLiteral("Wartezeit für Manuellen Modus: ")
-                                              : QStringLiteral("Wait for Time of manuely Modus: "));
-        QCOMPARE(w.masterPasswordCheck->text(), de ? QStringLiteral("Master-Passwort (empfohlen): ")
-                                                   : QStringLiteral("Master-Password (recommended): "));
-        QCOMPARE(w.warningLabel->text(),
+        QCOMPARE(child<QLabel>(&w, "lbl_Sprache")->text(),
+                 de ? QStringLiteral("Sprache: ") : QStringLiteral("Language: "));
+        QCOMPARE(child<QLabel>(&w, "lbl_AutomatischeZeit")->text(),
+                 de ? QStringLiteral("Wartezeit für Manuellen Modus: ")
+                    : QStringLiteral("Wait for Time of manuely Modus: "));
+        QCOMPARE(child<QCheckBox>(&w, "chk_MasterPasswort")->text(),
+                 de ? QStringLiteral("Master-Passwort (empfohlen): ")
+                    : QStringLiteral("Master-Password (recommended): "));
+        QCOMPARE(child<QLabel>(&w, "lbl_Zusatz")->text(),
                  de ? QStringLiteral("ACHTUNG! Kein Passwort erlaubt jedem Benutzer Zugriff!")
                     : QStringLiteral("NOTE! No Password allowed all user access!"));
-        QCOMPARE(w.acceptButton->text(), QStringLiteral("OK"));
-        QCOMPARE(w.cancelButton->text(), de ? QStringLiteral("Abbrechen") : QStringLiteral("Cancel"));
-        QCOMPARE(w.languageBox->count(), 2);
-        QCOMPARE(w.languageBox->itemText(0), QStringLiteral("Deutsch"));
-        QCOMPARE(w.languageBox->itemText(1), QStringLiteral("Englisch"));
+        QCOMPARE(child<QPushButton>(&w, "cmd_Universal")->text(), QStringLiteral("OK"));
+        QCOMPARE(child<QPushButton>(&w, "cmd_Abbrechen")->text(),
+                 de ? QStringLiteral("Abbrechen") : QStringLiteral("Cancel"));
+        QCOMPARE(child<QComboBox>(&w, "cbo_Sprache")->count(), 2);
+        QCOMPARE(child<QComboBox>(&w, "cbo_Sprache")->itemText(0), QStringLiteral("Deutsch"));
+        QCOMPARE(child<QComboBox>(&w, "cbo_Sprache")->itemText(1), QStringLiteral("Englisch"));
 
-        QCOMPARE(w.countdownBox->count(), 59);
+        QCOMPARE(child<QComboBox>(&w, "cbo_Zeit")->count(), 59);
         const QString one = de ? QStringLiteral(" Sekunde") : QStringLiteral(" Second");
         const QString many = de ? QStringLiteral(" Sekunden") : QStringLiteral(" Seconds");
-        QCOMPARE(w.countdownBox->itemText(0), QStringLiteral(" 1") + one);
+        QCOMPARE(child<QComboBox>(&w, "cbo_Zeit")->itemText(0), QStringLiteral(" 1") + one);
         for (int i = 2; i <= 59; ++i) {
-            QCOMPARE(w.countdownBox->itemText(i - 1), QLatin1Char(' ') + QString::number(i) + many);
+            QCOMPARE(child<QComboBox>(&w, "cbo_Zeit")->itemText(i - 1),
+                     QLatin1Char(' ') + QString::number(i) + many);
         }
-        QCOMPARE(w.countdownBox->currentText(), QStringLiteral(" 17") + many);
-        QCOMPARE(w.acceptButton->isEnabled(), stored != chosen);
+        QCOMPARE(child<QComboBox>(&w, "cbo_Zeit")->currentText(),
+                 (stored != chosen ? QStringLiteral(" 17") : QStringLiteral(" 3")) + many);
+        // Something differs from the stored options either way: the language, or the countdown.
+        QVERIFY(child<QPushButton>(&w, "cmd_Universal")->isEnabled());
     }
 
     // Every text is fully visible with the real fonts: captions left of the lists, the
@@ -227,7 +242,7 @@ class TestOptionsDialog : public QObject {
         QFETCH(int, language);
         store(language, 59, kFresh);
         OptionsDialog& w = window();
-        w.load();
+        w.show();
         auto width = [](const QWidget* c, const QString& t) {
             return c->fontMetrics().horizontalAdvance(t.trimmed());
         };
@@ -236,20 +251,30 @@ class TestOptionsDialog : public QObject {
                 .boundingRect(QRect(0, 0, l->width(), 10000), Qt::TextWordWrap, l->text())
                 .height();
         };
-        QVERIFY(width(w.languageLabel, w.languageLabel->text()) <= w.languageBox->x() - w.languageLabel->x());
-        QVERIFY(width(w.countdownLabel, w.countdownLabel->text()) <=
-                w.countdownBox->x() - w.countdownLabel->x());
-        const QStyle* style = w.masterPasswordCheck->style();
+        QVERIFY(width(child<QLabel>(&w, "lbl_Sprache"), child<QLabel>(&w, "lbl_Sprache")->text()) <=
+                child<QComboBox>(&w, "cbo_Sprache")->x() - child<QLabel>(&w, "lbl_Sprache")->x());
+        QVERIFY(width(child<QLabel>(&w, "lbl_AutomatischeZeit"),
+                      child<QLabel>(&w, "lbl_AutomatischeZeit")->text()) <=
+                child<QComboBox>(&w, "cbo_Zeit")->x() - child<QLabel>(&w, "lbl_AutomatischeZeit")->x());
+        const QStyle* style = child<QCheckBox>(&w, "chk_MasterPasswort")->style();
         const int mark = style->pixelMetric(QStyle::PM_IndicatorWidth) +
                          style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
-        QVERIFY(width(w.masterPasswordCheck, w.masterPasswordCheck->text()) + mark <=
-                w.masterPasswordCheck->width());
-        QVERIFY(w.masterPasswordCheck->geometry().right() < w.masterPasswordBox->x());
-        QVERIFY(wrappedHeight(w.hintLabel) <= w.hintLabel->height());
-        QVERIFY(wrappedHeight(w.warningLabel) <= w.warningLabel->height());
-        QVERIFY(w.warningLabel->geometry().bottom() < w.acceptButton->y());
-        QVERIFY(width(w.countdownBox, w.countdownBox->itemText(58)) + 30 <= w.countdownBox->width());
-        QVERIFY(width(w.languageBox, QStringLiteral("Englisch")) + 30 <= w.languageBox->width());
+        QVERIFY(width(child<QCheckBox>(&w, "chk_MasterPasswort"),
+                      child<QCheckBox>(&w, "chk_MasterPasswort")->text()) +
+                    mark <=
+                child<QCheckBox>(&w, "chk_MasterPasswort")->width());
+        QVERIFY(child<QCheckBox>(&w, "chk_MasterPasswort")->geometry().right() <
+                child<QLineEdit>(&w, "txt_MasterPasswort")->x());
+        QVERIFY(wrappedHeight(child<QLabel>(&w, "lbl_Hinweis")) <=
+                child<QLabel>(&w, "lbl_Hinweis")->height());
+        QVERIFY(wrappedHeight(child<QLabel>(&w, "lbl_Zusatz")) <= child<QLabel>(&w, "lbl_Zusatz")->height());
+        QVERIFY(child<QLabel>(&w, "lbl_Zusatz")->geometry().bottom() <
+                child<QPushButton>(&w, "cmd_Universal")->y());
+        QVERIFY(width(child<QComboBox>(&w, "cbo_Zeit"), child<QComboBox>(&w, "cbo_Zeit")->itemText(58)) +
+                    30 <=
+                child<QComboBox>(&w, "cbo_Zeit")->width());
+        QVERIFY(width(child<QComboBox>(&w, "cbo_Sprache"), QStringLiteral("Englisch")) + 30 <=
+                child<QComboBox>(&w, "cbo_Sprache")->width());
     }
 
     // What the window shows when it opens, also for values a hand-edited file may hold:
@@ -284,19 +309,23 @@ class TestOptionsDialog : public QObject {
         store(language, countdown, master);
         OptionsDialog& w = window();
         // Leftovers of an earlier opening and of the job editor's flags.
-        w.load();
-        w.languageBox->setCurrentIndex(1 - w.languageBox->currentIndex());
-        w.masterPasswordCheck->setChecked(!w.masterPasswordCheck->isChecked());
+        w.show();
+        child<QComboBox>(&w, "cbo_Sprache")
+            ->setCurrentIndex(1 - child<QComboBox>(&w, "cbo_Sprache")->currentIndex());
+        child<QCheckBox>(&w, "chk_MasterPasswort")
+            ->setChecked(!child<QCheckBox>(&w, "chk_MasterPasswort")->isChecked());
+        w.hide();
 
-        w.load();
+        // Opened again: nothing of the earlier opening shows.
+        w.show();
         const bool set = master != kFresh;
-        QCOMPARE(w.languageBox->currentIndex(), languageEntry);
-        QCOMPARE(w.countdownBox->currentIndex(), countdownEntry);
-        QCOMPARE(w.masterPasswordCheck->isChecked(), set);
-        QCOMPARE(w.masterPasswordBox->text(), set ? master : QString());
-        QCOMPARE(looksGrey(w.masterPasswordBox), !set);
-        QVERIFY(w.masterPasswordBox->isEnabled());
-        QCOMPARE(w.acceptButton->isEnabled(), okEnabled);
+        QCOMPARE(child<QComboBox>(&w, "cbo_Sprache")->currentIndex(), languageEntry);
+        QCOMPARE(child<QComboBox>(&w, "cbo_Zeit")->currentIndex(), countdownEntry);
+        QCOMPARE(child<QCheckBox>(&w, "chk_MasterPasswort")->isChecked(), set);
+        QCOMPARE(child<QLineEdit>(&w, "txt_MasterPasswort")->text(), set ? master : QString());
+        QCOMPARE(looksGrey(child<QLineEdit>(&w, "txt_MasterPasswort")), !set);
+        QVERIFY(child<QLineEdit>(&w, "txt_MasterPasswort")->isEnabled());
+        QCOMPARE(child<QPushButton>(&w, "cmd_Universal")->isEnabled(), okEnabled);
         // Nothing is stored by opening. The options held for this run are checked as well:
         // the main window follows them, and no text says whether opening changed them.
         QCOMPARE(programState().options.language, languageFromCode(language));
@@ -344,7 +373,8 @@ class TestOptionsDialog : public QObject {
             ModalDriver d(QStringLiteral("frm_Optionen"), [&](QWidget* dialog) {
                 for (const QString& s : steps) {
                     step(dialog, s);
-                    seen += w.acceptButton->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+                    seen += child<QPushButton>(&w, "cmd_Universal")->isEnabled() ? QLatin1Char('1')
+                                                                                 : QLatin1Char('0');
                 }
                 QTest::keyClick(dialog, Qt::Key_Escape);
             });
@@ -466,10 +496,10 @@ class TestOptionsDialog : public QObject {
                     step(dialog, s);
                 }
                 openAfter = dialog->isVisible();
-                ticked = w.masterPasswordCheck->isChecked();
-                box = w.masterPasswordBox->text();
+                ticked = child<QCheckBox>(&w, "chk_MasterPasswort")->isChecked();
+                box = child<QLineEdit>(&w, "txt_MasterPasswort")->text();
                 if (openAfter) {
-                    w.cancelButton->click();
+                    child<QPushButton>(&w, "cmd_Abbrechen")->click();
                 }
             });
             w.showModal();
@@ -505,7 +535,7 @@ class TestOptionsDialog : public QObject {
                     step(dialog, QLatin1String(s));
                 }
                 if (way == QLatin1String("button")) {
-                    QTest::mouseClick(w.cancelButton, Qt::LeftButton);
+                    QTest::mouseClick(child<QPushButton>(&w, "cmd_Abbrechen"), Qt::LeftButton);
                 } else if (way == QLatin1String("esc")) {
                     QTest::keyClick(dialog, Qt::Key_Escape);
                 } else {
@@ -517,12 +547,12 @@ class TestOptionsDialog : public QObject {
         QCOMPARE(optionsFile(), kOldFile);
         QVERIFY(fake->questions.isEmpty());
         // Opened again, the window shows the options as they were, with nothing to save.
-        w.load();
-        QCOMPARE(w.languageLabel->text(), QStringLiteral("Sprache: "));
-        QCOMPARE(w.countdownBox->currentText(), QStringLiteral(" 10 Sekunden"));
-        QVERIFY(w.masterPasswordCheck->isChecked());
-        QCOMPARE(w.masterPasswordBox->text(), QStringLiteral("abc"));
-        QVERIFY(!w.acceptButton->isEnabled());
+        w.show();
+        QCOMPARE(child<QLabel>(&w, "lbl_Sprache")->text(), QStringLiteral("Sprache: "));
+        QCOMPARE(child<QComboBox>(&w, "cbo_Zeit")->currentText(), QStringLiteral(" 10 Sekunden"));
+        QVERIFY(child<QCheckBox>(&w, "chk_MasterPasswort")->isChecked());
+        QCOMPARE(child<QLineEdit>(&w, "txt_MasterPasswort")->text(), QStringLiteral("abc"));
+        QVERIFY(!child<QPushButton>(&w, "cmd_Universal")->isEnabled());
     }
 
     // Enter presses no button, even with OK enabled.
@@ -533,8 +563,8 @@ class TestOptionsDialog : public QObject {
         {
             ModalDriver d(QStringLiteral("frm_Optionen"), [&](QWidget* dialog) {
                 step(dialog, QStringLiteral("type:d"));
-                QTest::keyClick(w.masterPasswordBox, Qt::Key_Return);
-                QTest::keyClick(w.countdownBox, Qt::Key_Enter);
+                QTest::keyClick(child<QLineEdit>(&w, "txt_MasterPasswort"), Qt::Key_Return);
+                QTest::keyClick(child<QComboBox>(&w, "cbo_Zeit"), Qt::Key_Enter);
                 openAfterEnter = dialog->isVisible();
                 QTest::keyClick(dialog, Qt::Key_Escape);
             });
@@ -564,19 +594,20 @@ class TestOptionsDialog : public QObject {
         OptionsDialog& w = window();
         {
             ModalDriver d(QStringLiteral("frm_Optionen"), [&](QWidget* dialog) {
-                QCOMPARE(w.countdownBox->maxVisibleItems(), 12);
-                w.countdownBox->setFocus();
+                QCOMPARE(child<QComboBox>(&w, "cbo_Zeit")->maxVisibleItems(), 12);
+                child<QComboBox>(&w, "cbo_Zeit")->setFocus();
                 if (open) {
-                    w.countdownBox->showPopup();
-                    QTRY_VERIFY(w.countdownBox->view()->isVisible());
-                    QTest::keyClicks(w.countdownBox->view(), typed);
-                    QTest::keyClick(w.countdownBox->view(), Qt::Key_Return);
-                    QTRY_VERIFY(!w.countdownBox->view()->isVisible());
+                    child<QComboBox>(&w, "cbo_Zeit")->showPopup();
+                    QTRY_VERIFY(child<QComboBox>(&w, "cbo_Zeit")->view()->isVisible());
+                    QTest::keyClicks(child<QComboBox>(&w, "cbo_Zeit")->view(), typed);
+                    QTest::keyClick(child<QComboBox>(&w, "cbo_Zeit")->view(), Qt::Key_Return);
+                    QTRY_VERIFY(!child<QComboBox>(&w, "cbo_Zeit")->view()->isVisible());
                 } else {
-                    QTest::keyClicks(w.countdownBox, typed);
+                    QTest::keyClicks(child<QComboBox>(&w, "cbo_Zeit"), typed);
                 }
-                QCOMPARE(w.countdownBox->currentText(), QStringLiteral(" %1 Sekunden").arg(seconds));
-                QTest::mouseClick(w.acceptButton, Qt::LeftButton);
+                QCOMPARE(child<QComboBox>(&w, "cbo_Zeit")->currentText(),
+                         QStringLiteral(" %1 Sekunden").arg(seconds));
+                QTest::mouseClick(child<QPushButton>(&w, "cmd_Universal"), Qt::LeftButton);
                 Q_UNUSED(dialog);
             });
             w.showModal();
@@ -606,14 +637,14 @@ class TestOptionsDialog : public QObject {
                     return;
                 }
                 if (byKey) {
-                    w.masterPasswordCheck->setFocus();
-                    QTest::keyClick(w.masterPasswordCheck, Qt::Key_Space);
+                    child<QCheckBox>(&w, "chk_MasterPasswort")->setFocus();
+                    QTest::keyClick(child<QCheckBox>(&w, "chk_MasterPasswort"), Qt::Key_Space);
                 } else {
                     step(dialog, QStringLiteral("tick"));
                 }
-                focusOnBox = w.masterPasswordBox->hasFocus();
+                focusOnBox = child<QLineEdit>(&w, "txt_MasterPasswort")->hasFocus();
                 QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("pw"));
-                typed = w.masterPasswordBox->text();
+                typed = child<QLineEdit>(&w, "txt_MasterPasswort")->text();
                 QTest::keyClick(dialog, Qt::Key_Escape);
             });
             w.showModal();
@@ -626,16 +657,16 @@ class TestOptionsDialog : public QObject {
     void listsIgnoreTyping() {
         store(1, 10, kFresh);
         OptionsDialog& w = window();
-        w.load();
-        QTest::keyClicks(w.languageBox, QStringLiteral("E"));
-        QTest::keyClicks(w.countdownBox, QStringLiteral("x "));
-        QCOMPARE(w.languageBox->currentIndex(), 0);
-        QCOMPARE(w.countdownBox->currentIndex(), 9);
-        QVERIFY(!w.acceptButton->isEnabled());
+        w.show();
+        QTest::keyClicks(child<QComboBox>(&w, "cbo_Sprache"), QStringLiteral("E"));
+        QTest::keyClicks(child<QComboBox>(&w, "cbo_Zeit"), QStringLiteral("x "));
+        QCOMPARE(child<QComboBox>(&w, "cbo_Sprache")->currentIndex(), 0);
+        QCOMPARE(child<QComboBox>(&w, "cbo_Zeit")->currentIndex(), 9);
+        QVERIFY(!child<QPushButton>(&w, "cmd_Universal")->isEnabled());
         // The arrow keys still move through the list, as in any list.
-        QTest::keyClick(w.countdownBox, Qt::Key_Down);
-        QCOMPARE(w.countdownBox->currentIndex(), 10);
-        QVERIFY(w.acceptButton->isEnabled());
+        QTest::keyClick(child<QComboBox>(&w, "cbo_Zeit"), Qt::Key_Down);
+        QCOMPARE(child<QComboBox>(&w, "cbo_Zeit")->currentIndex(), 10);
+        QVERIFY(child<QPushButton>(&w, "cmd_Universal")->isEnabled());
     }
 
     // The password box: at most 30 characters, only what the options file can hold, grey
@@ -643,11 +674,11 @@ class TestOptionsDialog : public QObject {
     void passwordBox() {
         store(1, 10, kFresh);
         OptionsDialog& w = window();
-        w.load();
-        QLineEdit* box = w.masterPasswordBox;
+        w.show();
+        QLineEdit* box = child<QLineEdit>(&w, "txt_MasterPasswort");
         const QColor grey = box->palette().color(QPalette::Active, QPalette::Base);
         QVERIFY(looksGrey(box));
-        w.masterPasswordCheck->setChecked(true);
+        child<QCheckBox>(&w, "chk_MasterPasswort")->setChecked(true);
         QVERIFY(!looksGrey(box));
         QVERIFY(box->isEnabled());
         QVERIFY(box->palette().color(QPalette::Active, QPalette::Base) != grey);
@@ -668,28 +699,28 @@ class TestOptionsDialog : public QObject {
         QCOMPARE(box->displayText(), QString(30, QLatin1Char('*')));
 
         // Unticked: emptied, grey and disabled; ticked again: the text comes back.
-        w.masterPasswordCheck->setChecked(false);
+        child<QCheckBox>(&w, "chk_MasterPasswort")->setChecked(false);
         QVERIFY(looksGrey(box));
         QVERIFY(!box->isEnabled());
         QCOMPARE(box->palette().color(QPalette::Disabled, QPalette::Base), grey);
         QCOMPARE(box->text(), QString());
-        w.masterPasswordCheck->setChecked(true);
+        child<QCheckBox>(&w, "chk_MasterPasswort")->setChecked(true);
         QCOMPARE(box->text().size(), 30);
     }
 
     void greyBoxRefusesPasting() {
         store(2, 10, kFresh);
         OptionsDialog& w = window();
-        w.load();
-        QVERIFY(looksGrey(w.masterPasswordBox));
-        QVERIFY(w.masterPasswordBox->isEnabled());
+        w.show();
+        QVERIFY(looksGrey(child<QLineEdit>(&w, "txt_MasterPasswort")));
+        QVERIFY(child<QLineEdit>(&w, "txt_MasterPasswort")->isEnabled());
         QApplication::clipboard()->setText(QStringLiteral("pasted"));
         // Ctrl+V as a keyboard sends it: a control character as its text.
-        QTest::sendKeyEvent(QTest::Click, w.masterPasswordBox, Qt::Key_V, QString(QChar(0x16)),
-                            Qt::ControlModifier);
-        QTest::keyClicks(w.masterPasswordBox, QStringLiteral("typed"));
-        QCOMPARE(w.masterPasswordBox->text(), QString());
-        QVERIFY(!w.acceptButton->isEnabled());
+        QTest::sendKeyEvent(QTest::Click, child<QLineEdit>(&w, "txt_MasterPasswort"), Qt::Key_V,
+                            QString(QChar(0x16)), Qt::ControlModifier);
+        QTest::keyClicks(child<QLineEdit>(&w, "txt_MasterPasswort"), QStringLiteral("typed"));
+        QCOMPARE(child<QLineEdit>(&w, "txt_MasterPasswort")->text(), QString());
+        QVERIFY(!child<QPushButton>(&w, "cmd_Universal")->isEnabled());
     }
 
     // Each opening starts from the stored options, not from what the last one left.
@@ -709,9 +740,9 @@ class TestOptionsDialog : public QObject {
         QString language;
         {
             ModalDriver d(QStringLiteral("frm_Optionen"), [&](QWidget* dialog) {
-                language = w.languageBox->currentText();
+                language = child<QComboBox>(&w, "cbo_Sprache")->currentText();
                 step(dialog, QStringLiteral("tick"));
-                boxAfterTick = w.masterPasswordBox->text();
+                boxAfterTick = child<QLineEdit>(&w, "txt_MasterPasswort")->text();
                 QTest::keyClick(dialog, Qt::Key_Escape);
             });
             w.showModal();
@@ -740,10 +771,10 @@ class TestOptionsDialog : public QObject {
         QCOMPARE(fake->messages.at(0).icon, MessageIcon::Critical);
         QCOMPARE(fake->messages.at(0).title, QStringLiteral("Fehler beim Speichern."));
         // Opened again in this run, the window is English.
-        w.load();
-        QCOMPARE(w.languageLabel->text(), QStringLiteral("Language: "));
-        QCOMPARE(w.languageBox->currentIndex(), 1);
-        QVERIFY(!w.acceptButton->isEnabled());
+        w.show();
+        QCOMPARE(child<QLabel>(&w, "lbl_Sprache")->text(), QStringLiteral("Language: "));
+        QCOMPARE(child<QComboBox>(&w, "cbo_Sprache")->currentIndex(), 1);
+        QVERIFY(!child<QPushButton>(&w, "cmd_Universal")->isEnabled());
     }
 };
 

@@ -30,7 +30,6 @@ QImage optionsShot(int language) {
     options.countdownSeconds = 10;
     options.masterPassword = QStringLiteral("Geheim");
     OptionsDialog window;
-    window.load();
     window.show();
     const QImage picture = Screenshots::framed(&window);
     window.hide();
@@ -45,7 +44,6 @@ QImage optionsFreshShot(int language) {
     options.countdownSeconds = 1;
     options.masterPassword.reset();
     OptionsDialog window;
-    window.load();
     window.show();
     const QImage picture = Screenshots::framed(&window);
     window.hide();

@@ -1,6 +1,6 @@
 #include "ui/access/OptionsDialog.h"
-#include "ui/common/PasswordRepeat.h"
 #include "ui/common/NumberSearch.h"
+#include "ui/common/PasswordRepeat.h"
 #include "ui/common/Saving.h"
 #include "ui/common/StarEcho.h"
 #include "ui/common/StorableText.h"
@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStyle>
 #include <algorithm>
 
@@ -164,10 +165,16 @@ OptionsDialog::OptionsDialog(QWidget* parent) : QDialog(parent, ProgramStyle::kD
 }
 
 void OptionsDialog::showModal() {
-    load();
     ProgramStyle::centreOnOwner(this);
     languageBox->setFocus();
     exec();
+}
+
+void OptionsDialog::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) {
+        load();
+    }
+    QDialog::showEvent(event);
 }
 
 void OptionsDialog::load() {

@@ -23,7 +23,34 @@ class OptionsDialog : public QDialog {
   public:
     explicit OptionsDialog(QWidget* parent = nullptr);
 
+    // Loaded from the stored options and shown modally over the active window.
     void showModal();
+
+    // Most characters a master password may have.
+    static constexpr int kMaxPasswordLength = 30;
+
+  protected:
+    // Each showing starts from the stored options (the load step).
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Esc and the close box land here: both act as cancel.
+    void reject() override;
+
+  private:
+    enum class Field { Language, Countdown, MasterPassword };
+
+    void load();
+    void retranslate();
+    void languageChosen();
+    void countdownChosen();
+    void masterPasswordTicked();
+    void masterPasswordEdited();
+    void applyOptions();
+    void cancel();
+    // Key filters; true when the key is discarded.
+    bool filterLanguageKey(QKeyEvent* event);
+    bool filterCountdownKey(QKeyEvent* event);
+    bool filterMasterPasswordKey(QKeyEvent* event);
 
     QLabel* hintLabel = nullptr;
     QComboBox* languageBox = nullptr;
@@ -36,34 +63,6 @@ class OptionsDialog : public QDialog {
     QLabel* countdownLabel = nullptr;
     QLabel* warningLabel = nullptr;
 
-    // Most characters a master password may have.
-    static constexpr int kMaxPasswordLength = 30;
-
-  public:
-    enum class Field { Language, Countdown, MasterPassword };
-
-  public slots:
-    void load();
-    void retranslate();
-    void languageChosen();
-    void countdownChosen();
-    void masterPasswordTicked();
-    void masterPasswordEdited();
-    void applyOptions();
-    void cancel();
-
-  public:
-    // Key filters; true when the key is discarded.
-    bool filterLanguageKey(QKeyEvent* event);
-    bool filterCountdownKey(QKeyEvent* event);
-    bool filterMasterPasswordKey(QKeyEvent* event);
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    // Esc and the close box land here: both act as cancel.
-    void reject() override;
-
-  private:
     // The box's grey background: no master password in use, typing discarded.
     void setPasswordBoxGrey(bool grey);
     // True when field differs from the stored option.
