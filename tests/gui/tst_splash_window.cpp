@@ -1,5 +1,6 @@
 // The splash window and the start-up step that shows it.
 
+#include "Controls.h"
 #include "FakePlatform.h"
 #include "ModalDriver.h"
 #include "core/Maker.h"
@@ -87,29 +88,33 @@ void TestSplashWindow::loadShapesTheWindowAndSetsTheTexts() {
     QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(splash.size(), QSize(536, 353));
     QCOMPARE(splash.mask(), ShapedWindow::regionFromPicture(QImage(resourceFile(kResSplash))));
-    QVERIFY(splash.pictureLabel->isHidden());
+    QVERIFY(child<QLabel>(&splash, "pic_Splash")->isHidden());
 
-    QCOMPARE(splash.versionLabel->text(), QStringLiteral("Version 1.0.0"));
-    QCOMPARE(splash.nameLabel1->text() + splash.nameLabel2->text() + splash.nameLabel3->text(),
+    QCOMPARE(child<QLabel>(&splash, "lbl_Version")->text(), QStringLiteral("Version 1.0.0"));
+    QCOMPARE(child<QLabel>(&splash, "lbl_Name1")->text() + child<QLabel>(&splash, "lbl_Name2")->text() +
+                 child<QLabel>(&splash, "lbl_Name3")->text(),
              QStringLiteral("Scythorn"));
-    for (QLabel* part : {splash.nameLabel1, splash.nameLabel2, splash.nameLabel3})
+    for (QLabel* part : {child<QLabel>(&splash, "lbl_Name1"), child<QLabel>(&splash, "lbl_Name2"),
+                         child<QLabel>(&splash, "lbl_Name3")})
         QVERIFY(!part->text().isEmpty());
-    QCOMPARE(splash.nameLabel4->text(), QStringLiteral("2010"));
-    for (QLabel* name : {splash.nameLabel1, splash.nameLabel2, splash.nameLabel3, splash.nameLabel4}) {
+    QCOMPARE(child<QLabel>(&splash, "lbl_Name4")->text(), QStringLiteral("2010"));
+    for (QLabel* name : {child<QLabel>(&splash, "lbl_Name1"), child<QLabel>(&splash, "lbl_Name2"),
+                         child<QLabel>(&splash, "lbl_Name3"), child<QLabel>(&splash, "lbl_Name4")}) {
         QCOMPARE(QFontInfo(name->font()).pixelSize(), 32); // 24 point on the 96 dpi artwork
         QVERIFY(name->font().bold());
     }
-    QVERIFY(splash.versionLabel->font().bold());
+    QVERIFY(child<QLabel>(&splash, "lbl_Version")->font().bold());
     // The names stacked at their places, the year beside the last part.
-    QCOMPARE(splash.nameLabel1->pos(), QPoint(256, 56));
-    QCOMPARE(splash.nameLabel2->pos(), QPoint(256, 88));
-    QCOMPARE(splash.nameLabel3->pos(), QPoint(256, 120));
-    QCOMPARE(splash.nameLabel4->pos(), QPoint(360, 120));
-    QCOMPARE(splash.versionLabel->pos(), QPoint(354, 159));
+    QCOMPARE(child<QLabel>(&splash, "lbl_Name1")->pos(), QPoint(256, 56));
+    QCOMPARE(child<QLabel>(&splash, "lbl_Name2")->pos(), QPoint(256, 88));
+    QCOMPARE(child<QLabel>(&splash, "lbl_Name3")->pos(), QPoint(256, 120));
+    QCOMPARE(child<QLabel>(&splash, "lbl_Name4")->pos(), QPoint(360, 120));
+    QCOMPARE(child<QLabel>(&splash, "lbl_Version")->pos(), QPoint(354, 159));
 
-    const QString maker = splash.makerNameLabel->text() + splash.makerLineLabel->text() +
-                          splash.copyrightWordLabel->text() + splash.copyrightSignLabel->text() +
-                          splash.makerLabel->text();
+    const QString maker =
+        child<QLabel>(&splash, "lbl_Firma1")->text() + child<QLabel>(&splash, "lbl_Firma2")->text() +
+        child<QLabel>(&splash, "lbl_Copyright3")->text() + child<QLabel>(&splash, "lbl_Copyright")->text() +
+        child<QLabel>(&splash, "Label1")->text();
     QVERIFY(maker.contains(Maker::name));
     QVERIFY(maker.contains(QStringLiteral("2010")));
 }
@@ -122,7 +127,7 @@ void TestSplashWindow::everyTextIsVisible() {
     const QList<QLabel*> labels = splash.findChildren<QLabel*>();
     QCOMPARE(labels.size(), 11);
     for (QLabel* label : labels) {
-        if (label == splash.pictureLabel)
+        if (label == child<QLabel>(&splash, "pic_Splash"))
             continue;
         // No background of its own, the ink of the text inside the label and inside the
         // window's shape, so nothing of it is cut off.
@@ -137,7 +142,7 @@ void TestSplashWindow::everyTextIsVisible() {
     QImage ink(splash.size(), QImage::Format_ARGB32_Premultiplied);
     std::vector<QString> owner(size_t(ink.width() * ink.height()));
     for (QLabel* label : labels) {
-        if (label == splash.pictureLabel)
+        if (label == child<QLabel>(&splash, "pic_Splash"))
             continue;
         ink.fill(Qt::transparent);
         {

@@ -17,6 +17,7 @@ class SplashWindow : public ShapedWindow {
     // The same load step with the picture already in memory (false when it is null).
     bool load(const QImage& picture);
 
+  private:
     QLabel* pictureLabel;
     QLabel* nameLabel1;
     QLabel* nameLabel2;
