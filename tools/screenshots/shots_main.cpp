@@ -31,7 +31,7 @@ void storeJobs(int language) {
           QStringLiteral("Geheim")}},
         {"Job3.svd",
          {de ? QStringLiteral("Kamera-Uploads") : QStringLiteral("Camera uploads"),
-          QStringLiteral("/home/anna/Bilder/Kamera/Automatische Uploads/2010"), 48, std::nullopt}},
+          QStringLiteral("/home/anna/Bilder/Kamera/Automatische Uploads/2010"), 48, std::nullopt, true}},
         {"Job4.svd",
          {QStringLiteral("Downloads"), QStringLiteral("/home/anna/Downloads"), 12, QStringLiteral("x")}},
     };

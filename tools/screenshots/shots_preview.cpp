@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 
 namespace {
 
@@ -30,7 +31,7 @@ const Sample kSamples[] = {
     {".lock", 300, 0, true},
 };
 
-QImage take(Screenshots::Context& context, int language, bool link = false) {
+QImage take(Screenshots::Context& context, int language, bool link = false, bool toTrash = false) {
     const QString folder = context.path(QStringLiteral("Daten/Logs"));
     QDir().mkpath(folder);
     const QDateTime now = QDateTime::fromSecsSinceEpoch(platform().nowSeconds());
@@ -51,14 +52,17 @@ QImage take(Screenshots::Context& context, int language, bool link = false) {
 
     programState().options.language = languageFromCode(language);
     PreviewDialog window;
-    window.job.folder = QDir::toNativeSeparators(shown);
-    window.job.hours = 24;
+    Job job;
+    job.folder = QDir::toNativeSeparators(shown);
+    job.hours = 24;
+    job.toTrash = toTrash;
+    // Taken as a user sees it: opened for the job, pictured once it is up, closed again.
     QImage picture;
-    if (window.load()) {
-        window.show();
+    QTimer::singleShot(0, &window, [&] {
         picture = Screenshots::framed(&window);
         window.done(0);
-    }
+    });
+    window.showFor(job);
     return picture;
 }
 
@@ -66,6 +70,11 @@ const Screenshots::Registration german(QStringLiteral("preview-de"),
                                        [](Screenshots::Context& c) { return take(c, 1); });
 const Screenshots::Registration english(QStringLiteral("preview-en"),
                                         [](Screenshots::Context& c) { return take(c, 2); });
+// A job that moves its files to the trash.
+const Screenshots::Registration germanTrash(QStringLiteral("preview-trash-de"),
+                                            [](Screenshots::Context& c) { return take(c, 1, false, true); });
+const Screenshots::Registration englishTrash(QStringLiteral("preview-trash-en"),
+                                             [](Screenshots::Context& c) { return take(c, 2, false, true); });
 #ifndef Q_OS_WIN
 const Screenshots::Registration germanLink(QStringLiteral("preview-link-de"),
                                            [](Screenshots::Context& c) { return take(c, 1, true); });
