@@ -13,6 +13,7 @@ packages=(
   libbenchmark-dev
   clang libclang-rt-14-dev
   desktop-file-utils
+  groff-base man-db # the manual page's check (tests/e2e/tst_command_line.cpp)
   libglib2.0-bin gvfs dbus trash-cli
   ansible-core # packaging/ansible's test (tests/packaging/verify_ansible.sh)
 )

@@ -20,10 +20,6 @@
         <translation>Show what every job would delete now, deleting nothing and writing nothing. No window, no master password.</translation>
     </message>
     <message>
-        <source>Mit --dry-run: nur der JOB in Jobs/JobN.svd.</source>
-        <translation>With --dry-run: only the job in Jobs/JobN.svd.</translation>
-    </message>
-    <message>
         <source>Führt jeden JOB sofort aus, ohne Countdown und ohne Fenster, wie es ein geplanter Lauf tut; für Aufgabenplaner und Skripte.</source>
         <translation>Run every job now, without the countdown and without a window, as a scheduled run does; for task schedulers and scripts.</translation>
     </message>
@@ -34,10 +30,6 @@
     <message>
         <source>Zeigt das Fenster im Modus Manuell: kein Countdown und kein Lauf aller JOBs. Ist ein Master-Passwort gesetzt, wird es zuerst abgefragt; Abbrechen oder ein falsches Passwort beendet das Programm, ohne etwas auszuführen. Der Menüeintrag startet das Programm so; ein Start ohne Argument ist der des Aufgabenplaners (Countdown, dann jeder JOB).</source>
         <translation>Show the window in manual mode: no countdown and no run of every job. Where a master password is set it is asked for first; Cancel or a wrong password ends the program without running anything. The menu entry starts the program this way; a start without an argument is the scheduler&apos;s (countdown, then every job).</translation>
-    </message>
-    <message>
-        <source>Trägt dieses Programm in das Menü des Desktops ein, gestartet mit --manual: schreibt applications/scythorn.desktop und icons/hicolor/&lt;size&gt;/apps/scythorn.png in $XDG_DATA_HOME (oder ~/.local/share). Berührt keinen JOB und keine Einstellung.</source>
-        <translation>Put this program into the desktop&apos;s menu, started with --manual: writes applications/scythorn.desktop and icons/hicolor/&lt;size&gt;/apps/scythorn.png in $XDG_DATA_HOME (or ~/.local/share). Touches no job or option.</translation>
     </message>
     <message>
         <source>Mit --add-job, --edit-job: der JOB verschiebt seine alten Dateien in den Papierkorb, statt sie zu löschen.</source>
@@ -115,6 +107,74 @@
         <source>Dasselbe von der Standardeingabe.</source>
         <translation>The same from the standard input.</translation>
     </message>
+    <message>
+        <source>Mit --dry-run, --run: nur der JOB in Jobs/JobN.svd. Gibt es ihn nicht, geschieht nichts (Status 2).</source>
+        <translation>With --dry-run, --run: only the job in Jobs/JobN.svd. Where there is no such job, nothing is done (status 2).</translation>
+    </message>
+    <message>
+        <source>Trägt dieses Programm in das Menü des Desktops ein, gestartet mit --manual: schreibt applications/scythorn.desktop, icons/hicolor/&lt;size&gt;/apps/scythorn.png und die Handbuchseite man/man1/scythorn.1 in $XDG_DATA_HOME (oder ~/.local/share). Berührt keinen JOB und keine Einstellung.</source>
+        <translation>Put this program into the desktop&apos;s menu, started with --manual: writes applications/scythorn.desktop, icons/hicolor/&lt;size&gt;/apps/scythorn.png and the manual page man/man1/scythorn.1 in $XDG_DATA_HOME (or ~/.local/share). Touches no job or option.</translation>
+    </message>
+    <message>
+        <source>Optionen</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>Qt-Argumente</source>
+        <translation>Qt&apos;s arguments</translation>
+    </message>
+    <message>
+        <source>Ein Start mit Fenster (ohne Option oder mit --manual) nimmt auch die Standardargumente von Qt, mit einem Bindestrich: -style NAME, -stylesheet FILE, -reverse, -platform NAME, -display NAME, -geometry WxH+X+Y, -qwindowgeometry WxH+X+Y, -qwindowtitle TEXT, -session ID und weitere; jede andere Aktion lehnt sie ab.</source>
+        <translation>A start with a window (no option, or --manual) also takes Qt&apos;s standard arguments, written with one dash: -style NAME, -stylesheet FILE, -reverse, -platform NAME, -display NAME, -geometry WxH+X+Y, -qwindowgeometry WxH+X+Y, -qwindowtitle TEXT, -session ID and the others; every other action refuses them.</translation>
+    </message>
+    <message>
+        <source>Ausgabe</source>
+        <translation>Output</translation>
+    </message>
+    <message>
+        <source>Die Ausgabe von --list, --dry-run, --run --verbose und --import: eine Zeile je Eintrag, Felder durch ein TAB getrennt. In Namen und Ordnern steht ein Backslash als \\, ein TAB als \t, ein Zeilenvorschub als \n, ein Wagenrücklauf als \r und jedes andere Steuerzeichen oder Byte, das kein gültiges UTF-8 ist, als \xHH (zwei Hex-Ziffern in Kleinbuchstaben).</source>
+        <translation>Output of --list, --dry-run, --run --verbose and --import: one line per item, fields separated by a TAB. In names and folders a backslash is written \\, a TAB \t, a line feed \n, a carriage return \r, and any other control byte or a byte that is not valid UTF-8 as \xHH (two lowercase hex digits).</translation>
+    </message>
+    <message>
+        <source>Rückgabewerte</source>
+        <translation>Exit status</translation>
+    </message>
+    <message>
+        <source>alles ist geschehen (ein Probelauf: kein JOB würde übersprungen)</source>
+        <translation>everything went (a dry run: no job would be skipped)</translation>
+    </message>
+    <message>
+        <source>ein JOB wurde übersprungen oder eine Datei konnte nicht gelöscht werden; eine Datendatei konnte nicht geschrieben werden</source>
+        <translation>a job was skipped or a file could not be deleted; a data file could not be written</translation>
+    </message>
+    <message>
+        <source>noch nicht eingerichtet, ein falsches Argument, ein JOB, den es nicht gibt, oder eine abgelehnte Änderung (nichts wurde getan)</source>
+        <translation>not set up yet, a bad argument, a job that does not exist, or a change refused (nothing was done)</translation>
+    </message>
+    <message>
+        <source>eine andere Kopie des Programms läuft schon in diesem Ordner: nichts wurde getan</source>
+        <translation>another copy of the program is already running in this folder: nothing was done</translation>
+    </message>
+    <message>
+        <source>--run durch das Signal N beendet (SIGHUP 129, SIGINT 130, SIGTERM 143; Windows: 0xC000013A, Strg+C): die Datei in Arbeit wurde fertig behandelt, das Protokoll endet mit &quot;end status=interrupted&quot;</source>
+        <translation>--run stopped by signal N (SIGHUP 129, SIGINT 130, SIGTERM 143; Windows: 0xC000013A, Ctrl+C): the file at hand was finished, the record ends &quot;end status=interrupted&quot;</translation>
+    </message>
+    <message>
+        <source>Daten (neben dem Programm)</source>
+        <translation>Data (beside the program)</translation>
+    </message>
+    <message>
+        <source>die Einstellungen</source>
+        <translation>the options</translation>
+    </message>
+    <message>
+        <source>eine Datei je JOB</source>
+        <translation>one file per job</translation>
+    </message>
+    <message>
+        <source>das Protokoll der Läufe</source>
+        <translation>the run record</translation>
+    </message>
 </context>
 <context>
     <name>DataFiles</name>
@@ -132,6 +192,21 @@
     <message>
         <source>Das Programm kann seine Einstellungen nicht in seinem Ordner speichern:<byte value="xd"/>%1<byte value="xd"/>Bitte kopieren Sie es in einen Ordner, in dem Sie schreiben dürfen, und starten Sie es dort. Das Programm wird beendet.</source>
         <translation>The program cannot save its settings in its folder:<byte value="xd"/>%1<byte value="xd"/>Please copy it into a folder you may write to and start it there. The program ends now.</translation>
+    </message>
+</context>
+<context>
+    <name>HelpWindow</name>
+    <message>
+        <source>F1 öffnet diese Hilfe in jedem Fenster. Das Programm lässt sich auch von der Befehlszeile steuern, für Aufgabenplaner und Skripte:</source>
+        <translation>F1 opens this help in every window. The program can also be driven from the command line, for task schedulers and scripts:</translation>
+    </message>
+    <message>
+        <source>Scythorn – Hilfe</source>
+        <translation>Scythorn – Help</translation>
+    </message>
+    <message>
+        <source>Schließen</source>
+        <translation>Close</translation>
     </message>
 </context>
 <context>

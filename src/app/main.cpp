@@ -5,6 +5,7 @@
 #include "core/Interruption.h"
 #include "core/JobShell.h"
 #include "core/ProgramState.h"
+#include "core/RunRecord.h"
 #include "core/Startup.h"
 #include "core/Unattended.h"
 
@@ -12,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #ifdef Q_OS_WIN
 #include "console/PackageFolder.h"
@@ -60,17 +62,19 @@ int runWithoutWindow(int argc, char* argv[], const CommandLine::Command& command
     return status;
 }
 
-// --run: every job at once. Nobody could see a window, so none is made: no fonts, pictures
-// or translations, and not even the windows' library is loaded; the lock is held as for any run.
-int runNowWithoutWindow(int argc, char* argv[]) {
+// --run: every job (or the one of --job) at once. Nobody could see a window, so none is made:
+// no fonts, pictures or translations, and not even the windows' library is loaded; the lock is
+// held as for any run.
+int runNowWithoutWindow(int argc, char* argv[], int onlyJob) {
     QCoreApplication app(argc, argv);
     WindowlessPlatform services;
     setPlatform(&services);
     Startup::Windows windows;
     windows.noDisplay = true;
     windows.invisible = true;
+    windows.onlyJob = onlyJob;
     const Startup::Outcome outcome = Startup::run(QCoreApplication::applicationDirPath(), windows);
-    return outcome.goOn ? Startup::runEveryJob() : outcome.status;
+    return outcome.goOn ? Startup::runEveryJob(RunRecord::Source::CommandLine, onlyJob) : outcome.status;
 }
 
 // --add-job, --edit-job, --remove-job, --set-countdown, --set-language, --export, --import:
@@ -96,7 +100,8 @@ int changeDesktopEntry(int argc, char* argv[], CommandLine::Action action) {
     const QString home = DesktopEntry::dataHome();
     const DesktopEntry::Outcome outcome =
         action == CommandLine::Action::InstallDesktopEntry
-            ? DesktopEntry::install(QCoreApplication::applicationFilePath(), home)
+            ? DesktopEntry::install(QCoreApplication::applicationFilePath(), home,
+                                    CommandLine::manualPage().toUtf8())
             : DesktopEntry::remove(home);
     if (!outcome.ok) {
         print(stderr, QStringLiteral("Scythorn: ") + outcome.message + QStringLiteral("."));
@@ -104,6 +109,22 @@ int changeDesktopEntry(int argc, char* argv[], CommandLine::Action action) {
     }
     print(stdout, outcome.message);
     return CommandLine::kExitDone;
+}
+
+// A window start's Qt argument -platform NAME is the same choice as QT_QPA_PLATFORM=NAME: made
+// there instead, it gets the same fall-back to no window where NAME cannot be used (an
+// argument would override every fall-back). Taken out of the arguments the windows see.
+void platformArgumentToEnvironment(int* argc, char* argv[]) {
+    int kept = 1;
+    for (int i = 1; i < *argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0 && i + 1 < *argc) {
+            qputenv("QT_QPA_PLATFORM", argv[++i]);
+            continue;
+        }
+        argv[kept++] = argv[i];
+    }
+    argv[kept] = nullptr;
+    *argc = kept;
 }
 
 #ifdef Q_OS_WIN
@@ -189,7 +210,7 @@ int main(int argc, char* argv[]) {
         Interruption::catchSignals();
         Unattended::setVerbose(command.verbose);
         Unattended::preparePlatform(true);
-        const int status = runNowWithoutWindow(argc, argv);
+        const int status = runNowWithoutWindow(argc, argv, command.job);
         // The lock is released and the record finished: end as the signal would have.
         if (Interruption::isStopStatus(status)) {
             std::fflush(nullptr);
@@ -203,6 +224,7 @@ int main(int argc, char* argv[]) {
     }
 
     // Everything the windows' library needs is prepared here, in the one core it uses.
-    Unattended::preparePlatform();
+    platformArgumentToEnvironment(&argc, argv);
+    Unattended::preparePlatform(false, command.qtArguments);
     return DesktopLoader::start(&argc, argv);
 }

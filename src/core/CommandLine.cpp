@@ -109,7 +109,9 @@ std::string summaryLine(const QString& file, const engine::JobReport& report, bo
         }
         line += "\tdelete=" + std::to_string(report.wouldDelete.size()) + "\tbytes=" + std::to_string(bytes);
     } else {
-        line += "\tdeleted=" + std::to_string(report.deleted) + "\tfailed=" + std::to_string(report.failed);
+        // bytes: the files deleted, or for a job that moves its files to the trash, moved there.
+        line += "\tdeleted=" + std::to_string(report.deleted) + "\tbytes=" + std::to_string(report.bytes) +
+                "\tfailed=" + std::to_string(report.failed);
     }
     const engine::KeptCounts& kept = report.kept;
     return line + "\tkept_newer=" + std::to_string(kept.newer) +
@@ -336,8 +338,10 @@ const std::vector<Definition>& definitions() {
                QT_TRANSLATE_NOOP("CommandLine",
                                  "Zeigt, was jeder JOB jetzt löschen würde, und löscht und schreibt "
                                  "nichts. Kein Fenster, kein Master-Passwort.")),
-        modifier({QStringLiteral("job")}, Action::DryRun,
-                 QT_TRANSLATE_NOOP("CommandLine", "Mit --dry-run: nur der JOB in Jobs/JobN.svd."),
+        modifier({QStringLiteral("job")}, {Action::DryRun, Action::Run},
+                 QT_TRANSLATE_NOOP("CommandLine",
+                                   "Mit --dry-run, --run: nur der JOB in Jobs/JobN.svd. Gibt es ihn nicht, "
+                                   "geschieht nichts (Status 2)."),
                  takeJobNumber, QStringLiteral("N")),
         option({QStringLiteral("run")}, Action::Run,
                QT_TRANSLATE_NOOP("CommandLine",
@@ -359,8 +363,9 @@ const std::vector<Definition>& definitions() {
                QT_TRANSLATE_NOOP(
                    "CommandLine",
                    "Trägt dieses Programm in das Menü des Desktops ein, gestartet mit --manual: schreibt "
-                   "applications/scythorn.desktop und icons/hicolor/<size>/apps/scythorn.png in "
-                   "$XDG_DATA_HOME (oder ~/.local/share). Berührt keinen JOB und keine Einstellung.")),
+                   "applications/scythorn.desktop, icons/hicolor/<size>/apps/scythorn.png und die "
+                   "Handbuchseite man/man1/scythorn.1 in $XDG_DATA_HOME (oder ~/.local/share). Berührt "
+                   "keinen JOB und keine Einstellung.")),
         option({QStringLiteral("remove-desktop-entry")}, Action::RemoveDesktopEntry,
                QT_TRANSLATE_NOOP("CommandLine", "Entfernt genau diese Dateien wieder.")),
 #endif
@@ -509,12 +514,6 @@ QString wrapped(const QString& text, qsizetype first, qsizetype indent) {
     return out;
 }
 
-// The command line speaks English, like every line it prints: scripts and schedulers read
-// it, and no language is known before the options are read.
-QString described(const char* source) {
-    return Translation::text(Language::English, "CommandLine", source);
-}
-
 // Paths as this platform writes them.
 QString native(QString text) {
 #ifdef Q_OS_WIN
@@ -526,7 +525,90 @@ QString native(QString text) {
 
 } // namespace
 
-Command parse(const QStringList& arguments) {
+namespace {
+
+// Qt's own arguments for a window start (QGuiApplication, QApplication, the X11 platform),
+// written with one dash as Qt documents them; value: the next argument is its value.
+struct QtArgument {
+    const char* name;
+    bool value;
+};
+constexpr QtArgument kQtArguments[] = {
+    {"platform", true},  {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
+    {"qwindowgeometry", true}, {"qwindowicon", true},  {"qwindowtitle", true},  {"session", true},
+    {"style", true},     {"stylesheet", true},         {"display", true},       {"geometry", true},
+    {"title", true},     {"icon", true},               {"name", true},          {"visual", true},
+    {"reverse", false},  {"widgetcount", false},       {"nograb", false},       {"dograb", false},
+    {"sync", false},
+};
+// Those Qt also takes as -name=value.
+constexpr const char* kQtArgumentsWithEquals[] = {"style", "stylesheet", "qmljsdebugger"};
+
+// True when option (one of this program's, "--name" or "--name=value") takes the next argument.
+bool takesNextArgument(const QString& option) {
+    if (option.contains(u'=')) {
+        return false;
+    }
+    for (const Definition& d : definitions()) {
+        if (!d.valueName.isEmpty() && d.names.contains(option.mid(2))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Moves Qt's arguments out of arguments into qt; an error when one lacks its value.
+QString separateQtArguments(QStringList& arguments, QStringList& qt) {
+    QStringList rest;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments.at(i);
+        if (a == QLatin1String("--")) {
+            rest += arguments.mid(i);
+            break;
+        }
+        if (a.startsWith(QLatin1String("--"))) {
+            rest.append(a);
+            if (takesNextArgument(a) && i + 1 < arguments.size()) {
+                rest.append(arguments.at(++i));
+            }
+            continue;
+        }
+        bool found = false;
+        if (a.startsWith(u'-')) {
+            const QString name = a.mid(1).section(u'=', 0, 0);
+            if (a.contains(u'=')) {
+                found = std::any_of(std::begin(kQtArgumentsWithEquals), std::end(kQtArgumentsWithEquals),
+                                    [&name](const char* n) { return name == QLatin1String(n); });
+                if (found) {
+                    qt.append(a);
+                }
+            } else {
+                for (const QtArgument& q : kQtArguments) {
+                    if (name != QLatin1String(q.name)) {
+                        continue;
+                    }
+                    found = true;
+                    qt.append(a);
+                    if (q.value) {
+                        if (i + 1 >= arguments.size()) {
+                            return QStringLiteral("%1 needs a value.").arg(a);
+                        }
+                        qt.append(arguments.at(++i));
+                    }
+                    break;
+                }
+            }
+        }
+        if (!found) {
+            rest.append(a);
+        }
+    }
+    arguments = rest;
+    return QString();
+}
+
+// The arguments without Qt's.
+Command parseOwn(const QStringList& arguments) {
     Command command;
     if (arguments.isEmpty()) {
         return command;
@@ -638,6 +720,32 @@ Command parse(const QStringList& arguments) {
     return command;
 }
 
+} // namespace
+
+Command parse(const QStringList& given) {
+    QStringList arguments = given;
+    QStringList qt;
+    Command command;
+    command.error = separateQtArguments(arguments, qt);
+    if (!command.error.isEmpty()) {
+        command.action = Action::Invalid;
+        return command;
+    }
+    command = parseOwn(arguments);
+    if (command.action == Action::Invalid) {
+        return command;
+    }
+    // Qt's arguments shape windows: a start without a window has none to give them to.
+    if (!qt.isEmpty() && command.action != Action::Window && command.action != Action::Manual) {
+        command.action = Action::Invalid;
+        command.error =
+            QStringLiteral("%1 goes with a window start only (no option, or --manual).").arg(qt.constFirst());
+        return command;
+    }
+    command.qtArguments = qt;
+    return command;
+}
+
 QString usageLine() {
     // Each action with the modifiers that go with it; those that go with many (the
     // passwords) once at the end. A form is its words: the action, then each "[modifier]".
@@ -702,65 +810,196 @@ QString versionText() {
     return QStringLiteral("Scythorn " SCYTHORN_VERSION_TEXT);
 }
 
+namespace {
+
+// "-h, --help", "--job N"
+QString optionTerm(const Definition& d) {
+    return d.names.size() > 1 ? QStringLiteral("-%1, ").arg(d.names.constFirst()) + longForm(d) : longForm(d);
+}
+
+const char* const kManualContext = "CommandLine";
+
+} // namespace
+
+Manual manual(Language language, const QString& programFolder) {
+    const auto translated = [language](const char* source) {
+        return native(Translation::text(language, kManualContext, source));
+    };
+    Manual m;
+    m.usage = usageLine();
+    m.description = translated(QT_TRANSLATE_NOOP("CommandLine",
+                                         "Löscht alte Dateien nach Regeln. Ohne Argument zeigt das Programm "
+                                         "sein Fenster, zählt herunter und führt dann jeden JOB aus."));
+    m.optionsTitle = translated(QT_TRANSLATE_NOOP("CommandLine", "Optionen"));
+    for (const Definition& d : definitions()) {
+        m.options.append({optionTerm(d), translated(d.description)});
+    }
+    m.qtTitle = translated(QT_TRANSLATE_NOOP("CommandLine", "Qt-Argumente"));
+    m.qtArguments = translated(QT_TRANSLATE_NOOP(
+        "CommandLine",
+        "Ein Start mit Fenster (ohne Option oder mit --manual) nimmt auch die Standardargumente von Qt, "
+        "mit einem Bindestrich: -style NAME, -stylesheet FILE, -reverse, -platform NAME, -display "
+        "NAME, -geometry WxH+X+Y, -qwindowgeometry WxH+X+Y, -qwindowtitle TEXT, -session ID und "
+        "weitere; jede andere Aktion lehnt sie ab."));
+    m.outputTitle = translated(QT_TRANSLATE_NOOP("CommandLine", "Ausgabe"));
+    m.output = translated(QT_TRANSLATE_NOOP(
+        "CommandLine",
+        "Die Ausgabe von --list, --dry-run, --run --verbose und --import: eine Zeile je Eintrag, Felder "
+        "durch ein TAB getrennt. In Namen und Ordnern steht ein Backslash als \\\\, ein TAB als \\t, "
+        "ein Zeilenvorschub als \\n, ein Wagenrücklauf als \\r und jedes andere Steuerzeichen oder Byte, "
+        "das kein gültiges UTF-8 ist, als \\xHH (zwei Hex-Ziffern in Kleinbuchstaben)."));
+    // The fields are the same in every language.
+    m.formats = QStringLiteral(R"(--list:     <number> <name> <folder> <hours> <protected|open> <delete|trash>
+--dry-run:  <job number> <path> <age in hours> <size in bytes>   (one line per file)
+            summary job=<N> delete=<files> bytes=<bytes> kept_newer=<n> kept_hidden=<n>
+                kept_readonly=<n> kept_system=<n> kept_link=<n> kept_folder=<n>
+                kept_other=<n> kept_otherfs=<n> vanished=<n> [way=trash]
+                [resolved=<folder>]
+            skipped job=<N> reason=<why> detail=<the system's description>
+            way=trash only for a job that moves its files to the trash; resolved= only
+            when the job's folder is a link: the folder it led to.
+--run --verbose:
+            summary job=<N> deleted=<files> bytes=<bytes> failed=<files> kept_newer=<n>
+                ... vanished=<n> [trashed=<files> way=trash] [resolved=<folder>]
+            (the kept counts as above; bytes= of the files deleted or moved to the trash)
+            skipped job=<N> reason=<why> detail=<the system's description>
+--import:   added <N> <name> | changed <N> <name> <folder,hours,password,trash> |
+            removed <N> <name> | option <language|countdown|master-password> <value>
+--add-job:  <N>, the new job's number)");
+    m.exitTitle = translated(QT_TRANSLATE_NOOP("CommandLine", "Rückgabewerte"));
+    m.exitStatuses = {
+        {QStringLiteral("0"),
+         translated(QT_TRANSLATE_NOOP("CommandLine", "alles ist geschehen (ein Probelauf: kein JOB würde übersprungen)"))},
+        {QStringLiteral("1"), translated(QT_TRANSLATE_NOOP("CommandLine",
+                                                   "ein JOB wurde übersprungen oder eine Datei konnte nicht "
+                                                   "gelöscht werden; eine Datendatei konnte nicht geschrieben "
+                                                   "werden"))},
+        {QStringLiteral("2"), translated(QT_TRANSLATE_NOOP("CommandLine",
+                                                   "noch nicht eingerichtet, ein falsches Argument, ein JOB, "
+                                                   "den es nicht gibt, oder eine abgelehnte Änderung (nichts "
+                                                   "wurde getan)"))},
+        {QStringLiteral("3"), translated(QT_TRANSLATE_NOOP("CommandLine",
+                                                   "eine andere Kopie des Programms läuft schon in diesem "
+                                                   "Ordner: nichts wurde getan"))},
+        {QStringLiteral("128+N"),
+         translated(QT_TRANSLATE_NOOP("CommandLine",
+                              "--run durch das Signal N beendet (SIGHUP 129, SIGINT 130, SIGTERM 143; Windows: "
+                              "0xC000013A, Strg+C): die Datei in Arbeit wurde fertig behandelt, das Protokoll "
+                              "endet mit \"end status=interrupted\""))},
+    };
+    m.filesTitle = translated(QT_TRANSLATE_NOOP("CommandLine", "Daten (neben dem Programm)"));
+    m.dataFolder = QDir::toNativeSeparators(programFolder.isEmpty() ? QStringLiteral("/") : programFolder);
+    m.files = {
+        {native(QStringLiteral("Ops/Option.fda")), translated(QT_TRANSLATE_NOOP("CommandLine", "die Einstellungen"))},
+        {native(QStringLiteral("Jobs/Job<N>.svd")), translated(QT_TRANSLATE_NOOP("CommandLine", "eine Datei je JOB"))},
+        {native(QStringLiteral("Ops/Scythorn.log")), translated(QT_TRANSLATE_NOOP("CommandLine", "das Protokoll der Läufe"))},
+    };
+    return m;
+}
+
 QString helpText(const QString& programFolder) {
+    // The command line speaks English, like every line it prints: scripts and schedulers read
+    // it, and no language is known before the options are read.
+    const Manual m = manual(Language::English, programFolder);
     // Descriptions start at this column; longer names stand on a line of their own.
     constexpr qsizetype kColumn = 19;
-    QString text =
-        usageLine() + QStringLiteral("\n\n") +
-        wrapped(described(QT_TRANSLATE_NOOP(
-                    "CommandLine", "Löscht alte Dateien nach Regeln. Ohne Argument zeigt das Programm "
-                                   "sein Fenster, zählt herunter und führt dann jeden JOB aus.")),
-                0, 0) +
-        QStringLiteral("\n\nOptions:\n");
-    for (const Definition& d : definitions()) {
-        QString names = d.names.size() > 1 ? QStringLiteral("  -%1, ").arg(d.names.constFirst())
-                                           : QStringLiteral("      ");
-        names += longForm(d);
+    QString text = m.usage + QStringLiteral("\n\n") + wrapped(m.description, 0, 0) + QStringLiteral("\n\n") +
+                   m.optionsTitle + QStringLiteral(":\n");
+    for (const ManualItem& option : m.options) {
+        QString names =
+            option.term.startsWith(QLatin1String("--")) ? QStringLiteral("      ") : QStringLiteral("  ");
+        names += option.term;
         if (names.size() + 1 > kColumn) {
             names += QLatin1Char('\n') + QString(kColumn, QLatin1Char(' '));
         } else {
             names = names.leftJustified(kColumn);
         }
-        text += names + wrapped(native(described(d.description)), kColumn, kColumn) + QLatin1Char('\n');
+        text += names + wrapped(option.text, kColumn, kColumn) + QLatin1Char('\n');
     }
-    const QString folder =
-        QDir::toNativeSeparators(programFolder.isEmpty() ? QStringLiteral("/") : programFolder);
-    // The output's fields and the statuses are the same in every language.
-    text += native(QStringLiteral(R"(
-Output of --list, --dry-run and --import: one line per item, fields separated by a TAB. In
-names and folders a backslash is written \\, a TAB \t, a line feed \n, a carriage return
-\r, and any other control byte or a byte that is not valid UTF-8 as \xHH (two lowercase
-hex digits).
-  --list:     <number> <name> <folder> <hours> <protected|open> <delete|trash>
-  --dry-run:  <job number> <path> <age in hours> <size in bytes>   (one line per file)
-              summary job=<N> delete=<files> bytes=<bytes> kept_newer=<n> kept_hidden=<n>
-                  kept_readonly=<n> kept_system=<n> kept_link=<n> kept_folder=<n>
-                  kept_other=<n> kept_otherfs=<n> vanished=<n> [way=trash]
-                  [resolved=<folder>]
-              skipped job=<N> reason=<why> detail=<the system's description>
-              way=trash only for a job that moves its files to the trash (--run --verbose:
-              trashed=<n> before it); resolved= only when the job's folder is a link: the
-              folder it led to.
-  --import:   added <N> <name> | changed <N> <name> <folder,hours,password,trash> |
-              removed <N> <name> | option <language|countdown|master-password> <value>
-  --add-job:  <N>, the new job's number
-
-Exit status:
-  0  everything went (a dry run: no job would be skipped)
-  1  a job was skipped or a file could not be deleted; a data file could not be written
-  2  not set up yet, a bad argument, or a change refused (nothing was changed)
-  3  another copy of the program is already running in this folder: nothing was done
-  128+N  --run stopped by signal N (SIGHUP 129, SIGINT 130, SIGTERM 143; Windows: 0xC000013A,
-     Ctrl+C): the file at hand was finished, the record ends "end status=interrupted"
-
-Data (beside the program):
-  %1
-    Ops/Option.fda       the options
-    Jobs/Job<N>.svd      one file per job
-    Ops/Scythorn.log     the run record
-)"))
-                .arg(folder);
+    text += QLatin1Char('\n') + wrapped(m.qtArguments, 0, 0) + QStringLiteral("\n\n");
+    text += wrapped(m.output, 0, 0) + QLatin1Char('\n');
+    for (const QString& line : m.formats.split(QLatin1Char('\n'))) {
+        text += QStringLiteral("  ") + line + QLatin1Char('\n');
+    }
+    text += QLatin1Char('\n') + m.exitTitle + QStringLiteral(":\n");
+    for (const ManualItem& status : m.exitStatuses) {
+        const QString start = QStringLiteral("  ") + status.term + QStringLiteral("  ");
+        text += start + wrapped(status.text, start.size(), 5) + QLatin1Char('\n');
+    }
+    text += QLatin1Char('\n') + m.filesTitle + QStringLiteral(":\n  ") + m.dataFolder + QLatin1Char('\n');
+    for (const ManualItem& file : m.files) {
+        text += QStringLiteral("    ") + file.term.leftJustified(21) + file.text + QLatin1Char('\n');
+    }
     return text;
+}
+
+namespace {
+
+// Text for roff: a backslash as \e, a dash as \- (so that options can be searched and copied),
+// and a line that would start with a dot or an apostrophe guarded.
+QString roff(const QString& text) {
+    QString out;
+    for (const QChar c : text) {
+        if (c == u'\\') {
+            out += QStringLiteral("\\e");
+        } else if (c == u'-') {
+            out += QStringLiteral("\\-");
+        } else {
+            out += c;
+        }
+    }
+    out.replace(QStringLiteral("\n."), QStringLiteral("\n\\&."));
+    out.replace(QStringLiteral("\n'"), QStringLiteral("\n\\&'"));
+    if (out.startsWith(u'.') || out.startsWith(u'\'')) {
+        out.prepend(QStringLiteral("\\&"));
+    }
+    return out;
+}
+
+} // namespace
+
+QString manualPage() {
+    // The data lives beside the program, wherever that is.
+    const Manual m = manual(Language::English, QStringLiteral("<program folder>"));
+    QString page = QStringLiteral(".TH SCYTHORN 1 \"\" \"Scythorn " SCYTHORN_VERSION_TEXT
+                                  "\" \"User Commands\"\n"
+                                  // No words broken at line ends: options and paths stay whole.
+                                  ".nh\n"
+                                  ".ad l\n"
+                                  ".SH NAME\n"
+                                  "scythorn \\- deletes old files by rule\n"
+                                  ".SH SYNOPSIS\n"
+                                  ".nf\n");
+    // The usage without "Usage: ", its further lines moved left by as much.
+    const qsizetype cut = QStringLiteral("Usage: ").size();
+    QStringList synopsis = m.usage.mid(cut).split(QLatin1Char('\n'));
+    for (qsizetype i = 1; i < synopsis.size(); ++i) {
+        synopsis[i] = synopsis[i].mid(cut);
+    }
+    page += roff(synopsis.join(QLatin1Char('\n'))) + QStringLiteral("\n.fi\n");
+    page += QStringLiteral(".SH DESCRIPTION\n") + roff(m.description) + QLatin1Char('\n');
+    page += QStringLiteral(".SH OPTIONS\n");
+    for (const ManualItem& option : m.options) {
+        page += QStringLiteral(".TP\n.B ") + roff(option.term) + QLatin1Char('\n') + roff(option.text) +
+                QLatin1Char('\n');
+    }
+    page += QStringLiteral(".SH QT ARGUMENTS\n") + roff(m.qtArguments) + QLatin1Char('\n');
+    page += QStringLiteral(".SH OUTPUT\n") + roff(m.output) + QStringLiteral("\n.PP\n.nf\n") + roff(m.formats) +
+            QStringLiteral("\n.fi\n");
+    page += QStringLiteral(".SH EXIT STATUS\n");
+    for (const ManualItem& status : m.exitStatuses) {
+        page += QStringLiteral(".TP\n.B ") + roff(status.term) + QLatin1Char('\n') + roff(status.text) +
+                QLatin1Char('\n');
+    }
+    page += QStringLiteral(".SH FILES\nBeside the program, in its folder:\n");
+    for (const ManualItem& file : m.files) {
+        page += QStringLiteral(".TP\n.I ") + roff(file.term) + QLatin1Char('\n') + roff(file.text) +
+                QLatin1Char('\n');
+    }
+    page += QStringLiteral(".SH SEE ALSO\n"
+                           "The program's folder holds scheduling.md: scheduled runs with cron or a "
+                           "systemd timer.\n");
+    return page;
 }
 
 int listJobs(std::FILE* out) {
@@ -804,7 +1043,7 @@ int dryRun(int jobNumberAsked, std::FILE* out) {
         const std::int64_t now = platform().nowSeconds();
         engine::JobReport report;
         if (read.value) {
-            report = JobRunner::run(job, true, guard);
+            report = JobRunner::run(job, true, guard, JobRunner::jobNumber(file));
         } else {
             report.skipped = true;
             report.skipReason = engine::SkipReason::DamagedJobFile;

@@ -5,9 +5,11 @@
 // table, with its description); the usage line and the help are made from the table.
 
 #include "core/JobShell.h"
+#include "core/Model.h"
 #include "core/Startup.h"
 #include "engine/Engine.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <cstdio>
@@ -18,13 +20,13 @@ namespace CommandLine {
 // What the program was asked to do; a new option adds its value here, its definition to
 // the table in CommandLine.cpp and its case where main() acts on the action.
 enum class Action {
-    Window,              // no argument: the program as always (countdown, then every job)
+    Window,              // no argument (or Qt's alone): the program as always (countdown, then every job)
     Manual,              // --manual: the window in manual mode, no countdown (the menu entry)
     Help,                // --help, -h (and /? on Windows)
     Version,             // --version
     List,                // --list
     DryRun,              // --dry-run, -n [--job N]
-    Run,                 // --run [--verbose]
+    Run,                 // --run [--job N] [--verbose]
     InstallDesktopEntry, // --install-desktop-entry: the menu entry for this program
     RemoveDesktopEntry,  // --remove-desktop-entry
     // Not AddJob: windows.h makes that name a macro.
@@ -44,6 +46,9 @@ struct Command {
     bool verbose = false;   // --verbose: a summary per job on standard output
     QString error;          // with Invalid: what was wrong
     JobShell::Request jobs; // the job commands' values (NewJob to Import)
+    // Window and Manual: Qt's own arguments among them ("-style", "Fusion", "-reverse"), which
+    // the windows' QApplication takes; any other action refuses them.
+    QStringList qtArguments;
 };
 
 // Exit statuses (3, another copy: Startup::kExitOtherCopy).
@@ -57,9 +62,36 @@ Command parse(const QStringList& arguments);
 // The usage line printed with an invalid command (on the standard error stream): every
 // action of this platform with the options that go with it.
 QString usageLine();
-// The full help: the usage line, every option with its description, then the output's
-// format, the exit statuses and the data files; programFolder is where the data lives.
+// The manual, in language: the texts are translated; the usage, the options' names and the
+// output's formats stay as the command line writes them. programFolder: where the data lives.
+struct ManualItem {
+    QString term; // "-n, --dry-run", "2", "Ops/Option.fda"
+    QString text;
+};
+struct Manual {
+    QString usage; // usageLine()
+    QString description;
+    QString optionsTitle;
+    QList<ManualItem> options;
+    QString qtTitle;
+    QString qtArguments;
+    QString outputTitle;
+    QString output;  // the output's rules
+    QString formats; // its lines, one per action (the same in every language)
+    QString exitTitle;
+    QList<ManualItem> exitStatuses;
+    QString filesTitle;
+    QString dataFolder;
+    QList<ManualItem> files;
+};
+Manual manual(Language language, const QString& programFolder);
+
+// The full help (English, as everything the command line prints): the usage line, every
+// option with its description, Qt's arguments, then the output's format, the exit statuses
+// and the data files; programFolder is where the data lives.
 QString helpText(const QString& programFolder);
+// The manual page scythorn.1 (man's roff, English), made from the same parts.
+QString manualPage();
 // "Scythorn 1.0.0"
 QString versionText();
 

@@ -27,6 +27,10 @@ QString desktopFilePath() {
     return QStringLiteral("applications/scythorn.desktop");
 }
 
+QString manualPath() {
+    return QStringLiteral("man/man1/scythorn.1");
+}
+
 QString iconPath(const char* size) {
     return QStringLiteral("icons/hicolor/%1x%1/apps/scythorn.png").arg(QLatin1String(size));
 }
@@ -194,10 +198,11 @@ QStringList relativePaths() {
     for (const char* size : kIconSizes) {
         paths.append(iconPath(size));
     }
+    paths.append(manualPath());
     return paths;
 }
 
-Outcome install(const QString& programPath, const QString& home) {
+Outcome install(const QString& programPath, const QString& home, const QByteArray& manualPage) {
     if (home.isEmpty()) {
         return {false, noDataHome()};
     }
@@ -230,12 +235,16 @@ Outcome install(const QString& programPath, const QString& home) {
             return {false, error};
         }
     }
+    if (!writeFile(home, manualPath(), manualPage, &error)) {
+        return {false, error};
+    }
     // The menu entry last: it only appears once its icons are there.
     const QString desktopFile = home + u'/' + desktopFilePath();
     if (!writeFile(home, desktopFilePath(), entry, &error)) {
         return {false, error};
     }
-    return {true, QStringLiteral("Menu entry written: %1 (starts %2)").arg(desktopFile, programPath)};
+    return {true, QStringLiteral("Menu entry written: %1 (starts %2); manual page: %3")
+                      .arg(desktopFile, programPath, home + u'/' + manualPath())};
 }
 
 Outcome remove(const QString& home) {
@@ -258,7 +267,7 @@ Outcome remove(const QString& home) {
     if (removed == 0) {
         return {true, QStringLiteral("No menu entry to remove: %1 is not there").arg(desktopFile)};
     }
-    return {true, QStringLiteral("Menu entry removed: %1 and its icons").arg(desktopFile)};
+    return {true, QStringLiteral("Menu entry removed: %1, its icons and the manual page").arg(desktopFile)};
 }
 
 } // namespace DesktopEntry

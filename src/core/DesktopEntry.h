@@ -2,6 +2,7 @@
 // The menu entry on Linux desktops: the program's .desktop file and its icons, written to
 // or removed from the user's data folder. Touches nothing beside the program.
 
+#include <QByteArray>
 #include <QString>
 
 namespace DesktopEntry {
@@ -21,10 +22,10 @@ struct Outcome {
     QString message; // one line: what was done, or why not
 };
 
-// Writes applications/scythorn.desktop (Exec= programPath) and the icons under dataHome,
-// each whole or not at all and never through a link (one in a file's place is replaced, one
-// among the folders refused).
-Outcome install(const QString& programPath, const QString& dataHome);
+// Writes applications/scythorn.desktop (Exec= programPath), the icons and the manual page
+// man/man1/scythorn.1 (manualPage) under dataHome, each whole or not at all and never through
+// a link (one in a file's place is replaced, one among the folders refused).
+Outcome install(const QString& programPath, const QString& dataHome, const QByteArray& manualPage);
 // Removes exactly the files install writes; files already gone are no failure.
 Outcome remove(const QString& dataHome);
 

@@ -5,6 +5,7 @@
 #include "core/Interruption.h"
 #include "core/Platform.h"
 #include "core/ProgramState.h"
+#include "core/RunLogFormat.h"
 #include "core/RunRecord.h"
 
 #include <QDir>
@@ -29,15 +30,22 @@ engine::JobReport runWith(const Job& job, engine::RunOptions& options, const eng
 
 } // namespace
 
-engine::JobReport run(const Job& job, bool dryRun, const engine::GuardContext& guard) {
+std::string jobLabel(int number, const QString& name) {
+    const std::string quoted = '"' + RunLogFormat::escape(EngineStrings::fromQString(name)) + '"';
+    return number > 0 ? "job " + std::to_string(number) + ' ' + quoted : "job " + quoted;
+}
+
+engine::JobReport run(const Job& job, bool dryRun, const engine::GuardContext& guard, int number) {
     engine::RunOptions options;
     options.dryRun = dryRun;
+    options.jobLabel = jobLabel(number, job.name);
     return runWith(job, options, guard);
 }
 
 engine::JobReport run(const Job& job, RunRecord& record, int number, const engine::GuardContext& guard) {
     engine::RunOptions options;
     record.beginJob(number, job, options);
+    options.jobLabel = jobLabel(number, job.name);
     engine::JobReport report = runWith(job, options, guard);
     record.endJob(report);
     return report;
@@ -68,7 +76,8 @@ engine::JobReport runFile(const QString& fileName, const DataFiles::Read<Job>& r
     report.skipped = true;
     report.skipReason = engine::SkipReason::DamagedJobFile;
     report.skipDetail = DataFiles::damageText(read.damage);
-    std::fprintf(stderr, "Scythorn: job skipped: \"%s\": %s: %s\n",
+    // The name is in the file that could not be read: the number alone.
+    std::fprintf(stderr, "Scythorn: job %d skipped: \"%s\": %s: %s\n", jobNumber(fileName),
                  qPrintable(QDir::toNativeSeparators(path)), engine::skipReasonText(report.skipReason),
                  report.skipDetail.c_str());
     record.endJob(report);

@@ -6,6 +6,8 @@
 #include "core/Model.h"
 #include "engine/Engine.h"
 
+#include <string>
+
 class RunRecord;
 class QString;
 
@@ -15,12 +17,17 @@ namespace JobRunner {
 // what it reads of the system from its first judgement on: one for each run of jobs.
 engine::GuardContext guardContext();
 
-// Deletes (or, in a dry run, lists) the old files of job.
+// Deletes (or, in a dry run, lists) the old files of job. number: N of JobN.svd, which the
+// lines on the standard error stream name with the job's name (0: the name alone).
 engine::JobReport run(const Job& job, bool dryRun = false,
-                      const engine::GuardContext& guard = guardContext());
+                      const engine::GuardContext& guard = guardContext(), int number = 0);
 
 // Deletes the old files of job and writes what went into record. number: N of JobN.svd.
 engine::JobReport run(const Job& job, RunRecord& record, int number, const engine::GuardContext& guard);
+
+// How the standard error stream names a job: job 2 "Downloads" (the name escaped as the
+// record escapes it); without a number (0) job "Downloads".
+std::string jobLabel(int number, const QString& name);
 
 // N of "JobN.svd"; 0 for any other name.
 int jobNumber(const QString& fileName);

@@ -151,6 +151,16 @@ Outcome run(const QString& programDir, const Windows& windows) {
         reportNotSetUp(programDir);
         return ending(kExitNotSetUp);
     }
+    // One job asked for that is not there: said, and nothing done (no lock, no record).
+    if (windows.onlyJob != 0) {
+        const QString path = programFolder(programDir) + separator + QStringLiteral("Jobs") + separator +
+                             QStringLiteral("Job%1.svd").arg(windows.onlyJob);
+        if (!SystemTools::pathExists(path) && !QFileInfo(path).isSymLink()) {
+            std::fprintf(stderr, "Scythorn: there is no job %d (%s); nothing was done.\n", windows.onlyJob,
+                         qPrintable(path));
+            return ending(kExitNotSetUp);
+        }
+    }
     // Another copy runs in this folder: it has been asked to come forward; end at once,
     // showing, writing and deleting nothing. A scheduler learns that nothing was done.
     switch (platform().anotherCopyRunning(programDir)) {
@@ -221,7 +231,7 @@ Outcome run(const QString& programDir, const Windows& windows) {
     }
     state.jobFilesAtStart = jobFilesToRun(jobs, &state.unusableJobFiles);
 
-    if (windows.noDisplay && state.jobFilesAtStart.isEmpty()) {
+    if (windows.noDisplay && windows.onlyJob == 0 && state.jobFilesAtStart.isEmpty()) {
         if (state.unusableJobFiles > 0) {
             std::fprintf(stderr, "Scythorn: no job in %s can run.\n", qPrintable(jobs));
             return ending(1);
@@ -244,10 +254,14 @@ Outcome run(const QString& programDir, const Windows& windows) {
     return outcome;
 }
 
-int runEveryJob(RunRecord::Source source) {
+int runEveryJob(RunRecord::Source source, int onlyJob) {
     // The main window's list: sorted by job number, a file gone since the listing left out.
+    // One job asked for is run even when it cannot be read: then it is skipped, and said so.
     QStringList listed = programState().jobFilesAtStart;
     JobList::sortByJobNumber(listed);
+    if (onlyJob != 0) {
+        listed = QStringList{QStringLiteral("Job%1.svd").arg(onlyJob)};
+    }
     QStringList files;
     std::vector<engine::JobReport> reports;
     bool failures = false;
@@ -259,14 +273,14 @@ int runEveryJob(RunRecord::Source source) {
         }
         // Read once: the run takes the job as read here.
         const DataFiles::Read<Job> read = DataFiles::readJobFile(jobFilePath(file));
-        if (read.damage == DataFiles::Damage::Absent) {
+        if (read.damage == DataFiles::Damage::Absent && onlyJob == 0) {
             continue;
         }
         files.append(file);
         reports.push_back(JobRunner::runFile(file, read, record, guard));
         failures = failures || JobRunner::hadFailures(reports.back());
     }
-    const int status = JobRunner::finishRun(record, failures, true);
+    const int status = JobRunner::finishRun(record, failures, onlyJob == 0);
     Unattended::reportRun(files, reports);
     return status;
 }

@@ -19,6 +19,9 @@ struct Windows {
     // Nobody can answer a window even though a platform was chosen (offscreen forced): a
     // first start cannot ask for the language.
     bool invisible = false;
+    // --run --job N: only the job in JobN.svd; start-up ends with kExitNotSetUp, having done
+    // nothing, when there is no such job file.
+    int onlyJob = 0;
 };
 
 // Exit statuses besides 0 (done) and 1 (a job skipped or a file not deleted).
@@ -59,10 +62,11 @@ QStringList jobFilesToRun(const QString& jobs, int* unusable);
 // Runs once, first. programDir is the folder that holds the program file.
 Outcome run(const QString& programDir, const Windows& windows);
 
-// --run without a window: every stored job in the order of the job list, into the run
-// record, with the summary lines of --verbose. The exit status: 0 when everything was
-// done, 1 when a job was skipped, a file stayed, the record failed or start-up found a
-// job file it could not use. source: --run's, or a scheduled start's that nobody can see.
-int runEveryJob(RunRecord::Source source = RunRecord::Source::CommandLine);
+// --run without a window: every stored job in the order of the job list (or only the job in
+// JobN.svd, onlyJob N), into the run record, with the summary lines of --verbose. The exit
+// status: 0 when everything was done, 1 when a job was skipped, a file stayed, the record
+// failed or (for every job) start-up found a job file it could not use. source: --run's, or
+// a scheduled start's that nobody can see.
+int runEveryJob(RunRecord::Source source = RunRecord::Source::CommandLine, int onlyJob = 0);
 
 } // namespace Startup

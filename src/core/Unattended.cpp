@@ -39,7 +39,7 @@ void quietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 }
 } // namespace
 
-void preparePlatform(bool windowless) {
+void preparePlatform(bool windowless, const QStringList& qtArguments) {
     if (g_qtHandler == nullptr) {
         g_qtHandler = qInstallMessageHandler(quietHandler);
     }
@@ -59,7 +59,7 @@ void preparePlatform(bool windowless) {
         }
         return;
     }
-    const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
+    const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY") || qtArguments.contains(QLatin1String("-display"));
     const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     QByteArray platforms;
     if (wayland) {

@@ -10,11 +10,12 @@
 
 namespace Unattended {
 
-// Call before the application object exists. Unless a platform was chosen explicitly, lets
-// Qt fall back to the offscreen platform when no display can be reached; windowless
-// (--run) always uses it. Keeps Qt's note about a missing runtime folder off the error
-// stream, which a scheduler mails.
-void preparePlatform(bool windowless = false);
+// Call before the application object exists. Unless a platform was chosen explicitly
+// (QT_QPA_PLATFORM; main() makes Qt's -platform argument that choice), lets Qt fall back to
+// the offscreen platform when no display can be reached (Qt's -display among qtArguments, the
+// window start's Qt arguments, names one too); windowless (--run) always uses it. Keeps Qt's
+// note about a missing runtime folder off the error stream, which a scheduler mails.
+void preparePlatform(bool windowless = false, const QStringList& qtArguments = {});
 
 // True when the program chose the offscreen platform itself: no display could be reached,
 // or --run.

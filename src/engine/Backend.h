@@ -49,9 +49,9 @@ std::vector<GuardedFolder> guardedFolders(const GuardContext& context);
 void countKept(KeptCounts& kept, Verdict verdict);
 
 // The trace: one line on the standard error stream.
-void traceSkip(const JobReport& report);
+void traceSkip(const JobReport& report, const std::string& jobLabel);
 void traceFailure(const std::string& folder, const std::string& name, const std::string& reason,
-                  bool toTrash);
+                  bool toTrash, const std::string& jobLabel);
 void addFailure(JobReport& report, const RunOptions& options, const std::string& name, std::string reason);
 
 std::int64_t systemNow();
@@ -86,6 +86,7 @@ inline bool stopRequested(const RunOptions& options) {
 // Books one deleted file, or with RunOptions::toTrash one moved to the trash.
 inline void booked(JobReport& report, const RunOptions& options, const FileToDelete& file) {
     ++(options.toTrash ? report.trashed : report.deleted);
+    report.bytes += static_cast<std::uint64_t>(file.size);
     if (!options.collectNames && !options.onDeleted)
         return;
     std::string name(file.name);

@@ -345,7 +345,7 @@ JobReport runJob(const std::string& folder, int thresholdHours, const GuardConte
     }
     report.skipped = report.skipReason != SkipReason::None;
     if (report.skipped)
-        detail::traceSkip(report);
+        detail::traceSkip(report, options.jobLabel);
     return report;
 }
 
@@ -418,9 +418,10 @@ void countKept(KeptCounts& kept, Verdict verdict) {
     }
 }
 
-void traceSkip(const JobReport& report) {
-    std::string line =
-        "Scythorn: job skipped: \"" + report.folder + "\": " + skipReasonText(report.skipReason);
+void traceSkip(const JobReport& report, const std::string& jobLabel) {
+    std::string line = jobLabel.empty() ? std::string("Scythorn: job skipped: \"")
+                                        : "Scythorn: " + jobLabel + " skipped: \"";
+    line += report.folder + "\": " + skipReasonText(report.skipReason);
     if (report.skipReason == SkipReason::Refused)
         line += std::string(" (") + guardReasonText(report.guard) + ")";
     if (!report.skipDetail.empty())
@@ -430,16 +431,18 @@ void traceSkip(const JobReport& report) {
 }
 
 void traceFailure(const std::string& folder, const std::string& name, const std::string& reason,
-                  bool toTrash) {
-    const std::string line =
-        std::string(toTrash ? "Scythorn: not moved to the trash: \"" : "Scythorn: not deleted: \"") + folder +
-        "\" \"" + name + "\": " + reason + '\n';
+                  bool toTrash, const std::string& jobLabel) {
+    std::string line = "Scythorn: ";
+    if (!jobLabel.empty())
+        line += jobLabel + ": ";
+    line += std::string(toTrash ? "not moved to the trash: \"" : "not deleted: \"") + folder + "\" \"" + name +
+            "\": " + reason + '\n';
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 void addFailure(JobReport& report, const RunOptions& options, const std::string& name, std::string reason) {
     ++report.failed;
-    traceFailure(report.folder, name, reason, report.toTrash);
+    traceFailure(report.folder, name, reason, report.toTrash, options.jobLabel);
     if (options.onFailed)
         options.onFailed(name, reason);
     if (report.failures.size() < options.maxFailures)

@@ -199,6 +199,9 @@ struct RunOptions {
     // Looked at before each file: once it holds a value other than 0 the job stops after the
     // file at hand and says so (JobReport::interrupted). Set from a signal handler.
     const std::atomic<int>* stop = nullptr;
+    // How the lines on the standard error stream name the job ("job 2 \"Downloads\""); empty:
+    // by its folder alone.
+    std::string jobLabel;
 };
 
 enum class SkipReason {
@@ -262,6 +265,7 @@ struct JobReport {
     std::uint64_t examined = 0;
     std::uint64_t deleted = 0;
     std::uint64_t trashed = 0;  // moved to the trash
+    std::uint64_t bytes = 0;    // the sizes of the files deleted or moved to the trash
     std::uint64_t vanished = 0; // gone before it could be judged or deleted: not an error
     std::uint64_t failed = 0;
     KeptCounts kept;

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -52,7 +53,7 @@ const QStringList kDesktopEntryFiles{
     "applications/scythorn.desktop",         "icons/hicolor/128x128/apps/scythorn.png",
     "icons/hicolor/16x16/apps/scythorn.png", "icons/hicolor/256x256/apps/scythorn.png",
     "icons/hicolor/32x32/apps/scythorn.png", "icons/hicolor/48x48/apps/scythorn.png",
-    "icons/hicolor/64x64/apps/scythorn.png"};
+    "icons/hicolor/64x64/apps/scythorn.png", "man/man1/scythorn.1"};
 
 // A file whose name is raw bytes (newlines, invalid UTF-8), 5 bytes, ageSeconds old.
 bool makeRawFile(const QString& folder, const QByteArray& name, qint64 ageSeconds) {
@@ -76,8 +77,9 @@ bool rawFileExists(const QString& folder, const QByteArray& name) {
 
 // Every action with the options that go with it, as the help and every rejection begin.
 const QByteArray kUsage =
-    "Usage: scythorn [--help | --version | --list | --dry-run [--job N] | --run [--verbose] |\n"
-    "                --manual | --install-desktop-entry | --remove-desktop-entry |\n"
+    "Usage: scythorn [--help | --version | --list | --dry-run [--job N] |\n"
+    "                --run [--job N] [--verbose] | --manual | --install-desktop-entry |\n"
+    "                --remove-desktop-entry |\n"
     "                --add-job [--name TEXT] [--folder PATH] [--hours N] [--trash]\n"
     "                  [--job-password-file FILE] |\n"
     "                --edit-job N [--name TEXT] [--folder PATH] [--hours N] [--trash]\n"
@@ -85,6 +87,30 @@ const QByteArray kUsage =
     "                --remove-job N | --set-countdown S | --set-language de|en |\n"
     "                --export [FILE] [--with-passwords] |\n"
     "                --import FILE [--quiet]] [--password-file FILE | --password-stdin]";
+
+// What groff and man say about a manual page: nothing for a good one.
+QByteArray manWarnings(const QString& page) {
+    QByteArray said;
+    QProcess groff;
+    groff.start(QStringLiteral("groff"), {"-ww", "-man", "-z", page});
+    if (!groff.waitForFinished(30000) || groff.exitCode() != 0) {
+        said += "groff failed: ";
+    }
+    said += groff.readAllStandardError();
+    QProcess man;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MANWIDTH"), QStringLiteral("80"));
+    man.setProcessEnvironment(env);
+    man.start(QStringLiteral("man"), {"--warnings", "-l", page});
+    if (!man.waitForFinished(30000) || man.exitCode() != 0) {
+        said += "man failed: ";
+    }
+    said += man.readAllStandardError();
+    if (!man.readAllStandardOutput().contains("--run")) {
+        said += "man shows no --run";
+    }
+    return said;
+}
 
 QByteArray summary(const char* job, const char* counts) {
     return QByteArray("summary\tjob=") + job + "\t" + counts;
@@ -150,7 +176,8 @@ Options:
                    ever shown.
   -n, --dry-run    Show what every job would delete now, deleting nothing and writing
                    nothing. No window, no master password.
-      --job N      With --dry-run: only the job in Jobs/JobN.svd.
+      --job N      With --dry-run, --run: only the job in Jobs/JobN.svd. Where there is no
+                   such job, nothing is done (status 2).
       --run        Run every job now, without the countdown and without a window, as a
                    scheduled run does; for task schedulers and scripts.
       --verbose    With --run: print a summary line per job.
@@ -161,8 +188,8 @@ Options:
                    scheduler's (countdown, then every job).
       --install-desktop-entry
                    Put this program into the desktop's menu, started with --manual: writes
-                   applications/scythorn.desktop and
-                   icons/hicolor/<size>/apps/scythorn.png in $XDG_DATA_HOME (or
+                   applications/scythorn.desktop, icons/hicolor/<size>/apps/scythorn.png
+                   and the manual page man/man1/scythorn.1 in $XDG_DATA_HOME (or
                    ~/.local/share). Touches no job or option.
       --remove-desktop-entry
                    Remove exactly those files again.
@@ -205,10 +232,15 @@ Options:
       --password-stdin
                    The same from the standard input.
 
-Output of --list, --dry-run and --import: one line per item, fields separated by a TAB. In
-names and folders a backslash is written \\, a TAB \t, a line feed \n, a carriage return
-\r, and any other control byte or a byte that is not valid UTF-8 as \xHH (two lowercase
-hex digits).
+A start with a window (no option, or --manual) also takes Qt's standard arguments, written
+with one dash: -style NAME, -stylesheet FILE, -reverse, -platform NAME, -display NAME,
+-geometry WxH+X+Y, -qwindowgeometry WxH+X+Y, -qwindowtitle TEXT, -session ID and the
+others; every other action refuses them.
+
+Output of --list, --dry-run, --run --verbose and --import: one line per item, fields
+separated by a TAB. In names and folders a backslash is written \\, a TAB \t, a line feed
+\n, a carriage return \r, and any other control byte or a byte that is not valid UTF-8 as
+\xHH (two lowercase hex digits).
   --list:     <number> <name> <folder> <hours> <protected|open> <delete|trash>
   --dry-run:  <job number> <path> <age in hours> <size in bytes>   (one line per file)
               summary job=<N> delete=<files> bytes=<bytes> kept_newer=<n> kept_hidden=<n>
@@ -216,9 +248,13 @@ hex digits).
                   kept_other=<n> kept_otherfs=<n> vanished=<n> [way=trash]
                   [resolved=<folder>]
               skipped job=<N> reason=<why> detail=<the system's description>
-              way=trash only for a job that moves its files to the trash (--run --verbose:
-              trashed=<n> before it); resolved= only when the job's folder is a link: the
-              folder it led to.
+              way=trash only for a job that moves its files to the trash; resolved= only
+              when the job's folder is a link: the folder it led to.
+  --run --verbose:
+              summary job=<N> deleted=<files> bytes=<bytes> failed=<files> kept_newer=<n>
+                  ... vanished=<n> [trashed=<files> way=trash] [resolved=<folder>]
+              (the kept counts as above; bytes= of the files deleted or moved to the trash)
+              skipped job=<N> reason=<why> detail=<the system's description>
   --import:   added <N> <name> | changed <N> <name> <folder,hours,password,trash> |
               removed <N> <name> | option <language|countdown|master-password> <value>
   --add-job:  <N>, the new job's number
@@ -226,10 +262,12 @@ hex digits).
 Exit status:
   0  everything went (a dry run: no job would be skipped)
   1  a job was skipped or a file could not be deleted; a data file could not be written
-  2  not set up yet, a bad argument, or a change refused (nothing was changed)
+  2  not set up yet, a bad argument, a job that does not exist, or a change refused
+     (nothing was done)
   3  another copy of the program is already running in this folder: nothing was done
-  128+N  --run stopped by signal N (SIGHUP 129, SIGINT 130, SIGTERM 143; Windows: 0xC000013A,
-     Ctrl+C): the file at hand was finished, the record ends "end status=interrupted"
+  128+N  --run stopped by signal N (SIGHUP 129, SIGINT 130, SIGTERM 143; Windows:
+     0xC000013A, Ctrl+C): the file at hand was finished, the record ends "end
+     status=interrupted"
 
 Data (beside the program):
   )" + QFile::encodeName(p.folder.path()) +
@@ -261,8 +299,13 @@ Data (beside the program):
                           "--manual, --install-desktop-entry, --remove-desktop-entry, --add-job, --edit-job, "
                           "--remove-job, --set-countdown, --set-language, --export and --import at "
                           "a time.");
-        QTest::newRow("--job with --run")
-            << QStringList{"--run", "--job", "1"} << QByteArray("--job goes with --dry-run only.");
+        QTest::newRow("--job with --list")
+            << QStringList{"--list", "--job", "1"} << QByteArray("--job goes with --dry-run or --run only.");
+        QTest::newRow("Qt's -style with --run")
+            << QStringList{"--run", "-style", "Fusion"}
+            << QByteArray("-style goes with a window start only (no option, or --manual).");
+        QTest::newRow("Qt's -style without its value") << QStringList{"-style"}
+                                                       << QByteArray("-style needs a value.");
         QTest::newRow("--verbose with --list")
             << QStringList{"--list", "--verbose"} << QByteArray("--verbose goes with --run only.");
         QTest::newRow("--edit-job 0")
@@ -335,11 +378,17 @@ Data (beside the program):
         QTest::newRow("--job without value") << QStringList{"--dry-run", "--job"};
         QTest::newRow("--verbose alone") << QStringList{"--verbose"};
         QTest::newRow("--run --dry-run") << QStringList{"--run", "--dry-run"};
-        QTest::newRow("--run --job 1") << QStringList{"--run", "--job", "1"};
         QTest::newRow("--run twice") << QStringList{"--run", "--run"};
         QTest::newRow("--run word") << QStringList{"--run", "now"};
         QTest::newRow("-run") << QStringList{"-run"};
-        QTest::newRow("Qt's -platform") << QStringList{"-platform", "offscreen"};
+        QTest::newRow("Qt's -style with --run") << QStringList{"--run", "-style", "Fusion"};
+        QTest::newRow("Qt's -reverse with --dry-run") << QStringList{"--dry-run", "-reverse"};
+        QTest::newRow("Qt's -style= with --list") << QStringList{"-style=Fusion", "--list"};
+        QTest::newRow("Qt's -platform with --install-desktop-entry")
+            << QStringList{"-platform", "offscreen", "--install-desktop-entry"};
+        QTest::newRow("Qt's -style without its value") << QStringList{"-style"};
+        QTest::newRow("Qt's arguments, misspelt") << QStringList{"-styl", "Fusion"};
+        QTest::newRow("Qt's arguments with two dashes") << QStringList{"--style", "Fusion"};
         QTest::newRow("empty") << QStringList{""};
         QTest::newRow("--") << QStringList{"--"};
         QTest::newRow("/?") << QStringList{"/?"};
@@ -409,7 +458,7 @@ Data (beside the program):
         QTest::addColumn<QByteArray>("counts");
         QTest::newRow("--dry-run") << QStringList{"--dry-run"} << QByteArray("delete=1\tbytes=5\t");
         QTest::newRow("--run --verbose")
-            << QStringList{"--run", "--verbose"} << QByteArray("deleted=1\tfailed=0\t");
+            << QStringList{"--run", "--verbose"} << QByteArray("deleted=1\tbytes=5\tfailed=0\t");
     }
     void summarySaysWhereALinkLed() {
         QFETCH(QStringList, arguments);
@@ -574,6 +623,112 @@ Data (beside the program):
         QVERIFY2(r.err.startsWith("Scythorn: there is no job 7"), r.err.constData());
     }
 
+    // --run --job N runs that job alone; a job that is not there is an error, and nothing
+    // is done, not even a record.
+    void runOfOneJob_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("firstDeleted");
+        QTest::addColumn<bool>("secondDeleted");
+        QTest::addColumn<QByteArray>("err");
+        QTest::newRow("--job 1") << QStringList{"--run", "--job", "1"} << 0 << true << false << QByteArray();
+        QTest::newRow("--job 3, the second") << QStringList{"--job", "3", "--run"} << 0 << false << true
+                                             << QByteArray();
+        QTest::newRow("--job 2, skipped")
+            << QStringList{"--run", "--job", "2"} << 1 << false << false
+            << QByteArray("Scythorn: job 2 \"Gone\" skipped: \"");
+        QTest::newRow("--job 7, not there")
+            << QStringList{"--run", "--job", "7", "--verbose"} << 2 << false << false
+            << QByteArray("Scythorn: there is no job 7 (");
+    }
+    void runOfOneJob() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(bool, firstDeleted);
+        QFETCH(bool, secondDeleted);
+        QFETCH(QByteArray, err);
+        Prepared p;
+        QTemporaryDir other;
+        writeJob(p.folder.jobFile(QStringLiteral("Job2.svd")),
+                 jobOf(QStringLiteral("Gone"), p.target.filePath("missing"), 1));
+        writeJob(p.folder.jobFile(QStringLiteral("Job3.svd")), jobOf(QStringLiteral("Other"), other.path(), 1));
+        QVERIFY(makeAgedFile(other.filePath(QStringLiteral("old.tmp")), 5 * kHour));
+        const QStringList before = p.folder.snapshot();
+        const ProgramFolder::Outcome r = p.folder.runWith(arguments, cronEnvironment());
+        QCOMPARE(r.status, status);
+        QVERIFY2(err.isEmpty() ? r.err.isEmpty() : r.err.startsWith(err), r.err.constData());
+        QCOMPARE(!p.oldFileThere(), firstDeleted);
+        QCOMPARE(!QFileInfo::exists(other.filePath(QStringLiteral("old.tmp"))), secondDeleted);
+        QFile record(p.folder.path() + QStringLiteral("/Ops/Scythorn.log"));
+        if (status == 2) {
+            QCOMPARE(r.out, QByteArray());
+            QCOMPARE(p.folder.snapshot(), before);
+            QVERIFY(!record.exists());
+            return;
+        }
+        // The record names the one job that ran and no other.
+        QVERIFY(record.open(QIODevice::ReadOnly));
+        const QByteArray text = record.readAll();
+        const QByteArray asked = "\tnumber=" + arguments.at(arguments.indexOf("--job") + 1).toLatin1() + '\t';
+        for (const char* number : {"1", "2", "3"}) {
+            const QByteArray field = QByteArray("\tnumber=") + number + '\t';
+            QVERIFY2(text.contains("\tjob\t") && text.contains(field) == (field == asked), text.constData());
+        }
+    }
+
+    // Qt's own arguments are taken by a start with a window; without a display that start is
+    // the scheduled run, which then goes as always (a misread argument would stop it).
+    void windowStartTakesQtArguments_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("-style Fusion") << QStringList{"-style", "Fusion"};
+        QTest::newRow("-style=Fusion -reverse") << QStringList{"-style=Fusion", "-reverse"};
+        QTest::newRow("-stylesheet, -qwindowtitle")
+            << QStringList{"-stylesheet", "/nonexistent.qss", "-qwindowtitle", "Cleaning"};
+        QTest::newRow("X11's -geometry, -display, -name")
+            << QStringList{"-geometry", "400x300+10+10", "-name", "cleaner", "-display", ":98"};
+        QTest::newRow("-platform offscreen") << QStringList{"-platform", "offscreen"};
+        QTest::newRow("-session") << QStringList{"-session", "1234_5678"};
+    }
+    void windowStartTakesQtArguments() {
+        QFETCH(QStringList, arguments);
+        Prepared p;
+        const ProgramFolder::Outcome r = p.folder.runWith(arguments, cronEnvironment());
+        QVERIFY2(!r.err.contains("Usage:") && !r.err.contains("Unknown option"), r.err.constData());
+        QCOMPARE(r.status, 0);
+        QVERIFY(!p.oldFileThere());
+    }
+
+    // --manual takes them too: without anybody to see it, it says so instead of refusing them.
+    void manualTakesQtArguments() {
+        Prepared p;
+        const ProgramFolder::Outcome r =
+            p.folder.runWith({"-style", "Fusion", "--manual", "-reverse"}, cronEnvironment());
+        QCOMPARE(r.status, 2);
+        QCOMPARE(r.err, QByteArray("Scythorn: --manual needs a window that somebody sees; nothing was done.\n"));
+        QVERIFY(p.oldFileThere());
+    }
+
+    // The manual page the build made: every option of the help is in it, and man reads it
+    // without a warning.
+    void manualPageHoldsEveryOption() {
+        const QString page = QStringLiteral(SCYTHORN_BUILD_DIR "/scythorn.1");
+        QFile file(page);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QCOMPARE(manWarnings(page), QByteArray());
+        Prepared p;
+        const ProgramFolder::Outcome help = p.folder.runWith({"--help"}, cronEnvironment());
+        const QRegularExpression option(QStringLiteral("^ +(?:-\\w, )?(--[a-z-]+)"),
+                                        QRegularExpression::MultilineOption);
+        int options = 0;
+        for (auto it = option.globalMatch(QString::fromUtf8(help.out)); it.hasNext(); ++options) {
+            const QString name = it.next().captured(1);
+            const QByteArray term = name.toUtf8().replace("-", "\\-");
+            QVERIFY2(text.contains(".B " + term) || text.contains(", " + term), qPrintable(name));
+        }
+        QVERIFY(options > 20);
+    }
+
     void dryRunEscapesNames_data() {
         QTest::addColumn<QByteArray>("name");
         QTest::addColumn<QByteArray>("shown");
@@ -663,7 +818,7 @@ Data (beside the program):
         std::sort(lines.begin(), lines.end());
         QCOMPARE(lines.size(), 3);
         QCOMPARE(lines.at(2),
-                 summary("1", "deleted=1\tfailed=0\tkept_newer=1\tkept_hidden=0\tkept_readonly=0\t"
+                 summary("1", "deleted=1\tbytes=5\tfailed=0\tkept_newer=1\tkept_hidden=0\tkept_readonly=0\t"
                               "kept_system=0\tkept_link=0\tkept_folder=0\tkept_other=0\t"
                               "kept_otherfs=0\tvanished=0"));
         QVERIFY2(lines.at(1).startsWith("skipped\tjob=2\treason="), lines.at(1).constData());
@@ -715,7 +870,7 @@ Data (beside the program):
         QCOMPARE(r.err, QByteArray());
         QCOMPARE(r.out, "Menu entry written: " + QFile::encodeName(data) +
                             "/applications/scythorn.desktop (starts " + QFile::encodeName(folder.program()) +
-                            ")\n");
+                            "); manual page: " + QFile::encodeName(data) + "/man/man1/scythorn.1\n");
         QCOMPARE(
             filesBelow(home.path()),
             QStringList(kDesktopEntryFiles)
@@ -732,6 +887,14 @@ Data (beside the program):
             QCOMPARE(icon.width(), size);
             QCOMPARE(icon.height(), size);
         }
+        // The manual page is the one the build made from the same options, and man reads it
+        // without a warning.
+        QFile page(data + "/man/man1/scythorn.1");
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        QFile built(QStringLiteral(SCYTHORN_BUILD_DIR "/scythorn.1"));
+        QVERIFY(built.open(QIODevice::ReadOnly));
+        QCOMPARE(page.readAll(), built.readAll());
+        QCOMPARE(manWarnings(data + "/man/man1/scythorn.1"), QByteArray());
         QCOMPARE(folder.snapshot(), before);
 
         // A file of the user's own beside ours stays.
@@ -742,7 +905,7 @@ Data (beside the program):
         QCOMPARE(r.status, 0);
         QCOMPARE(r.err, QByteArray());
         QCOMPARE(r.out, "Menu entry removed: " + QFile::encodeName(data) +
-                            "/applications/scythorn.desktop and its icons\n");
+                            "/applications/scythorn.desktop, its icons and the manual page\n");
         QCOMPARE(filesBelow(data), QStringList{"applications/other.desktop"});
         QCOMPARE(folder.snapshot(), before);
 

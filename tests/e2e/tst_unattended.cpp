@@ -213,7 +213,8 @@ class TestUnattended : public QObject {
         const int status = folder.run(kRunTimeoutMs, &err, noDisplay);
         makeUndeletable(stuck, false);
         QCOMPARE(status, 1);
-        const QString line = QStringLiteral("Scythorn: not deleted: \"%1\" \"stuck.tmp\": ")
+        // The line names the job, by number and name, and the folder.
+        const QString line = QStringLiteral("Scythorn: job 1 \"Stuck\": not deleted: \"%1\" \"stuck.tmp\": ")
                                  .arg(QDir::toNativeSeparators(target.path()));
         QVERIFY2(err.contains(line), qPrintable(err));
         // Offscreen, Qt's platform adds lines of its own.
@@ -233,7 +234,7 @@ class TestUnattended : public QObject {
         QVERIFY(makeAgedFile(target.filePath("a.tmp"), 5 * kHour));
         QString err;
         QCOMPARE(folder.run(kRunTimeoutMs, &err, true), 1);
-        const QString line = QStringLiteral("Scythorn: job skipped: \"%1\": ")
+        const QString line = QStringLiteral("Scythorn: job 1 \"Gone\" skipped: \"%1\": ")
                                  .arg(QDir::toNativeSeparators(target.filePath("missing")));
         QVERIFY2(err.contains(line), qPrintable(err));
         QCOMPARE(ProgramFolder::lineWithoutPrefix(err), QString());
@@ -268,7 +269,7 @@ class TestUnattended : public QObject {
               "scheduling/scythorn.timer", "scythorn.desktop", "icons/hicolor/16x16/apps/scythorn.png",
               "icons/hicolor/32x32/apps/scythorn.png", "icons/hicolor/48x48/apps/scythorn.png",
               "icons/hicolor/64x64/apps/scythorn.png", "icons/hicolor/128x128/apps/scythorn.png",
-              "icons/hicolor/256x256/apps/scythorn.png"}) {
+              "icons/hicolor/256x256/apps/scythorn.png", "scythorn.1"}) {
             QVERIFY2(QFileInfo::exists(top + "/" + f), f);
         }
 

@@ -3,6 +3,7 @@
 
 #include "ui/common/DeferredIconEngine.h"
 #include "ui/common/EnterKey.h"
+#include "ui/common/HelpWindow.h"
 
 #include <QApplication>
 #include <QFont>
@@ -22,6 +23,7 @@ inline QFont windowFont() {
 inline void apply(QWidget* window) {
     window->setFont(windowFont());
     EnterKey::pressFocusedButtons();
+    HelpWindow::openOnF1();
 }
 
 // The program icon, decoded only when a window first needs its pixels, not at start-up.
