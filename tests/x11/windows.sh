@@ -322,4 +322,43 @@ menu() { # program folder name, language, screenshot suffix
 menu menu 1 ""     # German
 menu menu-en 2 -en
 
+# 9. F1 opens the help in the program's language: over the master password prompt (which
+#    stays and still takes the password once the help is closed) and over the main window.
+#    The start also hands Qt one of its own arguments, which a window start takes.
+help() { # program folder name, language, help title, screenshot suffix
+    local dir status name=$1 title=$3 suffix=$4
+    dir=$(program "$1")
+    mkdir -p "$dir/Ops" "$dir/Jobs" "$work/$1-target"
+    printf '%s\r\n2\r\n2\r\nFalse\r\n' "$2" >"$dir/Ops/Option.fda"
+    line geheim 29 >>"$dir/Ops/Option.fda"
+    touch -d '3 hours ago' "$work/$1-target/old.txt"
+    job "$dir" Job1.svd Alt "$work/$1-target" 1
+    "$dir/scythorn" --manual -style Fusion 2>"$work/$1.err" &
+    app=$!
+    window 'Scythorn 2010' >/dev/null
+    sleep 3.5                      # the splash, then the prompt
+    xdotool key F1
+    local help
+    help=$(window "$title")
+    sleep 0.5
+    shot "x11-help-prompt$suffix"
+    xdotool windowactivate --sync "$help" key Escape
+    sleep 0.5
+    xdotool search --onlyvisible --name "$title" >/dev/null 2>&1 && fail "$name: the help stayed after Escape"
+    xdotool type --delay 50 geheim
+    xdotool key Tab space          # OK
+    sleep 1
+    kill -0 "$app" 2>/dev/null || fail "$name: the prompt did not take the password after the help"
+    main=$(window 'Scythorn 2010')
+    xdotool windowactivate --sync "$main" key F1
+    help=$(window "$title")
+    sleep 0.5
+    shot "x11-help-main$suffix"
+    [ -e "$work/$name-target/old.txt" ] || fail "$name: a job ran in manual mode"
+    grep -q "Unknown option" "$work/$name.err" && fail "$name: -style was refused"
+    kill "$app"; wait "$app" 2>/dev/null || true
+}
+help help 1 'Scythorn – Hilfe' ""     # German
+help help-en 2 'Scythorn – Help' -en
+
 echo "x11: all passed"

@@ -90,7 +90,7 @@ HelpWindow::HelpWindow(QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(text_);
     layout->addLayout(buttons);
-    resize(640, 520);
+    resize(800, 560);
     fill();
 }
 
