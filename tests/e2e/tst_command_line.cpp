@@ -494,7 +494,7 @@ Data (beside the program):
         QTest::newRow("--dry-run") << QStringList{"--dry-run"} << QByteArray("delete=1\tbytes=5\t")
                                    << QByteArray("\tvanished=0\tway=trash");
         QTest::newRow("--run --verbose")
-            << QStringList{"--run", "--verbose"} << QByteArray("deleted=0\tfailed=0\t")
+            << QStringList{"--run", "--verbose"} << QByteArray("deleted=0\tbytes=5\tfailed=0\t")
             << QByteArray("\tvanished=0\ttrashed=1\tway=trash");
     }
     void trashJobSaysSo() {
