@@ -134,6 +134,8 @@ class TestUnusablePlaces : public QObject {
         QTest::newRow("an icon is a link") << "icons/hicolor/48x48/apps/scythorn.png" << false;
         QTest::newRow("applications is a link") << "applications" << true;
         QTest::newRow("an icon folder is a link") << "icons/hicolor/16x16" << true;
+        QTest::newRow("the manual page is a link") << "man/man1/scythorn.1" << false;
+        QTest::newRow("the manual folder is a link") << "man/man1" << true;
     }
     void desktopEntryNeverThroughALink() {
         QFETCH(QString, planted);
@@ -173,7 +175,8 @@ class TestUnusablePlaces : public QObject {
         for (const auto& entry :
              std::filesystem::recursive_directory_iterator(QFile::encodeName(data).toStdString())) {
             const std::string name = entry.path().filename().string();
-            QVERIFY2(name == "scythorn.desktop" || name == "scythorn.png" || entry.is_directory() ||
+            QVERIFY2(name == "scythorn.desktop" || name == "scythorn.png" || name == "scythorn.1" ||
+                         entry.is_directory() ||
                          entry.is_symlink(),
                      name.c_str());
         }
