@@ -534,11 +534,26 @@ struct QtArgument {
     bool value;
 };
 constexpr QtArgument kQtArguments[] = {
-    {"platform", true},  {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
-    {"qwindowgeometry", true}, {"qwindowicon", true},  {"qwindowtitle", true},  {"session", true},
-    {"style", true},     {"stylesheet", true},         {"display", true},       {"geometry", true},
-    {"title", true},     {"icon", true},               {"name", true},          {"visual", true},
-    {"reverse", false},  {"widgetcount", false},       {"nograb", false},       {"dograb", false},
+    {"platform", true},
+    {"platformpluginpath", true},
+    {"platformtheme", true},
+    {"plugin", true},
+    {"qwindowgeometry", true},
+    {"qwindowicon", true},
+    {"qwindowtitle", true},
+    {"session", true},
+    {"style", true},
+    {"stylesheet", true},
+    {"display", true},
+    {"geometry", true},
+    {"title", true},
+    {"icon", true},
+    {"name", true},
+    {"visual", true},
+    {"reverse", false},
+    {"widgetcount", false},
+    {"nograb", false},
+    {"dograb", false},
     {"sync", false},
 };
 // Those Qt also takes as -name=value.
@@ -827,8 +842,8 @@ Manual manual(Language language, const QString& programFolder) {
     };
     Manual m;
     m.usage = usageLine();
-    m.description = translated(QT_TRANSLATE_NOOP("CommandLine",
-                                         "Löscht alte Dateien nach Regeln. Ohne Argument zeigt das Programm "
+    m.description = translated(
+        QT_TRANSLATE_NOOP("CommandLine", "Löscht alte Dateien nach Regeln. Ohne Argument zeigt das Programm "
                                          "sein Fenster, zählt herunter und führt dann jeden JOB aus."));
     m.optionsTitle = translated(QT_TRANSLATE_NOOP("CommandLine", "Optionen"));
     for (const Definition& d : definitions()) {
@@ -869,30 +884,34 @@ Manual manual(Language language, const QString& programFolder) {
     m.exitTitle = translated(QT_TRANSLATE_NOOP("CommandLine", "Rückgabewerte"));
     m.exitStatuses = {
         {QStringLiteral("0"),
-         translated(QT_TRANSLATE_NOOP("CommandLine", "alles ist geschehen (ein Probelauf: kein JOB würde übersprungen)"))},
-        {QStringLiteral("1"), translated(QT_TRANSLATE_NOOP("CommandLine",
-                                                   "ein JOB wurde übersprungen oder eine Datei konnte nicht "
-                                                   "gelöscht werden; eine Datendatei konnte nicht geschrieben "
-                                                   "werden"))},
-        {QStringLiteral("2"), translated(QT_TRANSLATE_NOOP("CommandLine",
-                                                   "noch nicht eingerichtet, ein falsches Argument, ein JOB, "
-                                                   "den es nicht gibt, oder eine abgelehnte Änderung (nichts "
-                                                   "wurde getan)"))},
-        {QStringLiteral("3"), translated(QT_TRANSLATE_NOOP("CommandLine",
-                                                   "eine andere Kopie des Programms läuft schon in diesem "
-                                                   "Ordner: nichts wurde getan"))},
-        {QStringLiteral("128+N"),
          translated(QT_TRANSLATE_NOOP("CommandLine",
-                              "--run durch das Signal N beendet (SIGHUP 129, SIGINT 130, SIGTERM 143; Windows: "
-                              "0xC000013A, Strg+C): die Datei in Arbeit wurde fertig behandelt, das Protokoll "
-                              "endet mit \"end status=interrupted\""))},
+                                      "alles ist geschehen (ein Probelauf: kein JOB würde übersprungen)"))},
+        {QStringLiteral("1"), translated(QT_TRANSLATE_NOOP(
+                                  "CommandLine", "ein JOB wurde übersprungen oder eine Datei konnte nicht "
+                                                 "gelöscht werden; eine Datendatei konnte nicht geschrieben "
+                                                 "werden"))},
+        {QStringLiteral("2"), translated(QT_TRANSLATE_NOOP(
+                                  "CommandLine", "noch nicht eingerichtet, ein falsches Argument, ein JOB, "
+                                                 "den es nicht gibt, oder eine abgelehnte Änderung (nichts "
+                                                 "wurde getan)"))},
+        {QStringLiteral("3"),
+         translated(QT_TRANSLATE_NOOP("CommandLine", "eine andere Kopie des Programms läuft schon in diesem "
+                                                     "Ordner: nichts wurde getan"))},
+        {QStringLiteral("128+N"),
+         translated(QT_TRANSLATE_NOOP(
+             "CommandLine", "--run durch das Signal N beendet (SIGHUP 129, SIGINT 130, SIGTERM 143; Windows: "
+                            "0xC000013A, Strg+C): die Datei in Arbeit wurde fertig behandelt, das Protokoll "
+                            "endet mit \"end status=interrupted\""))},
     };
     m.filesTitle = translated(QT_TRANSLATE_NOOP("CommandLine", "Daten (neben dem Programm)"));
     m.dataFolder = QDir::toNativeSeparators(programFolder.isEmpty() ? QStringLiteral("/") : programFolder);
     m.files = {
-        {native(QStringLiteral("Ops/Option.fda")), translated(QT_TRANSLATE_NOOP("CommandLine", "die Einstellungen"))},
-        {native(QStringLiteral("Jobs/Job<N>.svd")), translated(QT_TRANSLATE_NOOP("CommandLine", "eine Datei je JOB"))},
-        {native(QStringLiteral("Ops/Scythorn.log")), translated(QT_TRANSLATE_NOOP("CommandLine", "das Protokoll der Läufe"))},
+        {native(QStringLiteral("Ops/Option.fda")),
+         translated(QT_TRANSLATE_NOOP("CommandLine", "die Einstellungen"))},
+        {native(QStringLiteral("Jobs/Job<N>.svd")),
+         translated(QT_TRANSLATE_NOOP("CommandLine", "eine Datei je JOB"))},
+        {native(QStringLiteral("Ops/Scythorn.log")),
+         translated(QT_TRANSLATE_NOOP("CommandLine", "das Protokoll der Läufe"))},
     };
     return m;
 }
@@ -961,15 +980,15 @@ QString roff(const QString& text) {
 QString manualPage() {
     // The data lives beside the program, wherever that is.
     const Manual m = manual(Language::English, QStringLiteral("<program folder>"));
-    QString page = QStringLiteral(".TH SCYTHORN 1 \"\" \"Scythorn " SCYTHORN_VERSION_TEXT
-                                  "\" \"User Commands\"\n"
-                                  // No words broken at line ends: options and paths stay whole.
-                                  ".nh\n"
-                                  ".ad l\n"
-                                  ".SH NAME\n"
-                                  "scythorn \\- deletes old files by rule\n"
-                                  ".SH SYNOPSIS\n"
-                                  ".nf\n");
+    QString page =
+        QStringLiteral(".TH SCYTHORN 1 \"\" \"Scythorn " SCYTHORN_VERSION_TEXT "\" \"User Commands\"\n"
+                       // No words broken at line ends: options and paths stay whole.
+                       ".nh\n"
+                       ".ad l\n"
+                       ".SH NAME\n"
+                       "scythorn \\- deletes old files by rule\n"
+                       ".SH SYNOPSIS\n"
+                       ".nf\n");
     // The usage without "Usage: ", its further lines moved left by as much.
     const qsizetype cut = QStringLiteral("Usage: ").size();
     QStringList synopsis = m.usage.mid(cut).split(QLatin1Char('\n'));
@@ -984,8 +1003,8 @@ QString manualPage() {
                 QLatin1Char('\n');
     }
     page += QStringLiteral(".SH QT ARGUMENTS\n") + roff(m.qtArguments) + QLatin1Char('\n');
-    page += QStringLiteral(".SH OUTPUT\n") + roff(m.output) + QStringLiteral("\n.PP\n.nf\n") + roff(m.formats) +
-            QStringLiteral("\n.fi\n");
+    page += QStringLiteral(".SH OUTPUT\n") + roff(m.output) + QStringLiteral("\n.PP\n.nf\n") +
+            roff(m.formats) + QStringLiteral("\n.fi\n");
     page += QStringLiteral(".SH EXIT STATUS\n");
     for (const ManualItem& status : m.exitStatuses) {
         page += QStringLiteral(".TP\n.B ") + roff(status.term) + QLatin1Char('\n') + roff(status.text) +

@@ -19,8 +19,8 @@ engine::GuardContext guardContext();
 
 // Deletes (or, in a dry run, lists) the old files of job. number: N of JobN.svd, which the
 // lines on the standard error stream name with the job's name (0: the name alone).
-engine::JobReport run(const Job& job, bool dryRun = false,
-                      const engine::GuardContext& guard = guardContext(), int number = 0);
+engine::JobReport run(const Job& job, bool dryRun = false, const engine::GuardContext& guard = guardContext(),
+                      int number = 0);
 
 // Deletes the old files of job and writes what went into record. number: N of JobN.svd.
 engine::JobReport run(const Job& job, RunRecord& record, int number, const engine::GuardContext& guard);

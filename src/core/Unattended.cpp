@@ -59,7 +59,8 @@ void preparePlatform(bool windowless, const QStringList& qtArguments) {
         }
         return;
     }
-    const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY") || qtArguments.contains(QLatin1String("-display"));
+    const bool x11 =
+        !qEnvironmentVariableIsEmpty("DISPLAY") || qtArguments.contains(QLatin1String("-display"));
     const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     QByteArray platforms;
     if (wayland) {

@@ -50,8 +50,8 @@ void countKept(KeptCounts& kept, Verdict verdict);
 
 // The trace: one line on the standard error stream.
 void traceSkip(const JobReport& report, const std::string& jobLabel);
-void traceFailure(const std::string& folder, const std::string& name, const std::string& reason,
-                  bool toTrash, const std::string& jobLabel);
+void traceFailure(const std::string& folder, const std::string& name, const std::string& reason, bool toTrash,
+                  const std::string& jobLabel);
 void addFailure(JobReport& report, const RunOptions& options, const std::string& name, std::string reason);
 
 std::int64_t systemNow();

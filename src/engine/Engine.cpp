@@ -430,13 +430,13 @@ void traceSkip(const JobReport& report, const std::string& jobLabel) {
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
-void traceFailure(const std::string& folder, const std::string& name, const std::string& reason,
-                  bool toTrash, const std::string& jobLabel) {
+void traceFailure(const std::string& folder, const std::string& name, const std::string& reason, bool toTrash,
+                  const std::string& jobLabel) {
     std::string line = "Scythorn: ";
     if (!jobLabel.empty())
         line += jobLabel + ": ";
-    line += std::string(toTrash ? "not moved to the trash: \"" : "not deleted: \"") + folder + "\" \"" + name +
-            "\": " + reason + '\n';
+    line += std::string(toTrash ? "not moved to the trash: \"" : "not deleted: \"") + folder + "\" \"" +
+            name + "\": " + reason + '\n';
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 

@@ -304,8 +304,8 @@ Data (beside the program):
         QTest::newRow("Qt's -style with --run")
             << QStringList{"--run", "-style", "Fusion"}
             << QByteArray("-style goes with a window start only (no option, or --manual).");
-        QTest::newRow("Qt's -style without its value") << QStringList{"-style"}
-                                                       << QByteArray("-style needs a value.");
+        QTest::newRow("Qt's -style without its value")
+            << QStringList{"-style"} << QByteArray("-style needs a value.");
         QTest::newRow("--verbose with --list")
             << QStringList{"--list", "--verbose"} << QByteArray("--verbose goes with --run only.");
         QTest::newRow("--edit-job 0")
@@ -632,14 +632,12 @@ Data (beside the program):
         QTest::addColumn<bool>("secondDeleted");
         QTest::addColumn<QByteArray>("err");
         QTest::newRow("--job 1") << QStringList{"--run", "--job", "1"} << 0 << true << false << QByteArray();
-        QTest::newRow("--job 3, the second") << QStringList{"--job", "3", "--run"} << 0 << false << true
-                                             << QByteArray();
-        QTest::newRow("--job 2, skipped")
-            << QStringList{"--run", "--job", "2"} << 1 << false << false
-            << QByteArray("Scythorn: job 2 \"Gone\" skipped: \"");
-        QTest::newRow("--job 7, not there")
-            << QStringList{"--run", "--job", "7", "--verbose"} << 2 << false << false
-            << QByteArray("Scythorn: there is no job 7 (");
+        QTest::newRow("--job 3, the second")
+            << QStringList{"--job", "3", "--run"} << 0 << false << true << QByteArray();
+        QTest::newRow("--job 2, skipped") << QStringList{"--run", "--job", "2"} << 1 << false << false
+                                          << QByteArray("Scythorn: job 2 \"Gone\" skipped: \"");
+        QTest::newRow("--job 7, not there") << QStringList{"--run", "--job", "7", "--verbose"} << 2 << false
+                                            << false << QByteArray("Scythorn: there is no job 7 (");
     }
     void runOfOneJob() {
         QFETCH(QStringList, arguments);
@@ -651,7 +649,8 @@ Data (beside the program):
         QTemporaryDir other;
         writeJob(p.folder.jobFile(QStringLiteral("Job2.svd")),
                  jobOf(QStringLiteral("Gone"), p.target.filePath("missing"), 1));
-        writeJob(p.folder.jobFile(QStringLiteral("Job3.svd")), jobOf(QStringLiteral("Other"), other.path(), 1));
+        writeJob(p.folder.jobFile(QStringLiteral("Job3.svd")),
+                 jobOf(QStringLiteral("Other"), other.path(), 1));
         QVERIFY(makeAgedFile(other.filePath(QStringLiteral("old.tmp")), 5 * kHour));
         const QStringList before = p.folder.snapshot();
         const ProgramFolder::Outcome r = p.folder.runWith(arguments, cronEnvironment());
@@ -704,7 +703,8 @@ Data (beside the program):
         const ProgramFolder::Outcome r =
             p.folder.runWith({"-style", "Fusion", "--manual", "-reverse"}, cronEnvironment());
         QCOMPARE(r.status, 2);
-        QCOMPARE(r.err, QByteArray("Scythorn: --manual needs a window that somebody sees; nothing was done.\n"));
+        QCOMPARE(r.err,
+                 QByteArray("Scythorn: --manual needs a window that somebody sees; nothing was done.\n"));
         QVERIFY(p.oldFileThere());
     }
 

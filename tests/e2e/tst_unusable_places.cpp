@@ -176,8 +176,7 @@ class TestUnusablePlaces : public QObject {
              std::filesystem::recursive_directory_iterator(QFile::encodeName(data).toStdString())) {
             const std::string name = entry.path().filename().string();
             QVERIFY2(name == "scythorn.desktop" || name == "scythorn.png" || name == "scythorn.1" ||
-                         entry.is_directory() ||
-                         entry.is_symlink(),
+                         entry.is_directory() || entry.is_symlink(),
                      name.c_str());
         }
     }

@@ -71,18 +71,20 @@ class TestHelpKey : public QObject {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("close");
         QTest::addColumn<QStringList>("texts");
-        const QStringList german{"Optionen", "Führt jeden JOB sofort aus", "Rückgabewerte",
-                                 "F1 öffnet diese Hilfe in jedem Fenster", "Qt-Argumente", "--run"};
-        const QStringList english{"Options", "Run every job now", "Exit status",
-                                  "F1 opens this help in every window", "Qt's arguments", "--run"};
+        const QStringList german{"Optionen",      "Führt jeden JOB sofort aus",
+                                 "Rückgabewerte", "F1 öffnet diese Hilfe in jedem Fenster",
+                                 "Qt-Argumente",  "--run"};
+        const QStringList english{"Options",        "Run every job now",
+                                  "Exit status",    "F1 opens this help in every window",
+                                  "Qt's arguments", "--run"};
         for (const char* name : {"frm_MAIN", "frm_Passwort", "frm_JOB", "frm_Optionen", "frm_Vorschau",
                                  "frm_Verlauf", "frm_STARTUP"}) {
-            QTest::addRow("%s, German", name) << QString::fromLatin1(name) << Language::German
-                                              << QStringLiteral("Scythorn – Hilfe")
-                                              << QStringLiteral("Schließen") << german;
-            QTest::addRow("%s, English", name) << QString::fromLatin1(name) << Language::English
-                                               << QStringLiteral("Scythorn – Help") << QStringLiteral("Close")
-                                               << english;
+            QTest::addRow("%s, German", name)
+                << QString::fromLatin1(name) << Language::German << QStringLiteral("Scythorn – Hilfe")
+                << QStringLiteral("Schließen") << german;
+            QTest::addRow("%s, English", name)
+                << QString::fromLatin1(name) << Language::English << QStringLiteral("Scythorn – Help")
+                << QStringLiteral("Close") << english;
         }
     }
     // F1 wherever the focus is opens one help window beside the window, in its language; F1

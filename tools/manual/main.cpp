@@ -15,7 +15,8 @@ int main(int argc, char* argv[]) {
     QSaveFile file(QString::fromLocal8Bit(argv[1]));
     const QByteArray page = CommandLine::manualPage().toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(page) != page.size() || !file.commit()) {
-        std::fprintf(stderr, "scythorn_manual: cannot write %s: %s\n", argv[1], qPrintable(file.errorString()));
+        std::fprintf(stderr, "scythorn_manual: cannot write %s: %s\n", argv[1],
+                     qPrintable(file.errorString()));
         return 1;
     }
     return 0;

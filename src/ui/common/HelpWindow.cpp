@@ -36,8 +36,9 @@ QString page() {
     const CommandLine::Manual m = CommandLine::manual(language(), programState().programFolder);
     QString out = QStringLiteral("<h2>Scythorn</h2><p>%1</p>").arg(html(m.description));
     out += QStringLiteral("<p>%1</p>")
-               .arg(html(translated(QT_TRANSLATE_NOOP("HelpWindow", "F1 öffnet diese Hilfe in jedem Fenster. Das Programm lässt sich auch von "
-                                                   "der Befehlszeile steuern, für Aufgabenplaner und Skripte:"))));
+               .arg(html(translated(QT_TRANSLATE_NOOP(
+                   "HelpWindow", "F1 öffnet diese Hilfe in jedem Fenster. Das Programm lässt sich auch von "
+                                 "der Befehlszeile steuern, für Aufgabenplaner und Skripte:"))));
     out += QStringLiteral("<pre>%1</pre>").arg(html(m.usage));
     out += QStringLiteral("<h3>%1</h3>").arg(html(m.optionsTitle)) + items(m.options, true);
     out += QStringLiteral("<h3>%1</h3><p>%2</p>").arg(html(m.qtTitle), html(m.qtArguments));
@@ -78,7 +79,8 @@ HelpWindow::HelpWindow(QWidget* owner)
     setObjectName(QStringLiteral("helpWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     // A window of its own, resizable, that a modal owner does not block.
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMaximizeButtonHint);
     setWindowModality(Qt::NonModal);
     text_->setObjectName(QStringLiteral("helpText"));
     text_->setOpenLinks(false);
@@ -108,7 +110,8 @@ void HelpWindow::changeEvent(QEvent* event) {
 }
 
 HelpWindow* HelpWindow::open(QWidget* owner) {
-    auto* help = owner != nullptr ? owner->findChild<HelpWindow*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    auto* help =
+        owner != nullptr ? owner->findChild<HelpWindow*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
     if (help == nullptr) {
         help = new HelpWindow(owner);
     }
