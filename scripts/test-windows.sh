@@ -114,7 +114,7 @@ command_line_check() {
   expect 0 --help && grep -q '^Exit status:' <<<"$out" && grep -q '^    Ops\\Option.fda ' <<<"$out" ||
     { echo "command line --help: $out" >&2; return 1; }
   expect 0 --version && [ "$out" = "Scythorn $version" ] || { echo "command line --version: $out" >&2; return 1; }
-  expect 0 --list && [ "$out" = "1	Paket	$(winpath "$target" | sed 's/\\/\\\\/g')	1	open" ] ||
+  expect 0 --list && [ "$out" = "1	Paket	$(winpath "$target" | sed 's/\\/\\\\/g')	1	open	delete" ] ||
     { echo "command line --list: $out" >&2; return 1; }
   expect 0 --dry-run || return 1
   [ "$(grep -c '^1	' <<<"$out")" -eq 2 ] && grep -q '\\old.txt	5	0$' <<<"$out" &&

@@ -386,7 +386,7 @@
         <translation>The name of the selected folder holds a control character or ends in a blank  <byte value="xd"/>and would be stored as another folder. Please select another folder.</translation>
     </message>
     <message>
-        <source>In den Papierkorb verschieben</source>
+        <source>In den Papierkorb</source>
         <translation>Move to trash</translation>
     </message>
     <message>

@@ -35,7 +35,13 @@ SCYTHORN_DESKTOP_EXPORT int scythornDesktopMain(int* argc, char** argv) {
     // Nobody can see a window (no display, a display that cannot be reached, an offscreen
     // platform forced): the scheduled run happens as --run does it, without a countdown
     // nobody could stop and without windows that would wait for ever.
+#ifdef Q_OS_WIN
+    // Windows always has a desktop, also for the Task Scheduler; a forced platform there is
+    // a tester's choice.
+    const bool windowless = false;
+#else
     const bool windowless = Unattended::invisible(platformName);
+#endif
     if (windowless) {
         QCoreApplication::setApplicationName(QStringLiteral("Scythorn"));
     } else {

@@ -273,14 +273,14 @@ class TestJobEditorSaving : public QObject {
         QCOMPARE(readBytes(fx.optionsPath()), optionsBytes(language, 2));
     }
 
-    // The tick box "In den Papierkorb verschieben" / "Move to trash": off for a new job, its
+    // The tick box "In den Papierkorb" / "Move to trash": off for a new job, its
     // tip says what it does; ticked, the job file gets a fifth line "True".
     void trashChoiceOfNewJob_data() {
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("tip");
         QTest::newRow("German")
-            << 1 << "In den Papierkorb verschieben"
+            << 1 << "In den Papierkorb"
             << "Die alten Dateien dieses Jobs werden in den Papierkorb verschoben statt "
                "gelöscht; von dort lassen sie sich wiederherstellen. Eine Datei, die nicht "
                "in den Papierkorb kann, bleibt, wo sie ist, und wird als Fehler gemeldet.";

@@ -14,6 +14,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -167,6 +170,12 @@ class TestMainWindowCommands : public QObject {
         QFETCH(QString, line);
         const bool toTrash =
             line.contains(QStringLiteral("Papierkorb")) || line.contains(QStringLiteral("trash"));
+#ifdef Q_OS_WIN
+        // Wine's shell has no file operation to move a file into the recycle bin.
+        if (toTrash && GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr) {
+            QSKIP("Wine has no recycle bin (its shell's file operation is not implemented)");
+        }
+#endif
         manualWith(language, QStringLiteral("Job1.svd"));
         const QString data = f.path(QStringLiteral("data"));
         if (toTrash) {

@@ -18,11 +18,12 @@ const QString kProgramName = QStringLiteral("scythorn");
 } // namespace
 
 QProcessEnvironment ProgramFolder::desktopEnvironment() {
+#ifdef Q_OS_WIN
+    // Under Wine the windows are drawn offscreen, as on a desktop nobody looks at.
+    return environment();
+#else
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-#ifdef Q_OS_WIN
-    return env;
-#else
     static QString display;
     if (display.isEmpty()) {
         // Xvfb picks a free display itself and writes its number to the descriptor given.

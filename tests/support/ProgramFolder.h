@@ -32,8 +32,8 @@ class ProgramFolder {
     // Either way nobody can see a window: a plain start runs every job as --run does.
     static QProcessEnvironment environment(bool noDisplay = false);
     // A desktop: a virtual X server of this test process (Xvfb, started at the first call
-    // and ended with the process), or on Windows the desktop there is. Empty when no X
-    // server can be started here.
+    // and ended with the process); on Windows, where every start has windows, environment().
+    // Empty when no X server can be started here.
     static QProcessEnvironment desktopEnvironment();
 
     // Runs the program to its end (or kills it after timeoutMs); returns the exit code, or

@@ -54,7 +54,7 @@ constexpr TextRow kTexts[] = {
     {T::FolderCaption, QT_TRANSLATE_NOOP("JobEditorDialog", "Zielordner:")},
     {T::HoursCaption, QT_TRANSLATE_NOOP("JobEditorDialog", "Dateien älter als ...")},
     {T::PasswordCaption, QT_TRANSLATE_NOOP("JobEditorDialog", "Passwortvergabe:")},
-    {T::TrashCaption, QT_TRANSLATE_NOOP("JobEditorDialog", "In den Papierkorb verschieben")},
+    {T::TrashCaption, QT_TRANSLATE_NOOP("JobEditorDialog", "In den Papierkorb")},
     {T::TrashTip,
      QT_TRANSLATE_NOOP("JobEditorDialog",
                        "Die alten Dateien dieses Jobs werden in den Papierkorb verschoben statt gelöscht; "
