@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
+  libqt6dbus6 # the notice after an unattended run (the desktop's notification service)
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   fonts-dejavu-core
   xvfb xauth

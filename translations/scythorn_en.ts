@@ -286,6 +286,26 @@
         <source>Übersprungen</source>
         <translation>Skipped</translation>
     </message>
+    <message>
+        <source>%1 übersprungen: %2</source>
+        <translation>%1 skipped: %2</translation>
+    </message>
+    <message>
+        <source>Zeitplan (Countdown)</source>
+        <translation>Schedule (countdown)</translation>
+    </message>
+    <message>
+        <source>Modus: Automatik</source>
+        <translation>Modus: Automatic</translation>
+    </message>
+    <message>
+        <source>Job durchführen</source>
+        <translation>Job todo</translation>
+    </message>
+    <message>
+        <source>Gestartet durch</source>
+        <translation>Started by</translation>
+    </message>
 </context>
 <context>
     <name>JobEditorDialog</name>
@@ -567,6 +587,18 @@
         <source>Altes, nach Regel</source>
         <translation>Old files, by rule</translation>
     </message>
+    <message>
+        <source>Der letzte unbeaufsichtigte Lauf (%1) war nicht vollständig:</source>
+        <translation>The last unattended run (%1) was not complete:</translation>
+    </message>
+    <message>
+        <source>Den Verlauf jetzt anzeigen?</source>
+        <translation>Show the history now?</translation>
+    </message>
+    <message>
+        <source>Letzter Lauf nicht vollständig</source>
+        <translation>Last run not complete</translation>
+    </message>
 </context>
 <context>
     <name>OptionsDialog</name>
@@ -814,6 +846,65 @@
     <message>
         <source>Der Link führt zu: %1</source>
         <translation>The link leads to: %1</translation>
+    </message>
+</context>
+<context>
+    <name>RunProblems</name>
+    <message>
+        <source>Der JOB nennt keinen Zielordner.</source>
+        <translation>The job names no target folder.</translation>
+    </message>
+    <message>
+        <source>Der Zielordner ist kein vollständiger Pfad.</source>
+        <translation>The target folder is not a full path.</translation>
+    </message>
+    <message>
+        <source>Der Zielordner ist ein geschützter Ordner.</source>
+        <translation>The target folder is a protected folder.</translation>
+    </message>
+    <message>
+        <source>Der Zielordner existiert nicht.</source>
+        <translation>The target folder does not exist.</translation>
+    </message>
+    <message>
+        <source>Der Zielordner kann nicht gelesen werden.</source>
+        <translation>The target folder cannot be read.</translation>
+    </message>
+    <message>
+        <source>Der JOB hat keine gültige Stundenzahl.</source>
+        <translation>The job has no valid number of hours.</translation>
+    </message>
+    <message>
+        <source>Der Weg zum Zielordner führt über einen Ordner eines anderen Benutzers.</source>
+        <translation>The path to the target folder passes through another user&apos;s folder.</translation>
+    </message>
+    <message>
+        <source>Die JOB-Datei ist beschädigt oder kann nicht gelesen werden.</source>
+        <translation>The job file is damaged or cannot be read.</translation>
+    </message>
+    <message>
+        <source>1 JOB übersprungen</source>
+        <translation>1 job skipped</translation>
+    </message>
+    <message>
+        <source>%1 JOBs übersprungen</source>
+        <translation>%1 jobs skipped</translation>
+    </message>
+    <message>
+        <source>1 Datei nicht gelöscht</source>
+        <translation>1 file not deleted</translation>
+    </message>
+    <message>
+        <source>%1 Dateien nicht gelöscht</source>
+        <translation>%1 files not deleted</translation>
+    </message>
+    <message>
+        <source>Scythorn: Lauf nicht vollständig</source>
+        <translation>Scythorn: run not complete</translation>
+    </message>
+    <message>
+        <source>Der Verlauf zeigt alles: Scythorn im Modus Manuell öffnen.</source>
+        <translation>The history shows everything: open Scythorn in manual mode.</translation>
     </message>
 </context>
 <context>

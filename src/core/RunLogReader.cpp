@@ -87,6 +87,7 @@ bool RunLogReader::readBlock() {
     const auto nextFile = [this] {
         file_.close();
         ++fileIndex_, position_ = -1, carry_.clear(), pending_.clear(), outcomesAhead_.clear();
+        skipsAhead_.clear();
     };
     if (!file_.isOpen()) {
         file_.setFileName(files_[fileIndex_]);
@@ -142,7 +143,7 @@ bool RunLogReader::readBlock() {
     return true;
 }
 
-// A deleted, failed or skipped line of a run whose end line was read: the end line has the
+// A deleted or failed line of a run whose end line was read: the end line has the
 // totals, so the line is passed over without being parsed (most lines of a big run).
 bool RunLogReader::passOver(std::string_view line) {
     const std::size_t kindStart = line.find('\t');
@@ -153,8 +154,7 @@ bool RunLogReader::passOver(std::string_view line) {
     }
     const std::string_view kind = line.substr(kindStart + 1, kindEnd - kindStart - 1);
     constexpr std::string_view key = "\trun=";
-    if ((kind != "deleted" && kind != "trashed" && kind != "deleting" && kind != "failed" &&
-         kind != "skipped") ||
+    if ((kind != "deleted" && kind != "trashed" && kind != "deleting" && kind != "failed") ||
         line.substr(kindEnd, key.size()) != key) {
         return false;
     }
@@ -199,8 +199,28 @@ void RunLogReader::takeLine(std::string_view lineText, qint64 begin, qint64 end)
         run.skipped = numberIn(line, "skipped");
         run.trashed = numberIn(line, "trashed");
         run.trashedBytes = numberIn(line, "trashed_bytes");
-    } else if (line.kind == "job") {
+    } else if (line.kind == "skipped") {
+        // Read from the end: the skips come out last first, and before their job lines.
+        RecordedSkip skip;
+        skip.number = line.value("job");
+        skip.reason = line.value("reason");
+        skip.detail = text(line.value("detail"));
+        run.skips.insert(run.skips.begin(), std::move(skip));
+        std::map<std::string, std::size_t>& ahead = skipsAhead_[id];
+        for (auto& [number, place] : ahead) {
+            ++place;
+        }
+        ahead[run.skips.front().number] = 0;
+    }
+    if (line.kind == "job") {
         run.jobNames.prepend(text(line.value("name")));
+        if (const auto ahead = skipsAhead_.find(id); ahead != skipsAhead_.end()) {
+            if (const auto skip = ahead->second.find(line.value("number")); skip != ahead->second.end()) {
+                run.skips[skip->second].job = text(line.value("name"));
+                run.skips[skip->second].folder = text(line.value("folder"));
+                ahead->second.erase(skip);
+            }
+        }
         if (!run.finished) {
             ++run.jobs;
         }
@@ -238,6 +258,7 @@ void RunLogReader::takeLine(std::string_view lineText, qint64 begin, qint64 end)
         ready_.push_back(std::move(run));
         pending_.erase(it);
         outcomesAhead_.erase(id);
+        skipsAhead_.erase(id);
     }
 }
 

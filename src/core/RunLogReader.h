@@ -12,11 +12,21 @@
 #include <string>
 #include <vector>
 
+// A job a run passed over, and why.
+struct RecordedSkip {
+    std::string number; // N of JobN.svd
+    QString job;        // the job's name
+    QString folder;     // as stored
+    std::string reason; // as recorded: short, English (engine::skipReasonText)
+    QString detail;     // the system's, may be empty
+};
+
 struct RecordedRun {
     std::string id;
     QString time;   // as recorded: local time with offset
-    QString source; // auto, job, cli
+    QString source; // auto, manual, job, cli
     QStringList jobNames;
+    std::vector<RecordedSkip> skips; // in the order of the record
     std::uint64_t jobs = 0, deleted = 0, bytes = 0, failed = 0, skipped = 0;
     // Moved to the trash by jobs that work that way; not in deleted and bytes.
     std::uint64_t trashed = 0, trashedBytes = 0;
@@ -80,6 +90,8 @@ class RunLogReader {
     std::string block_;
     // Runs seen from their end, not yet from their start.
     std::map<std::string, RecordedRun, std::less<>> pending_;
+    // Per run, the numbers of the jobs it skipped whose job line is not yet read.
+    std::map<std::string, std::map<std::string, std::size_t>> skipsAhead_;
     // Runs cut off: per run, the outcomes (job TAB name) seen that no `deleting` line has
     // taken yet; a `deleting` line that finds none of its own is a file that may have gone.
     std::map<std::string, std::map<std::string, int>> outcomesAhead_;

@@ -42,6 +42,8 @@ const char* sourceName(RunRecord::Source source) {
         return "job";
     case RunRecord::Source::CommandLine:
         return "cli";
+    case RunRecord::Source::Manual:
+        return "manual";
     }
     return "auto";
 }
@@ -469,6 +471,9 @@ void RunRecord::endJob(const engine::JobReport& report) {
     (report.toTrash ? totals_.trashedBytes : totals_.bytes) += jobBytes_;
     totals_.failed += report.failed;
     totals_.skipped += report.skipped ? 1 : 0;
+    if (report.skipped) {
+        skips_.push_back({job_.name, report.skipReason});
+    }
 }
 
 int RunRecord::end(int status) {

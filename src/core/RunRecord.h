@@ -16,7 +16,8 @@
 
 class RunRecord {
   public:
-    enum class Source { Automatic, Job, CommandLine };
+    // Automatic: the countdown's run; Manual: the mode button's run of every job in manual mode.
+    enum class Source { Automatic, Job, CommandLine, Manual };
 
     // Rotation bound: a run that finds the record this large starts a new one.
     static constexpr qint64 kRotateAt = 1 << 20;
@@ -51,6 +52,13 @@ class RunRecord {
     std::uint64_t trashedFiles() const { return totals_.trashed; }
     std::uint64_t trashedBytes() const { return totals_.trashedBytes; }
     const std::string& runId() const { return id_; }
+    // What the run left undone so far: files not deleted, and the jobs it skipped with why.
+    std::uint64_t failedFiles() const { return totals_.failed; }
+    struct Skip {
+        QString job; // the job's name
+        engine::SkipReason reason;
+    };
+    const std::vector<Skip>& skips() const { return skips_; }
 
   private:
     void line(std::string_view kind); // starts a line: time, kind and run=<id>
@@ -88,6 +96,7 @@ class RunRecord {
                       trashedBytes = 0;
     } totals_;
     std::uint64_t jobBytes_ = 0;
+    std::vector<Skip> skips_;
     void writeJobLine(const std::string& resolved);
     void nameBatch(const std::vector<engine::FileToDelete>& batch);
     void recordBatch(const std::vector<engine::FileToDelete>& batch);

@@ -7,6 +7,7 @@
 #include "core/Platform.h"
 #include "core/ProgramState.h"
 #include "core/RunLogFormat.h"
+#include "core/RunProblems.h"
 #include "core/RunRecord.h"
 #include "core/SystemTools.h"
 #include "core/Translation.h"
@@ -282,6 +283,9 @@ int runEveryJob(RunRecord::Source source, int onlyJob) {
     }
     const int status = JobRunner::finishRun(record, failures, onlyJob == 0);
     Unattended::reportRun(files, reports);
+    if (!JobRunner::stopRequested()) {
+        RunProblems::tellDesktop(record);
+    }
     return status;
 }
 

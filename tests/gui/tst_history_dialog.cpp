@@ -9,6 +9,7 @@
 #include "ui/preview/PreviewTexts.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -129,21 +130,28 @@ class TestHistoryDialog : public QObject {
         QTest::addColumn<QString>("failedFile");
         QTest::addColumn<QString>("hint");
         QTest::addColumn<QString>("close");
+        QTest::addColumn<QString>("countdown");
+        QTest::addColumn<QString>("skippedJob");
         QTest::newRow("de") << 1 << "Verlauf ..."
-                            << QStringList{"Zeitpunkt / Datei", "JOB",    "Gelöscht",
-                                           "Freigegeben",       "Fehler", "Übersprungen"}
+                            << QStringList{"Zeitpunkt / Datei", "Gestartet durch", "JOB",         "Gelöscht",
+                                           "Freigegeben",       "Fehler",          "Übersprungen"}
                             << "2 JOBs"
                             << "2,9 KB"
-                            << "locked0|Logs|nicht gelöscht||Permission denied|"
+                            << "locked0||Logs|nicht gelöscht||Permission denied|"
                             << "Die letzten Läufe, der neueste zuerst. Ein Doppelklick zeigt die Dateien."
-                            << "Schließen";
+                            << "Schließen"
+                            << "Zeitplan (Countdown)"
+                            << "Downloads übersprungen: Der Zielordner existiert nicht. (/data/Downloads)";
         QTest::newRow("en") << 2 << "History ..."
-                            << QStringList{"When / file", "Job", "Deleted", "Freed", "Failures", "Skipped"}
+                            << QStringList{"When / file", "Started by", "Job",    "Deleted",
+                                           "Freed",       "Failures",   "Skipped"}
                             << "2 jobs"
                             << "2.9 KB"
-                            << "locked0|Logs|not deleted||Permission denied|"
+                            << "locked0||Logs|not deleted||Permission denied|"
                             << "The recent runs, newest first. Double-click a run to see its files."
-                            << "Close";
+                            << "Close"
+                            << "Schedule (countdown)"
+                            << "Downloads skipped: The target folder does not exist. (/data/Downloads)";
     }
     void runsNewestFirst() {
         QFETCH(int, language);
@@ -154,6 +162,8 @@ class TestHistoryDialog : public QObject {
         QFETCH(QString, failedFile);
         QFETCH(QString, hint);
         QFETCH(QString, close);
+        QFETCH(QString, countdown);
+        QFETCH(QString, skippedJob);
         programState().options.language = languageFromCode(language);
         recordRun(logPath(), 0, {{1, QStringLiteral("Temp"), {"a.tmp", "b.tmp"}}});
         recordRun(logPath(), 5,
@@ -171,8 +181,9 @@ class TestHistoryDialog : public QObject {
         QStringList shownHeaders;
         QStringList runs;
         bool newestOpens = false;
-        bool secondOpens = true;
+        bool secondOpens = false;
         QStringList newestFiles;
+        QStringList secondLines;
         ModalDriver driver(QStringLiteral("frm_Verlauf"), [&](QWidget* w) {
             title = w->windowTitle();
             hintShown = child<QLabel>(w, "lbl_Hinweis")->text();
@@ -192,6 +203,8 @@ class TestHistoryDialog : public QObject {
             secondOpens = model->hasChildren(model->index(1, 0));
             tree->expand(newest);
             newestFiles = rowTexts(model, newest);
+            tree->expand(model->index(1, 0));
+            secondLines = rowTexts(model, model->index(1, 0));
             click(w, "cmd_Universal");
         });
         window().showRecord(logPath());
@@ -206,23 +219,26 @@ class TestHistoryDialog : public QObject {
 
         const Language lang = languageFromCode(language);
         const auto when = [lang](int minutes) { return PreviewTexts::dateText(kNow + minutes * 60, lang); };
-        QCOMPARE(runs, (QStringList{
-                           when(9) + QLatin1Char('|') + twoJobs + QStringLiteral("|3|") + freedFirst +
-                               QStringLiteral("|1|0"),
-                           when(5) + QLatin1Char('|') + twoJobs + QStringLiteral("|0|") +
-                               PreviewTexts::sizeText(0, lang) + QStringLiteral("|0|1"),
-                           when(0) + QStringLiteral("|Temp|2|") + PreviewTexts::sizeText(2000, lang) +
-                               QStringLiteral("|0|0"),
-                       }));
+        const QString by = QLatin1Char('|') + countdown + QLatin1Char('|');
+        QCOMPARE(runs,
+                 (QStringList{
+                     when(9) + by + twoJobs + QStringLiteral("|3|") + freedFirst + QStringLiteral("|1|0"),
+                     when(5) + by + twoJobs + QStringLiteral("|0|") + PreviewTexts::sizeText(0, lang) +
+                         QStringLiteral("|0|1"),
+                     when(0) + by + QStringLiteral("Temp|2|") + PreviewTexts::sizeText(2000, lang) +
+                         QStringLiteral("|0|0"),
+                 }));
 
         // The newest run's files as recorded, names escaped where they are not plain text.
         QVERIFY(newestOpens);
-        QVERIFY(!secondOpens);
+        // The run that deleted nothing opens to the job it skipped, and why.
+        QVERIFY(secondOpens);
+        QCOMPARE(secondLines, QStringList{skippedJob + QStringLiteral("||Downloads||||")});
         const QString size = PreviewTexts::sizeText(1000, lang);
         QCOMPARE(newestFiles, (QStringList{
-                                  QStringLiteral("x.log|Logs||") + size + QStringLiteral("||"),
-                                  QStringLiteral("line\\nbreak|Logs||") + size + QStringLiteral("||"),
-                                  QStringLiteral("caf\\xe9|Logs||") + size + QStringLiteral("||"),
+                                  QStringLiteral("x.log||Logs||") + size + QStringLiteral("||"),
+                                  QStringLiteral("line\\nbreak||Logs||") + size + QStringLiteral("||"),
+                                  QStringLiteral("caf\\xe9||Logs||") + size + QStringLiteral("||"),
                                   failedFile,
                               }));
     }
@@ -286,9 +302,9 @@ class TestHistoryDialog : public QObject {
         const QString kilobyte = PreviewTexts::sizeText(1000, lang);
         QCOMPARE(rowTexts(model),
                  (QStringList{
-                     PreviewTexts::dateText(kNow + 300, lang) + cutOff + QStringLiteral("|Temp|") + perhaps +
-                         QLatin1Char('|') + kilobyte + QStringLiteral("|0|0"),
-                     PreviewTexts::dateText(kNow, lang) + interrupted + QStringLiteral("|Temp|2|") +
+                     PreviewTexts::dateText(kNow + 300, lang) + cutOff + QStringLiteral("|--run|Temp|") +
+                         perhaps + QLatin1Char('|') + kilobyte + QStringLiteral("|0|0"),
+                     PreviewTexts::dateText(kNow, lang) + interrupted + QStringLiteral("|--run|Temp|2|") +
                          PreviewTexts::sizeText(2000, lang) + QStringLiteral("|0|0"),
                  }));
         const QModelIndex cut = model->index(0, 0);
@@ -299,9 +315,9 @@ class TestHistoryDialog : public QObject {
         w.hide();
         QCOMPARE(rowTexts(model, cut),
                  (QStringList{
-                     QStringLiteral("c.tmp|Temp||") + kilobyte + QStringLiteral("||"),
-                     QStringLiteral("d.tmp|Temp|") + mayHaveGone + QStringLiteral("|||"),
-                     QStringLiteral("e.tmp|Temp|") + mayHaveGone + QStringLiteral("|||"),
+                     QStringLiteral("c.tmp||Temp||") + kilobyte + QStringLiteral("||"),
+                     QStringLiteral("d.tmp||Temp|") + mayHaveGone + QStringLiteral("|||"),
+                     QStringLiteral("e.tmp||Temp|") + mayHaveGone + QStringLiteral("|||"),
                  }));
     }
 
@@ -378,7 +394,7 @@ class TestHistoryDialog : public QObject {
         QVERIFY2(runs.at(0).contains(QStringLiteral("|Bin|") + movedPerhaps + QLatin1Char('|') +
                                      PreviewTexts::sizeText(0, lang) + QStringLiteral("|0|0")),
                  qPrintable(runs.at(0)));
-        QCOMPARE(runs.at(1), PreviewTexts::dateText(kNow, lang) + QLatin1Char('|') + twoJobs +
+        QCOMPARE(runs.at(1), PreviewTexts::dateText(kNow, lang) + QStringLiteral("|--run|") + twoJobs +
                                  QLatin1Char('|') + moved + QLatin1Char('|') + kilobyte +
                                  QStringLiteral("|0|0"));
         w.show();
@@ -386,11 +402,107 @@ class TestHistoryDialog : public QObject {
         const QModelIndex whole = model->index(1, 0);
         tree->expand(whole);
         w.hide();
-        QCOMPARE(rowTexts(model, whole), (QStringList{
-                                             QStringLiteral("a.tmp|Temp||") + kilobyte + QStringLiteral("||"),
-                                             QStringLiteral("b.tmp|Bin|") + movedFile + QStringLiteral("|||"),
-                                             QStringLiteral("c.tmp|Bin|") + movedFile + QStringLiteral("|||"),
-                                         }));
+        QCOMPARE(rowTexts(model, whole),
+                 (QStringList{
+                     QStringLiteral("a.tmp||Temp||") + kilobyte + QStringLiteral("||"),
+                     QStringLiteral("b.tmp||Bin|") + movedFile + QStringLiteral("|||"),
+                     QStringLiteral("c.tmp||Bin|") + movedFile + QStringLiteral("|||"),
+                 }));
+    }
+
+    // Who started each run, in the window's language; a failed file's whole reason in its tip.
+    void sourcesAndReasons_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("source"); // RunRecord::Source
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("tip");
+        const QString reason = QStringLiteral("Operation not permitted: the file is immutable (chattr +i)");
+        QTest::newRow("de, countdown") << 1 << int(RunRecord::Source::Automatic) << "Zeitplan (Countdown)"
+                                       << "locked0\nnicht gelöscht: " + reason;
+        QTest::newRow("de, mode button") << 1 << int(RunRecord::Source::Manual) << "Modus: Automatik"
+                                         << "locked0\nnicht gelöscht: " + reason;
+        QTest::newRow("de, Job todo") << 1 << int(RunRecord::Source::Job) << "Job durchführen"
+                                      << "locked0\nnicht gelöscht: " + reason;
+        QTest::newRow("de, --run") << 1 << int(RunRecord::Source::CommandLine) << "--run"
+                                   << "locked0\nnicht gelöscht: " + reason;
+        QTest::newRow("en, countdown") << 2 << int(RunRecord::Source::Automatic) << "Schedule (countdown)"
+                                       << "locked0\nnot deleted: " + reason;
+        QTest::newRow("en, mode button") << 2 << int(RunRecord::Source::Manual) << "Modus: Automatic"
+                                         << "locked0\nnot deleted: " + reason;
+        QTest::newRow("en, Job todo") << 2 << int(RunRecord::Source::Job) << "Job todo"
+                                      << "locked0\nnot deleted: " + reason;
+    }
+    void sourcesAndReasons() {
+        QFETCH(int, language);
+        QFETCH(int, source);
+        QFETCH(QString, shown);
+        QFETCH(QString, tip);
+        programState().options.language = languageFromCode(language);
+        {
+            RunRecord record(logPath(), RunRecord::Source(source), [] { return kNow; });
+            Job job;
+            job.name = QStringLiteral("Logs");
+            job.folder = QStringLiteral("/data/Logs");
+            job.hours = 24;
+            engine::RunOptions options;
+            record.beginJob(1, job, options);
+            options.onOpened("/data/Logs");
+            options.onFailed("locked0", "Operation not permitted: the file is immutable (chattr +i)");
+            engine::JobReport report;
+            report.failed = 1;
+            record.endJob(report);
+            record.end(1);
+        }
+        HistoryDialog& w = window();
+        w.load(logPath());
+        auto* tree = child<QTreeView>(&w, "tree_Verlauf");
+        const QAbstractItemModel* model = tree->model();
+        QCOMPARE(model->index(0, HistoryModel::kSource).data().toString(), shown);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // The column is as wide as who started the run.
+        QVERIFY(tree->header()->sectionSize(HistoryModel::kSource) >=
+                tree->fontMetrics().horizontalAdvance(shown));
+        const QModelIndex run = model->index(0, 0);
+        tree->expand(run);
+        w.hide();
+        QCOMPARE(model->rowCount(run), 1);
+        for (int c = 0; c < HistoryModel::kColumns; ++c) {
+            QCOMPARE(model->index(0, c, run).data(Qt::ToolTipRole).toString(), tip);
+        }
+    }
+
+    // The window opens at its first size, can be made larger (not smaller): the list takes the
+    // room, the button keeps its corner; a skipped job's line spans the list.
+    void windowGrows() {
+        programState().options.language = Language::English;
+        recordRun(logPath(), 0,
+                  {{3, QStringLiteral("Downloads"), {}, 0, true}, {1, QStringLiteral("Temp"), {"a"}}});
+        HistoryDialog& w = window();
+        w.load(logPath());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QSize first = w.size();
+        QCOMPARE(w.minimumSize(), first);
+        QVERIFY(w.maximumWidth() > first.width());
+        auto* tree = child<QTreeView>(&w, "tree_Verlauf");
+        auto* close = child<QPushButton>(&w, "cmd_Universal");
+        const QRect treeBefore = tree->geometry();
+        const int rightMargin = w.width() - close->geometry().right();
+        const int bottomMargin = w.height() - close->geometry().bottom();
+        w.resize(first + QSize(300, 200));
+        QTRY_COMPARE(w.size(), first + QSize(300, 200));
+        QCOMPARE(tree->geometry(), treeBefore.adjusted(0, 0, 300, 200));
+        QCOMPARE(w.width() - close->geometry().right(), rightMargin);
+        QCOMPARE(w.height() - close->geometry().bottom(), bottomMargin);
+        const QModelIndex run = tree->model()->index(0, 0);
+        tree->expand(run);
+        QVERIFY(tree->isFirstColumnSpanned(0, run));
+        QVERIFY(!tree->isFirstColumnSpanned(1, run));
+        QCOMPARE(tree->model()->index(0, 0, run).data().toString(),
+                 QStringLiteral("Downloads skipped: The target folder does not exist. (/data/Downloads)"));
+        QCOMPARE(tree->model()->index(1, 0, run).data().toString(), QStringLiteral("a"));
+        w.hide();
     }
 
     // More runs than one page: the view fetches older ones as it needs them, in order.

@@ -3,6 +3,8 @@
 // followed by the job list reload and the buttons it sets.
 #include "Controls.h"
 #include "MainWindowFixture.h"
+#include "core/RunRecord.h"
+#include "ui/preview/PreviewTexts.h"
 
 #include <QAbstractItemModel>
 #include <QContextMenuEvent>
@@ -658,6 +660,142 @@ class TestMainWindowCommands : public QObject {
                     ->item(f.lineOf(QStringLiteral("Job2.svd")))
                     ->text()
                     .endsWith(QStringLiteral("2 hours; Safety")));
+    }
+
+    // The start of manual mode after an unattended run (the countdown's or --run) that skipped
+    // a job or left a file: the question says so and Yes opens the history. After a run that
+    // went well, or the user's own run, nothing is asked.
+    void lastRunProblemsOffered_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("source"); // RunRecord::Source
+        QTest::addColumn<bool>("skipped");
+        QTest::addColumn<int>("failed");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QString>("said"); // the middle line of the question; "" for none
+        const int countdown = int(RunRecord::Source::Automatic);
+        const int cli = int(RunRecord::Source::CommandLine);
+        QTest::newRow("de, countdown skipped, Ja")
+            << 1 << countdown << true << 0 << true << "1 JOB übersprungen.";
+        QTest::newRow("de, --run skipped and failed, Nein")
+            << 1 << cli << true << 2 << false << "1 JOB übersprungen, 2 Dateien nicht gelöscht.";
+        QTest::newRow("en, --run failed, Yes") << 2 << cli << false << 1 << true << "1 file not deleted.";
+        QTest::newRow("en, went well") << 2 << countdown << false << 0 << true << "";
+        QTest::newRow("de, Job todo failed") << 1 << int(RunRecord::Source::Job) << true << 0 << true << "";
+        QTest::newRow("en, mode button failed")
+            << 2 << int(RunRecord::Source::Manual) << true << 1 << true << "";
+    }
+    void lastRunProblemsOffered() {
+        QFETCH(int, language);
+        QFETCH(int, source);
+        QFETCH(bool, skipped);
+        QFETCH(int, failed);
+        QFETCH(bool, answer);
+        QFETCH(QString, said);
+        {
+            RunRecord record(RunRecord::defaultPath(), RunRecord::Source(source),
+                             [] { return MainFixture::kNow; });
+            Job job;
+            job.name = QStringLiteral("Fotos");
+            job.folder = f.folder(QStringLiteral("Fotos"));
+            job.hours = 24;
+            engine::RunOptions options;
+            record.beginJob(1, job, options);
+            engine::JobReport report;
+            report.skipped = skipped;
+            report.skipReason = skipped ? engine::SkipReason::Missing : engine::SkipReason::None;
+            if (!skipped) {
+                options.onOpened(job.folder.toStdString());
+                for (int i = 0; i < failed; ++i) {
+                    options.onFailed("locked" + std::to_string(i), "Operation not permitted");
+                }
+                report.failed = std::uint64_t(failed);
+            }
+            record.endJob(report);
+            if (skipped && failed > 0) {
+                engine::RunOptions more;
+                Job second = job;
+                second.name = QStringLiteral("Logs");
+                record.beginJob(2, second, more);
+                more.onOpened(job.folder.toStdString());
+                for (int i = 0; i < failed; ++i) {
+                    more.onFailed("locked" + std::to_string(i), "Operation not permitted");
+                }
+                engine::JobReport secondReport;
+                secondReport.failed = std::uint64_t(failed);
+                record.endJob(secondReport);
+            }
+            record.end(skipped || failed > 0 ? 1 : 0);
+        }
+        f.twoJobs();
+        f.load(language);
+        MainWindow& w = mainWindow();
+        // No history link while the countdown holds the window.
+        QVERIFY(!child<QLabel>(&w, "lbl_Verlauf")->isVisible());
+        bool historyShown = false;
+        std::unique_ptr<ModalDriver> history;
+        if (!said.isEmpty()) {
+            f.fake->answerYesNo(answer);
+            if (answer) {
+                history = std::make_unique<ModalDriver>(QStringLiteral("frm_Verlauf"), [&](QWidget* h) {
+                    historyShown = true;
+                    click(h, "cmd_Universal");
+                });
+            }
+        }
+        f.goManual();
+        QVERIFY(child<QLabel>(&w, "lbl_Verlauf")->isVisible());
+        if (said.isEmpty()) {
+            QCOMPARE(f.fake->questions, QList<RecordedMessage>{});
+            return;
+        }
+        const Language lang = languageFromCode(language);
+        const QString when = PreviewTexts::dateText(MainFixture::kNow, lang);
+        const RecordedMessage question =
+            lang == Language::English
+                ? RecordedMessage{MessageIcon::None, QStringLiteral("Last run not complete"),
+                                  QStringLiteral("The last unattended run (") + when +
+                                      QStringLiteral(") was not complete:\r") + said +
+                                      QStringLiteral("\rShow the history now?")}
+                : RecordedMessage{MessageIcon::None, QStringLiteral("Letzter Lauf nicht vollständig"),
+                                  QStringLiteral("Der letzte unbeaufsichtigte Lauf (") + when +
+                                      QStringLiteral(") war nicht vollständig:\r") + said +
+                                      QStringLiteral("\rDen Verlauf jetzt anzeigen?")};
+        QCOMPARE(f.fake->questions, QList<RecordedMessage>{question});
+        if (history) {
+            QVERIFY(history->done());
+        }
+        QCOMPARE(historyShown, answer);
+    }
+
+    // In manual mode the history is one click on the link below the mode button.
+    void historyLinkOpensHistory_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("de") << 1 << "Verlauf ...";
+        QTest::newRow("en") << 2 << "History ...";
+    }
+    void historyLinkOpensHistory() {
+        QFETCH(int, language);
+        QFETCH(QString, caption);
+        f.twoJobs();
+        f.load(language);
+        f.goManual();
+        auto* link = child<QLabel>(&mainWindow(), "lbl_Verlauf");
+        QVERIFY(link->isVisible());
+        QCOMPARE(link->text(), QStringLiteral("<a href=\"history\">") + caption + QStringLiteral("</a>"));
+        // The whole caption fits its place, clear of the mode button above it.
+        QVERIFY(link->fontMetrics().horizontalAdvance(caption) <= link->width());
+        QVERIFY(link->geometry().top() >= button(mainWindow(), "cmd_Automatik")->geometry().bottom());
+        bool shown = false;
+        ModalDriver history(QStringLiteral("frm_Verlauf"), [&](QWidget* h) {
+            shown = true;
+            click(h, "cmd_Universal");
+        });
+        const QPoint onText(link->width() - link->fontMetrics().horizontalAdvance(caption) / 2,
+                            link->height() / 2);
+        QTest::mouseClick(link, Qt::LeftButton, {}, onText);
+        QVERIFY(history.done());
+        QVERIFY(shown);
     }
 
     // The context menu offers a job's preview on its line and the history anywhere (also

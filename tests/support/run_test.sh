@@ -9,4 +9,6 @@ chmod 700 "$tmp/runtime"
 export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data" \
   XDG_CACHE_HOME="$tmp/cache" XDG_RUNTIME_DIR="$tmp/runtime" TMPDIR="$tmp"
 export QT_QPA_PLATFORM="${SCYTHORN_TEST_PLATFORM:-offscreen}"
+# A run that leaves something undone tells the desktop: never the developer's own session.
+unset DBUS_SESSION_BUS_ADDRESS
 "$@"

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTreeView>
 #include <algorithm>
@@ -29,10 +30,15 @@ QString HistoryDialog::commandCaption() {
     return text(QT_TRANSLATE_NOOP("HistoryDialog", "Verlauf ..."));
 }
 
-HistoryDialog::HistoryDialog(QWidget* parent) : QDialog(parent, ProgramStyle::kDialogFlags) {
+HistoryDialog::HistoryDialog(QWidget* parent)
+    : QDialog(parent, (ProgramStyle::kDialogFlags & ~Qt::MSWindowsFixedSizeDialogHint) |
+                          Qt::WindowMaximizeButtonHint) {
     ProgramStyle::apply(this);
     setObjectName(QStringLiteral("frm_Verlauf"));
-    setFixedSize(Twips::rect(0, 0, 9630, 5835).size());
+    // Opens at its first size and may be made larger; a long run's names and reasons need room.
+    setMinimumSize(Twips::rect(0, 0, 9630, 5835).size());
+    resize(minimumSize());
+    setSizeGripEnabled(true);
 
     hintLabel = new QLabel(this);
     hintLabel->setObjectName(QStringLiteral("lbl_Hinweis"));
@@ -52,9 +58,26 @@ HistoryDialog::HistoryDialog(QWidget* parent) : QDialog(parent, ProgramStyle::kD
     columns->setStretchLastSection(false);
     columns->setSectionsMovable(false);
     columns->setSectionResizeMode(HistoryModel::kWhen, QHeaderView::Stretch);
-    for (int c = HistoryModel::kJob; c < HistoryModel::kColumns; ++c) {
-        columns->setSectionResizeMode(c, QHeaderView::Fixed);
+    for (int c = HistoryModel::kSource; c < HistoryModel::kColumns; ++c) {
+        columns->setSectionResizeMode(c, QHeaderView::Interactive);
     }
+    // A skipped job's line names the job and why over the whole width.
+    const auto spanSkips = [this](int first, int last) {
+        for (int r = first; r <= last; ++r) {
+            const QModelIndex run = model_->index(r, 0);
+            for (int s = 0; s < model_->skipRows(run); ++s) {
+                runTree->setFirstColumnSpanned(s, run, true);
+            }
+        }
+    };
+    connect(model_, &QAbstractItemModel::modelReset, this,
+            [this, spanSkips] { spanSkips(0, model_->rowCount() - 1); });
+    connect(model_, &QAbstractItemModel::rowsInserted, this,
+            [spanSkips](const QModelIndex& parent, int first, int last) {
+                if (!parent.isValid()) {
+                    spanSkips(first, last);
+                }
+            });
 
     // A big run's files are read a page at a time: the next when its last one read comes into view.
     connect(runTree->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
@@ -80,6 +103,7 @@ HistoryDialog::HistoryDialog(QWidget* parent) : QDialog(parent, ProgramStyle::kD
     closeButton = new QPushButton(this);
     closeButton->setObjectName(QStringLiteral("cmd_Universal"));
     closeButton->setGeometry(Twips::rect(7650, 5340, 1860, 375));
+    layOut();
     // No default button here either: Enter presses the button only when it has the focus.
     closeButton->setAutoDefault(false);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
@@ -101,6 +125,15 @@ void HistoryDialog::load(const QString& path) {
         const QString heading = model_->headerData(c, Qt::Horizontal).toString();
         runTree->header()->resizeSection(c, std::max(numberWidth, metrics.horizontalAdvance(heading) + 14));
     }
+    // Who started the run: as wide as its longest word in this language.
+    int sourceWidth =
+        metrics.horizontalAdvance(model_->headerData(HistoryModel::kSource, Qt::Horizontal).toString());
+    for (int r = 0; r < model_->rowCount(); ++r) {
+        sourceWidth =
+            std::max(sourceWidth,
+                     metrics.horizontalAdvance(model_->index(r, HistoryModel::kSource).data().toString()));
+    }
+    runTree->header()->resizeSection(HistoryModel::kSource, sourceWidth + 14);
     const bool empty = model_->rowCount() == 0;
     emptyLabel->setText(
         empty ? text(QT_TRANSLATE_NOOP("HistoryDialog", "Es wurde noch kein Lauf aufgezeichnet."))
@@ -110,6 +143,25 @@ void HistoryDialog::load(const QString& path) {
     if (!empty) {
         runTree->setCurrentIndex(model_->index(0, 0));
     }
+}
+
+void HistoryDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    layOut();
+}
+
+// The list takes what the window grows by; the hint keeps its line, the button its corner.
+void HistoryDialog::layOut() {
+    if (closeButton == nullptr) {
+        return; // still being built
+    }
+    const QSize grown = size() - minimumSize();
+    const QRect hint = Twips::rect(120, 120, 9390, 255);
+    hintLabel->setGeometry(hint.adjusted(0, 0, grown.width(), 0));
+    const QRect list = Twips::rect(120, 435, 9390, 4785).adjusted(0, 0, grown.width(), grown.height());
+    runTree->setGeometry(list);
+    emptyLabel->setGeometry(list);
+    closeButton->setGeometry(Twips::rect(7650, 5340, 1860, 375).translated(grown.width(), grown.height()));
 }
 
 void HistoryDialog::showRecord(const QString& path) {

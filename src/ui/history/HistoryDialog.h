@@ -1,6 +1,7 @@
 #pragma once
 // The history: the runs of the run record (Ops/Scythorn.log), newest first, with what each
-// deleted, freed, failed and skipped; a run opens to its files. Read only.
+// deleted, freed, failed and skipped and who started it; a run opens to the jobs it skipped and
+// its files. Read only; the window can be made larger.
 
 #include <QDialog>
 #include <QString>
@@ -26,7 +27,11 @@ class HistoryDialog : public QDialog {
     // every text (the record benchmark times it with the showing).
     void load(const QString& path);
 
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
+    void layOut();
     // Controls (objectName in brackets).
     QLabel* hintLabel = nullptr;        // lbl_Hinweis
     QTreeView* runTree = nullptr;       // tree_Verlauf

@@ -1,6 +1,7 @@
 #include "ui/history/HistoryModel.h"
 
 #include "core/RunLogFormat.h"
+#include "core/RunProblems.h"
 #include "core/Translation.h"
 #include "ui/preview/PreviewTexts.h"
 
@@ -49,7 +50,9 @@ QModelIndex HistoryModel::index(int row, int column, const QModelIndex& parent) 
         return {};
     }
     const Run& run = runs_[std::size_t(parent.row())];
-    return row < int(run.files.size()) ? createIndex(row, column, quintptr(parent.row()) + 1) : QModelIndex();
+    return row < int(run.run.skips.size() + run.files.size())
+               ? createIndex(row, column, quintptr(parent.row()) + 1)
+               : QModelIndex();
 }
 
 QModelIndex HistoryModel::parent(const QModelIndex& child) const {
@@ -66,7 +69,15 @@ int HistoryModel::rowCount(const QModelIndex& parent) const {
     if (parent.internalId() != kTopLevel || parent.column() != 0) {
         return 0;
     }
-    return int(runs_[std::size_t(parent.row())].files.size());
+    const Run& run = runs_[std::size_t(parent.row())];
+    return int(run.run.skips.size() + run.files.size());
+}
+
+int HistoryModel::skipRows(const QModelIndex& run) const {
+    if (!run.isValid() || run.internalId() != kTopLevel || run.row() >= int(runs_.size())) {
+        return 0;
+    }
+    return int(runs_[std::size_t(run.row())].run.skips.size());
 }
 
 int HistoryModel::columnCount(const QModelIndex&) const {
@@ -81,6 +92,9 @@ bool HistoryModel::hasChildren(const QModelIndex& parent) const {
         return false;
     }
     const Run& run = runs_[std::size_t(parent.row())];
+    if (!run.run.skips.empty()) {
+        return true;
+    }
     return run.allRead() ? !run.files.empty()
                          : run.run.deleted + run.run.trashed + run.run.failed + run.run.mayHaveGone > 0;
 }
@@ -125,7 +139,7 @@ void HistoryModel::fetchMore(const QModelIndex& parent) {
     if (more.empty()) {
         return;
     }
-    const int first = int(run.files.size());
+    const int first = int(run.run.skips.size() + run.files.size());
     beginInsertRows(parent, first, first + int(more.size()) - 1);
     run.files.insert(run.files.end(), std::make_move_iterator(more.begin()),
                      std::make_move_iterator(more.end()));
@@ -168,7 +182,59 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
         return runData(runs_[std::size_t(index.row())], index.column());
     }
     const Run& run = runs_[std::size_t(index.internalId() - 1)];
-    return fileData(run.files[std::size_t(index.row())], index.column());
+    const std::size_t skips = run.run.skips.size();
+    if (std::size_t(index.row()) < skips) {
+        const RecordedSkip& skip = run.run.skips[std::size_t(index.row())];
+        return role == Qt::ToolTipRole ? QVariant(skipText(skip)) : skipData(skip, index.column());
+    }
+    const RecordedFile& file = run.files[std::size_t(index.row()) - skips];
+    if (role == Qt::ToolTipRole && file.failed) {
+        // The whole reason, however narrow its column.
+        return nameText(file.name) + QLatin1Char('\n') +
+               text(language_, QT_TRANSLATE_NOOP("HistoryModel", "nicht gelöscht")) + QStringLiteral(": ") +
+               file.reason;
+    }
+    return fileData(file, index.column());
+}
+
+QString HistoryModel::skipText(const RecordedSkip& skip) const {
+    QString where = skip.folder;
+    if (!skip.detail.isEmpty()) {
+        where += (where.isEmpty() ? QString() : QStringLiteral(": ")) + skip.detail;
+    }
+    QString line = text(language_, QT_TRANSLATE_NOOP("HistoryModel", "%1 übersprungen: %2"))
+                       .arg(skip.job, RunProblems::skipReason(skip.reason, language_));
+    if (!where.isEmpty()) {
+        line += QStringLiteral(" (") + where + QLatin1Char(')');
+    }
+    return line;
+}
+
+QVariant HistoryModel::skipData(const RecordedSkip& skip, int column) const {
+    switch (column) {
+    case kWhen:
+        return skipText(skip);
+    case kJob:
+        return skip.job;
+    default:
+        return {};
+    }
+}
+
+QString HistoryModel::sourceText(const QString& source) const {
+    if (source == QLatin1String("auto")) {
+        return text(language_, QT_TRANSLATE_NOOP("HistoryModel", "Zeitplan (Countdown)"));
+    }
+    if (source == QLatin1String("manual")) {
+        return text(language_, QT_TRANSLATE_NOOP("HistoryModel", "Modus: Automatik"));
+    }
+    if (source == QLatin1String("job")) {
+        return text(language_, QT_TRANSLATE_NOOP("HistoryModel", "Job durchführen"));
+    }
+    if (source == QLatin1String("cli")) {
+        return QStringLiteral("--run");
+    }
+    return source; // a source of a later version
 }
 
 QVariant HistoryModel::runData(const Run& entry, int column) const {
@@ -187,6 +253,8 @@ QVariant HistoryModel::runData(const Run& entry, int column) const {
         }
         return time;
     }
+    case kSource:
+        return sourceText(run.source);
     case kJob:
         if (run.jobNames.size() == 1) {
             return run.jobNames.front();
@@ -250,6 +318,8 @@ QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int 
     switch (section) {
     case kWhen:
         return text(language_, QT_TRANSLATE_NOOP("HistoryModel", "Zeitpunkt / Datei"));
+    case kSource:
+        return text(language_, QT_TRANSLATE_NOOP("HistoryModel", "Gestartet durch"));
     case kJob:
         return text(language_, QT_TRANSLATE_NOOP("HistoryModel", "JOB"));
     case kDeleted:

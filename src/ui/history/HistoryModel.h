@@ -1,7 +1,7 @@
 #pragma once
-// The runs of the run record, newest first, each expandable to its files. Runs are read from
-// the record's end as the view scrolls, a run's files only when it is opened, a page at a time
-// as the view scrolls through them.
+// The runs of the run record, newest first, each expandable to the jobs it skipped and its files. Runs are
+// read from the record's end as the view scrolls, a run's files only when it is opened, a page at a time as
+// the view scrolls through them.
 
 #include "core/Model.h"
 #include "core/RunLogReader.h"
@@ -14,7 +14,7 @@ class HistoryModel : public QAbstractItemModel {
     Q_OBJECT
 
   public:
-    enum Column { kWhen, kJob, kDeleted, kFreed, kFailed, kSkipped, kColumns };
+    enum Column { kWhen, kSource, kJob, kDeleted, kFreed, kFailed, kSkipped, kColumns };
 
     explicit HistoryModel(QObject* parent = nullptr);
 
@@ -37,6 +37,10 @@ class HistoryModel : public QAbstractItemModel {
     // Files read at a run's opening and at each moreFiles.
     static constexpr std::size_t kFilesPerFetch = 1000;
 
+    // The jobs the run (a top-level index) skipped: its first rows, each one line that names
+    // the job and why (the view spans them over every column).
+    int skipRows(const QModelIndex& run) const;
+
     // A name's bytes as shown: the text when they are clean UTF-8, else their escaped form.
     static QString nameText(const QByteArray& name);
 
@@ -51,6 +55,9 @@ class HistoryModel : public QAbstractItemModel {
     };
     QVariant runData(const Run& run, int column) const;
     QVariant fileData(const RecordedFile& file, int column) const;
+    QVariant skipData(const RecordedSkip& skip, int column) const;
+    QString skipText(const RecordedSkip& skip) const;
+    QString sourceText(const QString& source) const;
 
     std::unique_ptr<RunLogReader> reader_;
     std::vector<Run> runs_;

@@ -223,6 +223,14 @@ void MainWindow::buildControls() {
     webLabel->setCursor(Qt::PointingHandCursor);
     webLabel->installEventFilter(this);
 
+    // Right-aligned under the mode button, clear of every control of the window.
+    historyLink = makeLabel(this, "lbl_Verlauf", Twips::rect(7320, 4035, 2175, 255), QString());
+    historyLink->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    historyLink->setTextFormat(Qt::RichText);
+    historyLink->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    historyLink->hide();
+    connect(historyLink, &QLabel::linkActivated, this, &MainWindow::showHistory);
+
     copyrightWordLabel =
         makeLabel(this, "lbl_Copyright3", Twips::rect(300, 4095, 870, 195), QStringLiteral("Copyright"));
     QFont large = font();
@@ -322,6 +330,7 @@ void MainWindow::load() {
         automaticMode_ = false;
     }
     setAutomaticCaption(true);
+    updateHistoryLink();
 }
 
 // The logo is written out, loaded, drawn with white left out at the box's top-left corner
@@ -353,6 +362,13 @@ void MainWindow::retranslate() {
         automaticButton->setText(text("cmd_Automatik") + QStringLiteral(" (") +
                                  QString::number(secondsLeft_) + QLatin1Char(')'));
     }
+    updateHistoryLink();
+}
+
+void MainWindow::updateHistoryLink() {
+    historyLink->setText(QStringLiteral("<a href=\"history\">") +
+                         HistoryDialog::commandCaption().toHtmlEscaped() + QStringLiteral("</a>"));
+    historyLink->setVisible(countdownStopped_ && !automaticMode_);
 }
 
 // "Modus: Automatik " (with the blank) or "Modus: Automatik".

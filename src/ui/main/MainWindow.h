@@ -112,6 +112,9 @@ class MainWindow : public QWidget {
     QLabel* makerLabel = nullptr;
     QLabel* copyrightSignLabel = nullptr;
     QTimer* countdownTimer = nullptr;
+    // Not one of the window's original controls: the history's link, in the free corner below
+    // the mode button, shown while the history can be opened (manual mode).
+    QLabel* historyLink = nullptr; // lbl_Verlauf
 
     enum class RunScope { SelectedJob, AllJobs };
     // Runs the selected job or every job of jobFiles_. Returns the run's exit status
@@ -125,6 +128,11 @@ class MainWindow : public QWidget {
     void selectFirstLines();
     void enableJobCommands(bool enabled);
     void reportRunProblems();
+    // The history's link shown while the history can be opened, in the current language.
+    void updateHistoryLink();
+    // At the start of manual mode: when the newest recorded run was unattended (the countdown's
+    // or --run) and skipped a job or left a file, says so and offers the history.
+    void offerLastRunProblems();
     // The job file of the selected line ("" when the list is empty).
     QString selectedJobFile() const;
 

@@ -6,6 +6,8 @@
 #include "core/JobRunner.h"
 #include "core/Platform.h"
 #include "core/ProgramState.h"
+#include "core/RunLogReader.h"
+#include "core/RunProblems.h"
 #include "core/RunRecord.h"
 #include "core/Unattended.h"
 #include "ui/access/OptionsDialog.h"
@@ -16,6 +18,7 @@
 #include "ui/preview/PreviewTexts.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -203,6 +206,35 @@ void MainWindow::enterManualMode() {
     setAutomaticCaption(true);
     manualButton->setEnabled(false);
     countdownArmed_ = false;
+    updateHistoryLink();
+    offerLastRunProblems();
+}
+
+void MainWindow::offerLastRunProblems() {
+    // The newest run only: once a later run went well, or the user ran a job, it is past.
+    RunLogReader reader(RunRecord::defaultPath());
+    const std::vector<RecordedRun> newest = reader.olderRuns(1);
+    if (newest.empty()) {
+        return;
+    }
+    const RecordedRun& run = newest.front();
+    const bool unattended = run.source == QLatin1String("auto") || run.source == QLatin1String("cli");
+    if (!unattended || (run.skipped == 0 && run.failed == 0)) {
+        return;
+    }
+    const QDateTime when = QDateTime::fromString(run.time, Qt::ISODate);
+    const QString time =
+        when.isValid() ? PreviewTexts::dateText(when.toSecsSinceEpoch(), language()) : run.time;
+    const QString message =
+        QCoreApplication::translate("MainWindow",
+                                    "Der letzte unbeaufsichtigte Lauf (%1) war nicht vollständig:")
+            .arg(time) +
+        QLatin1Char('\r') + RunProblems::summary(run.skipped, run.failed, shownLanguage(language())) +
+        QLatin1Char('\r') + QCoreApplication::translate("MainWindow", "Den Verlauf jetzt anzeigen?");
+    if (platform().askYesNo(message,
+                            QCoreApplication::translate("MainWindow", "Letzter Lauf nicht vollständig"))) {
+        showHistory();
+    }
 }
 
 // ---- Running jobs ---------------------------------------------------------------------
@@ -214,8 +246,10 @@ int MainWindow::runAllJobs() {
 int MainWindow::runJobs(RunScope scope) {
     lastRunReports_.clear();
     lastRunHadFailures_ = false;
-    const RunRecord::Source source =
-        scope == RunScope::SelectedJob ? RunRecord::Source::Job : RunRecord::Source::Automatic;
+    // Every job: the countdown's run, or the mode button's in manual mode.
+    const RunRecord::Source source = scope == RunScope::SelectedJob ? RunRecord::Source::Job
+                                     : manualGranted_               ? RunRecord::Source::Manual
+                                                                    : RunRecord::Source::Automatic;
     RunRecord record(RunRecord::defaultPath(), source, [] { return platform().nowSeconds(); });
     const engine::GuardContext guard = JobRunner::guardContext();
     const auto runOne = [this, &record, &guard](const QString& fileName) {
@@ -235,7 +269,12 @@ int MainWindow::runJobs(RunScope scope) {
     lastRunDeletedBytes_ = record.deletedBytes();
     lastRunTrashedFiles_ = record.trashedFiles();
     lastRunTrashedBytes_ = record.trashedBytes();
-    return JobRunner::finishRun(record, lastRunHadFailures_, scope == RunScope::AllJobs);
+    const int status = JobRunner::finishRun(record, lastRunHadFailures_, scope == RunScope::AllJobs);
+    // Nobody watched the countdown's run: what it left undone goes to the desktop's notices.
+    if (source == RunRecord::Source::Automatic && !JobRunner::stopRequested()) {
+        RunProblems::tellDesktop(record);
+    }
+    return status;
 }
 
 void MainWindow::runSelectedJob() {
