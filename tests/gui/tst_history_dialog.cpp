@@ -472,7 +472,7 @@ class TestHistoryDialog : public QObject {
         }
     }
 
-    // The window opens at its first size, can be made larger (not smaller): the list takes the
+    // The window opens at its first height, can be made larger (not smaller): the list takes the
     // room, the button keeps its corner; a skipped job's line spans the list.
     void windowGrows() {
         programState().options.language = Language::English;
@@ -483,9 +483,14 @@ class TestHistoryDialog : public QObject {
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         const QSize first = w.size();
-        QCOMPARE(w.minimumSize(), first);
+        QCOMPARE(w.minimumHeight(), first.height());
         QVERIFY(w.maximumWidth() > first.width());
         auto* tree = child<QTreeView>(&w, "tree_Verlauf");
+        // It opens wide enough for the whole time beside the other columns.
+        const QString time = tree->model()->index(0, HistoryModel::kWhen).data().toString();
+        QVERIFY2(tree->columnWidth(HistoryModel::kWhen) >=
+                     tree->fontMetrics().horizontalAdvance(time) + tree->indentation(),
+                 qPrintable(QString::number(tree->columnWidth(HistoryModel::kWhen))));
         auto* close = child<QPushButton>(&w, "cmd_Universal");
         const QRect treeBefore = tree->geometry();
         const int rightMargin = w.width() - close->geometry().right();

@@ -3,6 +3,7 @@
 // followed by the job list reload and the buttons it sets.
 #include "Controls.h"
 #include "MainWindowFixture.h"
+#include "core/RunLogReader.h"
 #include "core/RunRecord.h"
 #include "ui/preview/PreviewTexts.h"
 
@@ -765,6 +766,37 @@ class TestMainWindowCommands : public QObject {
             QVERIFY(history->done());
         }
         QCOMPARE(historyShown, answer);
+    }
+
+    // The record tells the countdown's run of every job from the one the mode button starts
+    // in manual mode.
+    void everyJobRunSaysWhoStartedIt_data() {
+        QTest::addColumn<bool>("manual");
+        QTest::addColumn<QString>("source");
+        QTest::newRow("countdown") << false << "auto";
+        QTest::newRow("Modus: Automatik") << true << "manual";
+    }
+    void everyJobRunSaysWhoStartedIt() {
+        QFETCH(bool, manual);
+        QFETCH(QString, source);
+        f.twoJobs();
+        f.load(1, std::nullopt, 1);
+        std::optional<int> status;
+        if (manual) {
+            f.goManual();
+            status =
+                endStatus([] { QTest::mouseClick(button(mainWindow(), "cmd_Automatik"), Qt::LeftButton); });
+        } else {
+            for (int i = 0; i < 5 && !status; ++i) {
+                status = nextSecond();
+            }
+        }
+        QCOMPARE(status, std::optional<int>(0));
+        QVERIFY(!QFile::exists(f.path(QStringLiteral("A/old.txt"))));
+        RunLogReader reader(RunRecord::defaultPath());
+        const std::vector<RecordedRun> runs = reader.olderRuns(2);
+        QCOMPARE(runs.size(), std::size_t(1));
+        QCOMPARE(runs.front().source, source);
     }
 
     // In manual mode the history is one click on the link below the mode button.

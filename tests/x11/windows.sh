@@ -361,4 +361,72 @@ help() { # program folder name, language, help title, screenshot suffix
 help help 1 'Scythorn – Hilfe' ""     # German
 help help-en 2 'Scythorn – Help' -en
 
+# 10. After an unattended run that skipped a job (the countdown's in German, --run in English),
+#     the start in manual mode says so and offers the history; Yes opens it on the run, whose
+#     skipped job is one line with its reason; the window grows; the link below the mode button
+#     opens the history again.
+lastrun() { # program folder name, language, screenshot suffix, question title
+    local dir status name=$1 suffix=$3 history second w h w2 h2
+    dir=$(program "$1")
+    mkdir -p "$dir/Ops" "$dir/Jobs" "$work/$1-target"
+    printf '%s\r\n3\r\n1\r\nFalse\r\n' "$2" >"$dir/Ops/Option.fda"
+    line FRESH 29 >>"$dir/Ops/Option.fda"
+    touch -d '3 hours ago' "$work/$1-target/old.txt"
+    job "$dir" Job1.svd Alt "$work/$1-target" 1
+    job "$dir" Job2.svd Fotos "$work/$1-gone" 1
+    if [ "$2" = 1 ]; then
+        "$dir/scythorn" 2>/dev/null &
+        app=$!
+        ended "$app"
+    else
+        status=0
+        "$dir/scythorn" --run 2>/dev/null || status=$?
+    fi
+    [ "$status" = 1 ] || fail "$name: the unattended run ended with $status, not 1"
+    [ ! -e "$work/$name-target/old.txt" ] || fail "$name: the unattended run deleted nothing"
+    "$dir/scythorn" --manual &
+    app=$!
+    main=$(window 'Scythorn 2010')
+    window "$4" >/dev/null
+    sleep 0.5
+    shot "x11-last-run-question$suffix"
+    xdotool key Return             # Yes (focused)
+    for _ in $(seq 50); do
+        history=$(xdotool search --onlyvisible --name 'Scythorn 2010' | grep -vx "$main" | tail -1) || true
+        [ -n "$history" ] && break
+        sleep 0.2
+    done
+    [ -n "$history" ] || fail "$name: Yes did not open the history"
+    sleep 0.5
+    xdotool mousemove --window "$history" 200 54 click 1 # the newest run
+    sleep 0.3
+    xdotool key Right              # opens it: its skipped job, its file
+    sleep 0.5
+    shot "x11-history-skipped$suffix"
+    eval "$(xdotool getwindowgeometry --shell "$history")"
+    w=$WIDTH h=$HEIGHT
+    xdotool windowsize "$history" $((w + 260)) $((h + 120))
+    sleep 0.8
+    eval "$(xdotool getwindowgeometry --shell "$history")"
+    w2=$WIDTH h2=$HEIGHT
+    [ "$w2" -gt "$w" ] && [ "$h2" -gt "$h" ] || fail "$name: the history did not grow (${w}x$h -> ${w2}x$h2)"
+    shot "x11-history-larger$suffix"
+    xdotool key Escape
+    sleep 0.5
+    shot "x11-main-history-link$suffix"
+    click "$main" 615 277          # the history link below "Modus: Automatik"
+    second=""
+    for _ in $(seq 50); do
+        second=$(xdotool search --onlyvisible --name 'Scythorn 2010' | grep -vx "$main" | tail -1) || true
+        [ -n "$second" ] && break
+        sleep 0.2
+    done
+    [ -n "$second" ] || fail "$name: the link did not open the history"
+    xdotool key Escape
+    sleep 0.3
+    kill "$app"; wait "$app" 2>/dev/null || true
+}
+lastrun lastrun 1 "" "Letzter Lauf nicht vollständig"
+lastrun lastrun-en 2 -en "Last run not complete"
+
 echo "x11: all passed"

@@ -1,4 +1,5 @@
-// The history window over a record of a few runs, the newest opened, in both languages.
+// The history window over a record of a few runs, the newest (with a skipped job) opened, in
+// both languages.
 
 #include "Screenshots.h"
 #include "core/Platform.h"
@@ -32,9 +33,18 @@ void record(const QString& path, std::int64_t when, const std::vector<SampleJob>
         report.skipReason = s.skipped ? engine::SkipReason::Missing : engine::SkipReason::None;
         if (!s.skipped) {
             options.onOpened(s.folder);
+            // The engine's hand-over of one batch: named first, then each one gone.
+            std::vector<engine::FileToDelete> batch;
             for (const auto& [name, size] : s.deleted) {
-                options.onDeleted(engine::PlannedFile{name, when - 90 * 3600, size});
+                batch.push_back(engine::FileToDelete{name, when - 90 * 3600, size});
                 ++report.deleted;
+            }
+            if (!batch.empty()) {
+                options.beforeDeleting(batch);
+                for (engine::FileToDelete& f : batch) {
+                    f.outcome = engine::FileToDelete::Outcome::Deleted;
+                }
+                options.afterDeleting(batch);
             }
         }
         run.endJob(report);
@@ -56,7 +66,8 @@ QImage take(Screenshots::Context& context, int language) {
           "Temp Dateien",
           "/home/anna/tmp",
           {{"upload.tmp", 2'048}, {"Bericht Dezember.txt", 12'288}},
-          false}});
+          false},
+         {3, "Fotos", "/media/kamera/DCIM", {}, true}});
 
     programState().options.language = languageFromCode(language);
     HistoryDialog window;

@@ -12,7 +12,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTreeView>
 #include <algorithm>
 
@@ -134,6 +136,24 @@ void HistoryDialog::load(const QString& path) {
                      metrics.horizontalAdvance(model_->index(r, HistoryModel::kSource).data().toString()));
     }
     runTree->header()->resizeSection(HistoryModel::kSource, sourceWidth + 14);
+    // Wide enough that the time keeps its whole text beside the other columns: the window opens
+    // wider where the language's words need it (never past the screen, never narrower).
+    int otherColumns = 0;
+    for (int c = HistoryModel::kSource; c < HistoryModel::kColumns; ++c) {
+        otherColumns += runTree->header()->sectionSize(c);
+    }
+    const QString time = model_->rowCount() > 0 ? model_->index(0, HistoryModel::kWhen).data().toString()
+                                                : QStringLiteral("00.00.0000 00:00:00");
+    const int timeWidth = metrics.horizontalAdvance(time) + runTree->indentation() + 24;
+    const int chrome = width() - runTree->width() + 2 * runTree->frameWidth() +
+                       runTree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, runTree);
+    int wanted = otherColumns + timeWidth + chrome;
+    if (const QScreen* screen = this->screen()) {
+        wanted = std::min(wanted, screen->availableGeometry().width());
+    }
+    if (wanted > width()) {
+        resize(wanted, height());
+    }
     const bool empty = model_->rowCount() == 0;
     emptyLabel->setText(
         empty ? text(QT_TRANSLATE_NOOP("HistoryDialog", "Es wurde noch kein Lauf aufgezeichnet."))
