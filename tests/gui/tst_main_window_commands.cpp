@@ -814,7 +814,7 @@ class TestMainWindowCommands : public QObject {
         f.goManual();
         auto* link = child<QLabel>(&mainWindow(), "lbl_Verlauf");
         QVERIFY(link->isVisible());
-        QCOMPARE(link->text(), QStringLiteral("<a href=\"history\">") + caption + QStringLiteral("</a>"));
+        QCOMPARE(link->text(), caption);
         // The whole caption fits its place, clear of the mode button above it.
         QVERIFY(link->fontMetrics().horizontalAdvance(caption) <= link->width());
         QVERIFY(link->geometry().top() >= button(mainWindow(), "cmd_Automatik")->geometry().bottom());

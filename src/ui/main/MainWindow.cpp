@@ -226,10 +226,13 @@ void MainWindow::buildControls() {
     // Right-aligned under the mode button, clear of every control of the window.
     historyLink = makeLabel(this, "lbl_Verlauf", Twips::rect(7320, 4035, 2175, 255), QString());
     historyLink->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    historyLink->setTextFormat(Qt::RichText);
-    historyLink->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    QFont underlined = font();
+    underlined.setUnderline(true);
+    historyLink->setFont(underlined);
+    historyLink->setCursor(Qt::PointingHandCursor);
+    historyLink->installEventFilter(this);
+    historyLink->setPalette(webLabel->palette()); // the palette's link colour
     historyLink->hide();
-    connect(historyLink, &QLabel::linkActivated, this, &MainWindow::showHistory);
 
     copyrightWordLabel =
         makeLabel(this, "lbl_Copyright3", Twips::rect(300, 4095, 870, 195), QStringLiteral("Copyright"));
@@ -366,8 +369,7 @@ void MainWindow::retranslate() {
 }
 
 void MainWindow::updateHistoryLink() {
-    historyLink->setText(QStringLiteral("<a href=\"history\">") +
-                         HistoryDialog::commandCaption().toHtmlEscaped() + QStringLiteral("</a>"));
+    historyLink->setText(HistoryDialog::commandCaption());
     historyLink->setVisible(countdownStopped_ && !automaticMode_);
 }
 
@@ -465,6 +467,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         openWebAddress();
         return true;
     }
+    if (watched == historyLink && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        showHistory();
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -482,6 +489,9 @@ void MainWindow::showWebLabelAsLink() {
     QPalette link = webLabel->palette();
     link.setColor(QPalette::WindowText, palette().color(QPalette::Link));
     webLabel->setPalette(link);
+    if (historyLink != nullptr) {
+        historyLink->setPalette(link);
+    }
 }
 
 void MainWindow::changeEvent(QEvent* event) {
