@@ -92,9 +92,14 @@ QList<QJsonObject> callsIn(const QString& path) {
 }
 
 // The environment of a run reaching the session through bus (DBUS_SESSION_BUS_ADDRESS) or,
-// with bus empty, only through runtime/bus (XDG_RUNTIME_DIR); offscreen, or without a display.
-QProcessEnvironment sessionEnvironment(const QString& bus, const QString& runtime, bool noDisplay) {
-    QProcessEnvironment env = ProgramFolder::environment(noDisplay);
+// with bus empty, only through runtime/bus (XDG_RUNTIME_DIR); on a desktop (a virtual X server,
+// where the window counts down) or without a display. Empty when no X server can be had.
+QProcessEnvironment sessionEnvironment(const QString& bus, const QString& runtime, bool desktop) {
+    QProcessEnvironment env =
+        desktop ? ProgramFolder::desktopEnvironment() : ProgramFolder::environment(true);
+    if (env.isEmpty()) {
+        return env;
+    }
     env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     if (!bus.isEmpty()) {
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus);
@@ -175,10 +180,13 @@ class TestDesktopNotice : public QObject {
         writeJob(folder.jobFile("Job2.svd"),
                  jobOf(QStringLiteral("Fotos"), folderGone ? gone : target.path(), 2));
 
-        const ProgramFolder::Outcome outcome = folder.runWith(
-            arguments,
-            sessionEnvironment(busInRuntimeFolder ? QString() : bus.address(), runtime.path(), false),
-            kRunTimeoutMs);
+        // The countdown counts in a window on a desktop; --run needs none.
+        const QProcessEnvironment env = sessionEnvironment(busInRuntimeFolder ? QString() : bus.address(),
+                                                           runtime.path(), arguments.isEmpty());
+        if (env.isEmpty()) {
+            QSKIP("no X server (Xvfb) for the window's countdown");
+        }
+        const ProgramFolder::Outcome outcome = folder.runWith(arguments, env, kRunTimeoutMs);
         QCOMPARE(outcome.status, folderGone ? 1 : 0);
         QVERIFY(!QFileInfo::exists(target.filePath("old.log")));
         const QList<QJsonObject> got = callsIn(calls);
@@ -204,14 +212,15 @@ class TestDesktopNotice : public QObject {
     // before: its status, its error line, nothing else, and no waiting for a bus.
     void noNoticeService_data() {
         QTest::addColumn<bool>("busRunning");
-        QTest::addColumn<bool>("noDisplay");
-        QTest::newRow("no bus, no display (cron)") << false << true;
-        QTest::newRow("no bus, a display") << false << false;
-        QTest::newRow("a bus without the service") << true << true;
+        QTest::addColumn<bool>("desktop");
+        QTest::newRow("no bus, no display (cron)") << false << false;
+        QTest::newRow("no bus, a desktop") << false << true;
+        QTest::newRow("a bus without the service, a desktop") << true << true;
+        QTest::newRow("a bus without the service, no display") << true << false;
     }
     void noNoticeService() {
         QFETCH(bool, busRunning);
-        QFETCH(bool, noDisplay);
+        QFETCH(bool, desktop);
         QTemporaryDir runtime;
         std::unique_ptr<SessionBus> bus;
         if (busRunning) {
@@ -224,9 +233,12 @@ class TestDesktopNotice : public QObject {
         folder.writeOptions(Language::English, 2, 1);
         writeJob(folder.jobFile("Job1.svd"), jobOf(QStringLiteral("Fotos"), target.filePath("gone"), 2));
         for (const QStringList& arguments : {QStringList{QStringLiteral("--run")}, QStringList{}}) {
-            const ProgramFolder::Outcome outcome = folder.runWith(
-                arguments, sessionEnvironment(bus ? bus->address() : QString(), runtime.path(), noDisplay),
-                kRunTimeoutMs);
+            const QProcessEnvironment env =
+                sessionEnvironment(bus ? bus->address() : QString(), runtime.path(), desktop);
+            if (env.isEmpty()) {
+                QSKIP("no X server (Xvfb) for the window's countdown");
+            }
+            const ProgramFolder::Outcome outcome = folder.runWith(arguments, env, kRunTimeoutMs);
             QCOMPARE(outcome.status, 1);
             const QStringList said = programLines(outcome.err);
             QCOMPARE(said.size(), 1);
