@@ -9,8 +9,10 @@
 
 #if defined(Q_OS_WIN)
 #include <algorithm>
-#include <shellapi.h>
+// windows.h first: shellapi.h needs its definitions.
 #include <windows.h>
+
+#include <shellapi.h>
 #elif defined(SCYTHORN_DBUS_NOTICES)
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -322,6 +322,46 @@ menu() { # program folder name, language, screenshot suffix
 menu menu 1 ""     # German
 menu menu-en 2 -en
 
+# 11. Enter presses the focused button, never from a text field: in the master password prompt
+#     of the menu start, Return with the password typed in the box presses nothing (Escape
+#     then cancels it, so the program ends having run nothing); typed again, Tab to OK and
+#     Return grants manual mode.
+enter_key() { # program folder name, language, screenshot suffix
+    local dir status name=$1 suffix=$3
+    dir=$(program "$1")
+    mkdir -p "$dir/Ops" "$dir/Jobs" "$work/$1-target"
+    printf '%s\r\n2\r\n2\r\nFalse\r\n' "$2" >"$dir/Ops/Option.fda"
+    line geheim 29 >>"$dir/Ops/Option.fda"
+    touch -d '3 hours ago' "$work/$1-target/old.txt"
+    job "$dir" Job1.svd Alt "$work/$1-target" 1
+    "$dir/scythorn" --manual &
+    app=$!
+    window 'Scythorn 2010' >/dev/null
+    sleep 3.5
+    xdotool type --delay 50 geheim
+    xdotool key Return             # in the box: nothing is pressed
+    sleep 1
+    shot "x11-enter-in-box$suffix"
+    kill -0 "$app" 2>/dev/null || fail "$name: Return in the password box ended the program"
+    xdotool key Escape             # the prompt is still there: Cancel
+    ended "$app"
+    [ "$status" = 0 ] || fail "$name: status $status after Return in the box and Escape, not 0"
+    [ ! -e "$dir/Ops/Scythorn.log" ] || fail "$name: a run was recorded"
+    "$dir/scythorn" --manual &
+    app=$!
+    window 'Scythorn 2010' >/dev/null
+    sleep 3.5
+    xdotool type --delay 50 geheim
+    xdotool key Tab Return         # OK has the focus: Return presses it
+    sleep 3
+    kill -0 "$app" 2>/dev/null || fail "$name: Return on OK did not grant manual mode"
+    [ -e "$work/$name-target/old.txt" ] || fail "$name: a job ran in manual mode"
+    shot "x11-enter-on-ok$suffix"
+    kill "$app"; wait "$app" 2>/dev/null || true
+}
+enter_key enter 1 ""     # German
+enter_key enter-en 2 -en
+
 # 9. F1 opens the help in the program's language: over the master password prompt (which
 #    stays and still takes the password once the help is closed) and over the main window.
 #    The start also hands Qt one of its own arguments, which a window start takes.
