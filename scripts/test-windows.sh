@@ -4,8 +4,10 @@
 # would: unpacked into an empty folder, with prepared options and jobs, it must delete exactly
 # the files past their thresholds and end with status 0. The zip's own guide is followed (its
 # paths, the task definition, the licences), the console front end runs in Wine's real
-# console on a virtual X server, and a start from inside the zip must say so. Exits non-zero
-# on any failure. SCYTHORN_CONSOLE_SCREENSHOT=<file.png> keeps a picture of that console.
+# console on a virtual X server, and a start from inside the zip must say so, as must the
+# program file copied alone (in a box, read back from Wine). Exits non-zero on any failure.
+# SCYTHORN_CONSOLE_SCREENSHOT=<file.png> keeps a picture of that console,
+# SCYTHORN_BOX_SCREENSHOT=<file.png> one of that box (with a window manager).
 set -euo pipefail
 
 # The test programs run under Wine: every one but tst_first_start, which drives an X server
@@ -180,9 +182,97 @@ zip_start_check() {
   status=0
   (cd "$run/alone" && timeout 60 "$wine" scythorn.com --list >"$run/zip.out" 2>"$run/zip.err") || status=$?
   err=$(tr -d '\r' <"$run/zip.err")
-  [ "$status" -eq 2 ] && grep -q 'scythorn.exe and its DLLs are not beside scythorn.com' <<<"$err" ||
+  [ "$status" -eq 2 ] && grep -qF "Scythorn: scythorn.com cannot start: the files it needs are not beside it in $(winpath "$run/alone")\\ (missing: scythorn.exe, scythorn-program.dll)." <<<"$err" ||
     { echo "scythorn.com alone ended with $status: $err" >&2; return 1; }
   echo "from inside the zip: scythorn.exe and scythorn.com say to unpack it first (status 2)"
+}
+
+# A virtual X server for what Wine is to show on a screen; sets xvfb (its process) and
+# xdisplay. stop_x ends it and every Wine process.
+start_x() {
+  local displayfd number=""
+  exec {displayfd}<> <(:)
+  Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  read -r -t 20 -u "$displayfd" number || true
+  exec {displayfd}>&-
+  [ -n "$number" ] || { kill "$xvfb"; echo "Xvfb gave no display" >&2; return 1; }
+  xdisplay=:$number
+}
+stop_x() {
+  "$wineserver" -k 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+}
+
+# scythorn.exe as Explorer leaves it when it runs the program from inside the zip (or another
+# zip tool does): copied alone, with scythorn.com, into an empty folder. It cannot start, says
+# why (both languages, the user's first) in a box, or on the error stream when it has one,
+# and ends with status 2, nothing written. A folder that lacks one DLL names that one.
+alone_check() {
+  local top=$1 dir=$run/exe-alone part status err program report shot=${SCYTHORN_BOX_SCREENSHOT:-}
+  mkdir -p "$dir"
+  cp "$top/scythorn.exe" "$top/scythorn.com" "$dir/"
+  local where
+  where=$(winpath "$dir")\\
+  for program in scythorn.exe scythorn.com; do
+    status=0
+    (cd "$dir" && timeout 60 "$wine" "$program" --list >"$run/alone.out" 2>"$run/alone.err") || status=$?
+    err=$(tr -d '\r' <"$run/alone.err")
+    [ "$status" -eq 2 ] &&
+      [ "$(head -n1 <<<"$err")" = "Scythorn: $program cannot start: the files it needs are not beside it in $where (missing: scythorn-program.dll). This happens when it is started from inside its zip file. Unpack the whole zip first (right-click it, Extract All...), then start scythorn.exe in the unpacked folder. Nothing was done." ] &&
+      [ "$(sed -n 2p <<<"$err")" = "Scythorn: $program kann nicht gestartet werden: Die Dateien, die es braucht, liegen nicht daneben in $where (es fehlen: scythorn-program.dll). Das geschieht, wenn es aus seiner ZIP-Datei heraus gestartet wird. Entpacken Sie zuerst die ganze ZIP-Datei (Rechtsklick darauf, „Alle extrahieren...“) und starten Sie dann scythorn.exe im entpackten Ordner. Es wurde nichts getan." ] ||
+      { echo "$program alone --list ended with $status: $err" >&2; return 1; }
+  done
+
+  # The whole folder but Qt6Core.dll: named, and nothing else.
+  part=$run/without-qtcore
+  cp -r "$top" "$part"
+  rm -rf "$part/Ops" "$part/Jobs" "$part/Qt6Core.dll"
+  status=0
+  (cd "$part" && env -u WINEPATH timeout 60 "$wine" scythorn.exe --help >"$run/alone.out" 2>"$run/alone.err") ||
+    status=$?
+  err=$(tr -d '\r' <"$run/alone.err")
+  [ "$status" -eq 2 ] && [ ! -s "$run/alone.out" ] && grep -qF "(missing: Qt6Core.dll). " <<<"$err" ||
+    { echo "without Qt6Core.dll, --help ended with $status: $err" >&2; return 1; }
+
+  # Double-clicked: no console, no standard handles, so a box; tests/windows/message_box.cpp
+  # reads it and presses OK. In English first, and in German first for a German user.
+  x86_64-w64-mingw32-g++-posix -std=c++20 -municode -O2 -static \
+    "$repo/tests/windows/message_box.cpp" -o "$run/message_box.exe"
+  start_x || return 1
+  [ -z "$shot" ] || (DISPLAY=$xdisplay exec openbox >/dev/null 2>&1) &
+  local bad=() language first
+  for language in en_US de_DE; do
+    report=$run/box-$language.txt
+    rm -f "$report" "$run/box-release"
+    (
+      export DISPLAY=$xdisplay LC_ALL=$language.UTF-8
+      cd "$dir" && exec timeout 90 "$wine" "$run/message_box.exe" --wait-for "$(winpath "$run/box-release")" \
+        "$(winpath "$report")" "$(winpath "$dir/scythorn.exe")"
+    ) >"$run/box.log" 2>&1 &
+    local helper=$!
+    for _ in $(seq 600); do [ -s "$report" ] || ! kill -0 "$helper" 2>/dev/null && break; sleep 0.1; done
+    if [ -n "$shot" ] && [ "$language" = en_US ] && [ -s "$report" ]; then
+      sleep 1
+      DISPLAY=$xdisplay import -window root "$shot" && echo "alone: picture of the box in $shot"
+    fi
+    touch "$run/box-release"
+    wait "$helper" || bad+=("$language: the helper failed: $(cat "$run/box.log")")
+    first="scythorn.exe cannot start: the files it needs are not beside it"
+    [ $language = en_US ] || first="scythorn.exe kann nicht gestartet werden: Die Dateien, die es braucht, liegen nicht daneben"
+    grep -qx 'title: Scythorn' "$report" && grep -qF "text: $first" "$report" &&
+      grep -qF "(missing: scythorn-program.dll)" "$report" && grep -qF "(es fehlen: scythorn-program.dll)" "$report" &&
+      grep -qx 'status: 2' "$report" || bad+=("$language: $(cat "$report" 2>/dev/null || echo 'no report')")
+  done
+  stop_x
+  [ "$(ls "$dir")" = "$(printf 'scythorn.com\nscythorn.exe')" ] || bad+=("files were written beside it: $(ls "$dir")")
+  if [ ${#bad[@]} -gt 0 ]; then
+    printf 'alone: %s\n' "${bad[@]}" >&2
+    return 1
+  fi
+  echo "alone: scythorn.exe and scythorn.com without their DLLs say to unpack the zip (a box, in English" \
+    "and German first; through a pipe on stderr), status 2; without Qt6Core.dll it names that"
 }
 
 # scythorn.com in Wine's own console (wineconsole on a virtual X server), typed as a user
@@ -215,15 +305,9 @@ console_check() {
     echo "@if exist $(winpath "$target/old.txt") (echo old.txt is still there) else (echo old.txt is gone)"
     echo "@$dump $(winpath "$run/console.txt")"
   } | sed 's/$/\r/' >"$run/console.bat"
-  local displayfd number="" xvfb
-  exec {displayfd}<> <(:)
-  Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb=$!
-  read -r -t 20 -u "$displayfd" number || true
-  exec {displayfd}>&-
-  [ -n "$number" ] || { kill "$xvfb"; echo "console: Xvfb gave no display" >&2; return 1; }
+  start_x || return 1
   (
-    export DISPLAY=:$number
+    export DISPLAY=$xdisplay
     unset WINEPATH WINEQT_PLUGIN_PATH WINEQT_QPA_PLATFORM
     cd "$run" && exec "$wine" wineconsole cmd /k "$(winpath "$run/console.bat")"
   ) >"$run/console.log" 2>&1 &
@@ -231,13 +315,11 @@ console_check() {
   if [ -n "${SCYTHORN_CONSOLE_SCREENSHOT:-}" ] && [ -s "$run/console.txt" ]; then
     local window
     # Wine's console window: conhost, titled with the command it runs.
-    window=$(DISPLAY=:$number xdotool search --onlyvisible --name 'cmd\.exe' 2>/dev/null | head -n1 || true)
-    DISPLAY=:$number import -window "${window:-root}" "$SCYTHORN_CONSOLE_SCREENSHOT" &&
+    window=$(DISPLAY=$xdisplay xdotool search --onlyvisible --name 'cmd\.exe' 2>/dev/null | head -n1 || true)
+    DISPLAY=$xdisplay import -window "${window:-root}" "$SCYTHORN_CONSOLE_SCREENSHOT" &&
       echo "console: picture in $SCYTHORN_CONSOLE_SCREENSHOT"
   fi
-  "$wineserver" -k 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
-  wait "$xvfb" 2>/dev/null || true
+  stop_x
   [ -s "$run/console.txt" ] ||
     { echo "console: the commands did not finish in 120 s" >&2; tail -n 20 "$run/console.log" >&2; return 1; }
   local bad=()
@@ -278,6 +360,7 @@ package_check() {
   guide_check "$top" "$version" || return 1
   command_line_check "$top" "$target" || return 1
   zip_start_check "$top" || return 1
+  alone_check "$top" || return 1
   console_check "$zip" || return 1
   status=0
   # Only the package's own folder: no WINEPATH and no plugin path, as on a user's machine.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the program for 64-bit Windows and packs it:
 #   build/windows/scythorn-<version>-win64.zip
-# One folder with scythorn.exe, its console front end scythorn.com, the Qt and C++ runtime
+# One folder with scythorn.exe (which needs no DLL: it checks the folder and starts the program,
+# scythorn-program.dll), its console front end scythorn.com, the Qt and C++ runtime
 # DLLs, the plugins, Qt's German translations, the icon, a README, the scheduling guide, a
 # ready Task Scheduler task and the licence texts. Qt itself is built once from Debian's
 # source (scripts/windows-qt.sh) and cached in ~/.cache/scythorn.
@@ -44,7 +45,8 @@ gcc_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
 runtime_dirs=("$qt/bin" "$gcc_runtime" /usr/x86_64-w64-mingw32/lib)
 # And the program's own libraries, wherever the build puts them.
 while read -r d; do runtime_dirs+=("$d"); done < <(find "$build/src" -name '*.dll' -printf '%h\n' | sort -u)
-cp "$build/src/app/scythorn.exe" "$build/src/app/scythorn-desktop.dll" "$build/src/console/scythorn.com" "$stage/"
+cp "$build/src/app/scythorn.exe" "$build/src/app/scythorn-program.dll" "$build/src/app/scythorn-desktop.dll" \
+  "$build/src/console/scythorn.com" "$stage/"
 for plugin in platforms/qwindows.dll platforms/qoffscreen.dll styles/qwindowsvistastyle.dll \
   imageformats/qgif.dll imageformats/qico.dll; do
   mkdir -p "$stage/$(dirname "$plugin")"
@@ -52,7 +54,7 @@ for plugin in platforms/qwindows.dll platforms/qoffscreen.dll styles/qwindowsvis
 done
 # Every DLL that any copied file imports, followed until nothing new turns up; Windows'
 # own DLLs are not found in the folders above and are left to the system.
-todo=("$stage/scythorn.exe" "$stage/scythorn-desktop.dll" "$stage"/*/*.dll)
+todo=("$stage/scythorn.exe" "$stage/scythorn-program.dll" "$stage/scythorn-desktop.dll" "$stage"/*/*.dll)
 while [ ${#todo[@]} -gt 0 ]; do
   file=${todo[0]}
   todo=("${todo[@]:1}")
@@ -68,6 +70,13 @@ while [ ${#todo[@]} -gt 0 ]; do
   done < <(x86_64-w64-mingw32-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p')
 done
 [ -f "$stage/Qt6Core.dll" ] || { echo "windows: Qt6Core.dll not found" >&2; exit 1; }
+# The files users start need none of the DLLs beside them (only Windows' own), so they can
+# still say what is missing when they lie alone.
+for file in scythorn.exe scythorn.com; do
+  while read -r dll; do
+    [ ! -f "$stage/$dll" ] || { echo "windows: $file imports $dll from its folder" >&2; exit 1; }
+  done < <(x86_64-w64-mingw32-objdump -p "$stage/$file" | sed -n 's/^\s*DLL Name: //p')
+done
 x86_64-w64-mingw32-strip --strip-unneeded "$stage"/*.exe "$stage"/*.com "$stage"/*.dll "$stage"/*/*.dll
 
 mkdir -p "$stage/translations"

@@ -16,8 +16,6 @@
 #include <cstring>
 
 #ifdef Q_OS_WIN
-#include "console/PackageFolder.h"
-
 #include <windows.h>
 #endif
 
@@ -151,7 +149,12 @@ void printToStartingConsole() {
 
 } // namespace
 
+#ifdef SCYTHORN_PROGRAM_LIBRARY
+// On Windows the program is a library that scythorn.exe starts (src/app/WindowsStart.cpp).
+extern "C" __declspec(dllexport) int scythornMain(int argc, char* argv[]) {
+#else
 int main(int argc, char* argv[]) {
+#endif
 #ifdef SIGXFSZ
     // A write beyond the file-size limit is a failed save, reported as such, not a kill.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -159,18 +162,6 @@ int main(int argc, char* argv[]) {
 #ifdef Q_OS_WIN
     if (argc > 1) {
         printToStartingConsole();
-    }
-    // Opened from inside the zip, Explorer runs a copy in a temporary folder: its jobs would be
-    // lost with that folder. Said on the error stream, or in a box when nobody reads that.
-    if (PackageFolder::isInsideZip(PackageFolder::ownFolder())) {
-        const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
-        if (err != nullptr && err != INVALID_HANDLE_VALUE) {
-            print(stderr,
-                  QStringLiteral("Scythorn: ") + QString::fromWCharArray(PackageFolder::unpackFirstText()));
-        } else {
-            MessageBoxW(nullptr, PackageFolder::unpackFirstText(), L"Scythorn", MB_OK | MB_ICONERROR);
-        }
-        return CommandLine::kExitUsage;
     }
 #endif
     // Read first: a misspelt option must never start a run.

@@ -9,21 +9,15 @@
 #include "console/PackageFolder.h"
 
 #include <string>
+#include <vector>
 #include <windows.h>
 
 namespace {
 
 constexpr DWORD kExitNotSetUp = 2; // nothing was done
 
-HANDLE standardHandle(DWORD which) {
-    const HANDLE h = ::GetStdHandle(which);
-    return h == INVALID_HANDLE_VALUE ? nullptr : h;
-}
-
-bool isConsole(HANDLE h) {
-    DWORD mode = 0;
-    return h != nullptr && ::GetConsoleMode(h, &mode);
-}
+using PackageFolder::isConsole;
+using PackageFolder::standardHandle;
 
 // Text for the console in UTF-16; lines that are no valid UTF-8 (from a system without the
 // UTF-8 code page) are read in the process code page instead.
@@ -57,20 +51,11 @@ void writeConsole(HANDLE console, const std::wstring& text) {
 // console of its own, which closes with it), in a box as well.
 DWORD refuse(const std::wstring& text) {
     const HANDLE err = standardHandle(STD_ERROR_HANDLE);
-    const std::wstring line = L"Scythorn: " + text + L"\r\n";
-    if (isConsole(err)) {
-        writeConsole(err, line);
-    } else if (err != nullptr) {
-        const int n =
-            ::WideCharToMultiByte(CP_UTF8, 0, line.data(), int(line.size()), nullptr, 0, nullptr, nullptr);
-        std::string bytes(std::size_t(n > 0 ? n : 0), '\0');
-        ::WideCharToMultiByte(CP_UTF8, 0, line.data(), int(line.size()), bytes.data(), n, nullptr, nullptr);
-        DWORD written = 0;
-        ::WriteFile(err, bytes.data(), DWORD(bytes.size()), &written, nullptr);
-    }
+    if (err != nullptr)
+        PackageFolder::writeLines(err, text);
     DWORD processes[2];
     if (::GetConsoleProcessList(processes, 2) == 1)
-        ::MessageBoxW(nullptr, text.c_str(), L"Scythorn", MB_OK | MB_ICONERROR);
+        PackageFolder::showBox(text);
     return kExitNotSetUp;
 }
 
@@ -144,11 +129,6 @@ const wchar_t* argumentsOf(const wchar_t* commandLine) {
     return p;
 }
 
-bool fileExists(const std::wstring& path) {
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 } // namespace
 
 int main() {
@@ -156,10 +136,15 @@ int main() {
     const std::wstring program = folder + L"scythorn.exe";
     if (PackageFolder::isInsideZip(folder))
         return int(refuse(PackageFolder::unpackFirstText()));
-    if (!fileExists(program) || !fileExists(folder + L"Qt6Core.dll"))
-        return int(refuse(L"scythorn.exe and its DLLs are not beside scythorn.com in " + folder +
-                          L". Unpack the whole zip and start the program in the unpacked folder. Nothing was "
-                          L"done."));
+    // What scythorn.exe needs too: a program file alone would fail where this one can still
+    // show a box before its console closes.
+    std::vector<std::wstring> missing;
+    if (!PackageFolder::isFile(program))
+        missing.push_back(L"scythorn.exe");
+    for (const std::wstring& name : PackageFolder::missingFiles(folder, PackageFolder::kProgramLibrary))
+        missing.push_back(name);
+    if (!missing.empty())
+        return int(refuse(PackageFolder::missingFilesText(L"scythorn.com", folder, missing)));
 
     std::wstring commandLine = L"\"" + program + L"\"" + argumentsOf(::GetCommandLineW());
     Relay out;
@@ -182,17 +167,8 @@ int main() {
     for (HANDLE h : {startup.hStdInput, startup.hStdOutput, startup.hStdError})
         if (h != nullptr)
             ::CloseHandle(h);
-    if (!started) {
-        wchar_t* reason = nullptr;
-        ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                             FORMAT_MESSAGE_IGNORE_INSERTS,
-                         nullptr, startError, 0, reinterpret_cast<wchar_t*>(&reason), 0, nullptr);
-        std::wstring why = reason != nullptr ? reason : L"error " + std::to_wstring(startError);
-        ::LocalFree(reason);
-        while (!why.empty() && (why.back() == L'\n' || why.back() == L'\r' || why.back() == L'.'))
-            why.pop_back();
-        return int(refuse(L"cannot start " + program + L": " + why + L". Nothing was done."));
-    }
+    if (!started)
+        return int(refuse(PackageFolder::cannotLoadText(program, PackageFolder::systemReason(startError))));
     ::CloseHandle(process.hThread);
     for (Relay* r : {&out, &err})
         if (r->from != nullptr)

@@ -12,6 +12,8 @@
 namespace {
 #ifdef Q_OS_WIN
 const QString kProgramName = QStringLiteral("scythorn.exe");
+// scythorn.exe only starts the program, which is this library beside it.
+const QString kProgramLibrary = QStringLiteral("scythorn-program.dll");
 #else
 const QString kProgramName = QStringLiteral("scythorn");
 #endif
@@ -66,6 +68,10 @@ ProgramFolder::ProgramFolder(const QString& binary) {
     ok_ = dir_.isValid() && QFile::copy(binary, program_) &&
           QFile::setPermissions(program_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) &&
           QFile::copy(library, dir_.filePath(QStringLiteral(SCYTHORN_DESKTOP_FILE)));
+#ifdef Q_OS_WIN
+    ok_ =
+        ok_ && QFile::copy(QFileInfo(binary).dir().filePath(kProgramLibrary), dir_.filePath(kProgramLibrary));
+#endif
 }
 
 ProgramFolder::ProgramFolder(const QString& folder, InPlace) {
