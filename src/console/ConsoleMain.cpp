@@ -136,15 +136,21 @@ int main() {
     const std::wstring program = folder + L"scythorn.exe";
     if (PackageFolder::isInsideZip(folder))
         return int(refuse(PackageFolder::unpackFirstText()));
-    // What scythorn.exe needs too: a program file alone would fail where this one can still
-    // show a box before its console closes.
-    std::vector<std::wstring> missing;
-    if (!PackageFolder::isFile(program))
-        missing.push_back(L"scythorn.exe");
-    for (const std::wstring& name : PackageFolder::missingFiles(folder, PackageFolder::kProgramLibrary))
-        missing.push_back(name);
-    if (!missing.empty())
-        return int(refuse(PackageFolder::missingFilesText(L"scythorn.com", folder, missing)));
+    // What scythorn.exe needs too, so that a double-clicked front end (whose console closes
+    // with it) can still show a box. The files a copy of one file lacks are looked for first;
+    // only when one is missing are the imports followed to name all (milliseconds under Wine).
+    const bool complete = PackageFolder::isFile(program) &&
+                          PackageFolder::isFile(folder + PackageFolder::kProgramLibrary) &&
+                          PackageFolder::isFile(folder + L"Qt6Core.dll");
+    if (!complete) {
+        std::vector<std::wstring> missing;
+        if (!PackageFolder::isFile(program))
+            missing.push_back(L"scythorn.exe");
+        for (const std::wstring& name : PackageFolder::missingFiles(folder, PackageFolder::kProgramLibrary))
+            missing.push_back(name);
+        if (!missing.empty())
+            return int(refuse(PackageFolder::missingFilesText(L"scythorn.com", folder, missing)));
+    }
 
     std::wstring commandLine = L"\"" + program + L"\"" + argumentsOf(::GetCommandLineW());
     Relay out;
