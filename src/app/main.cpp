@@ -67,12 +67,8 @@ int runNowWithoutWindow(int argc, char* argv[], int onlyJob) {
     QCoreApplication app(argc, argv);
     WindowlessPlatform services;
     setPlatform(&services);
-    Startup::Windows windows;
-    windows.noDisplay = true;
-    windows.invisible = true;
-    windows.onlyJob = onlyJob;
-    const Startup::Outcome outcome = Startup::run(QCoreApplication::applicationDirPath(), windows);
-    return outcome.goOn ? Startup::runEveryJob(RunRecord::Source::CommandLine, onlyJob) : outcome.status;
+    return Startup::runUnattended(QCoreApplication::applicationDirPath(), RunRecord::Source::CommandLine,
+                                  onlyJob);
 }
 
 // --add-job, --edit-job, --remove-job, --set-countdown, --set-language, --export, --import:

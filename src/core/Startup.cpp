@@ -255,6 +255,15 @@ Outcome run(const QString& programDir, const Windows& windows) {
     return outcome;
 }
 
+int runUnattended(const QString& programDir, RunRecord::Source source, int onlyJob) {
+    Windows none;
+    none.noDisplay = true;
+    none.invisible = true;
+    none.onlyJob = onlyJob;
+    const Outcome outcome = run(programDir, none);
+    return outcome.goOn ? runEveryJob(source, onlyJob) : outcome.status;
+}
+
 int runEveryJob(RunRecord::Source source, int onlyJob) {
     // The main window's list: sorted by job number, a file gone since the listing left out.
     // One job asked for is run even when it cannot be read: then it is skipped, and said so.

@@ -69,4 +69,8 @@ Outcome run(const QString& programDir, const Windows& windows);
 // a scheduled start's that nobody can see.
 int runEveryJob(RunRecord::Source source = RunRecord::Source::CommandLine, int onlyJob = 0);
 
+// A start nobody can see a window of (--run, or a scheduled start without a usable window
+// system): start-up without windows, then the jobs as runEveryJob runs them; the exit status.
+int runUnattended(const QString& programDir, RunRecord::Source source, int onlyJob = 0);
+
 } // namespace Startup

@@ -57,12 +57,8 @@ SCYTHORN_DESKTOP_EXPORT int scythornDesktopMain(int* argc, char** argv) {
         &app, [&services] { services.endProgram(Interruption::exitStatus(Interruption::signal())); });
 
     if (windowless) {
-        Startup::Windows none;
-        none.noDisplay = true;
-        none.invisible = true;
-        const Startup::Outcome outcome = Startup::run(QCoreApplication::applicationDirPath(), none);
         const int status =
-            outcome.goOn ? Startup::runEveryJob(RunRecord::Source::Automatic) : outcome.status;
+            Startup::runUnattended(QCoreApplication::applicationDirPath(), RunRecord::Source::Automatic);
         if (Interruption::isStopStatus(status)) {
             services.endProgram(status);
         }

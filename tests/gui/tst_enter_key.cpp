@@ -1,6 +1,7 @@
 // Enter and Return press the focused button in every window, as Space does; in a text box
 // they press no button at all (no window has a default button).
 
+#include "EveryWindow.h"
 #include "FakePlatform.h"
 #include "WindowTestFolder.h"
 #include "core/ProgramState.h"
@@ -21,26 +22,6 @@
 #include <memory>
 
 namespace {
-
-// One window of each kind, made as the program makes it.
-struct Windows {
-    PasswordDialog password;
-    PreviewDialog preview;
-    JobEditorDialog editor{password, preview};
-    OptionsDialog options;
-    HistoryDialog history;
-    FirstRunDialog firstRun;
-    MainWindow main;
-
-    QWidget* byName(const QString& name) {
-        const std::map<QString, QWidget*> all{{"frm_MAIN", &main},        {"frm_Passwort", &password},
-                                              {"frm_JOB", &editor},       {"frm_Optionen", &options},
-                                              {"frm_Vorschau", &preview}, {"frm_Verlauf", &history},
-                                              {"frm_STARTUP", &firstRun}};
-        const auto it = all.find(name);
-        return it == all.end() ? nullptr : it->second;
-    }
-};
 
 // Every push button of window, each cut off from what it does, with a spy on its clicks.
 struct Buttons {
@@ -74,7 +55,7 @@ struct Buttons {
 class TestEnterKey : public QObject {
     Q_OBJECT
     WindowTestFolder folder;
-    std::unique_ptr<Windows> windows;
+    std::unique_ptr<EveryWindow> windows;
 
     QWidget* shown(const QString& name) {
         QWidget* window = windows->byName(name);
@@ -88,7 +69,7 @@ class TestEnterKey : public QObject {
     void init() {
         folder.setUpFolder(1'700'000'000);
         programState().options.language = Language::German;
-        windows = std::make_unique<Windows>();
+        windows = std::make_unique<EveryWindow>();
     }
     void cleanup() {
         windows.reset();

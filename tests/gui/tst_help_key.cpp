@@ -1,5 +1,6 @@
 // F1 in every window opens the program's help, in the program's language, beside that window.
 
+#include "EveryWindow.h"
 #include "FakePlatform.h"
 #include "WindowTestFolder.h"
 #include "core/ProgramState.h"
@@ -21,26 +22,6 @@
 
 namespace {
 
-// One window of each kind, made as the program makes it.
-struct Windows {
-    PasswordDialog password;
-    PreviewDialog preview;
-    JobEditorDialog editor{password, preview};
-    OptionsDialog options;
-    HistoryDialog history;
-    FirstRunDialog firstRun;
-    MainWindow main;
-
-    QWidget* byName(const QString& name) {
-        const std::map<QString, QWidget*> all{{"frm_MAIN", &main},        {"frm_Passwort", &password},
-                                              {"frm_JOB", &editor},       {"frm_Optionen", &options},
-                                              {"frm_Vorschau", &preview}, {"frm_Verlauf", &history},
-                                              {"frm_STARTUP", &firstRun}};
-        const auto it = all.find(name);
-        return it == all.end() ? nullptr : it->second;
-    }
-};
-
 QList<HelpWindow*> helpWindowsOf(QWidget* window) {
     return window->findChildren<HelpWindow*>(QString(), Qt::FindDirectChildrenOnly);
 }
@@ -50,7 +31,7 @@ QList<HelpWindow*> helpWindowsOf(QWidget* window) {
 class TestHelpKey : public QObject {
     Q_OBJECT
     WindowTestFolder folder;
-    std::unique_ptr<Windows> windows;
+    std::unique_ptr<EveryWindow> windows;
 
   private slots:
     void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
@@ -96,7 +77,7 @@ class TestHelpKey : public QObject {
         QFETCH(QString, close);
         QFETCH(QStringList, texts);
         programState().options.language = language;
-        windows = std::make_unique<Windows>();
+        windows = std::make_unique<EveryWindow>();
         QWidget* w = windows->byName(window);
         QVERIFY(w != nullptr);
         w->show();
@@ -136,7 +117,7 @@ class TestHelpKey : public QObject {
 
     // A modal prompt leaves its help usable: the help is not blocked by it.
     void helpOfAModalPromptIsUsable() {
-        windows = std::make_unique<Windows>();
+        windows = std::make_unique<EveryWindow>();
         PasswordDialog& prompt = windows->password;
         prompt.setWindowModality(Qt::ApplicationModal);
         prompt.show();
